@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Conversions that never fail: grid cells often hold words or nothing where a
+// number is expected, and one bad cell must not stop a load or a report.
+
+// Decimal integer (optional sign; "$" introduces hexadecimal); 0 on any error.
+qint32 SafeStrToInt(const QString& text);
+
+// Money text: the locale's currency symbol removed, the rest read with the
+// locale's decimal separator and passed through single precision; 0 on error.
+double SafeCurrencyToFloat(const QString& text);
+
+// Part / Whole * 100 rounded half to even; 0 on any arithmetic error.
+qint32 PercentOf(qint32 part, qint32 whole);
+
+// The system's temporary folder, ending with the folder separator.
+QString GetTempFolder();
+
+// True when a file cannot be created, closed and deleted at the root of the
+// file system that holds the program (a write-protected removable drive).
+// Never shows or prints a system error.
+bool IsDriveWriteProtected();
+// The same test for the file system that holds `programPath`.
+bool IsDriveWriteProtected(const QString& programPath);

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+// Text colour of a row's non-fixed cells, as 0xRRGGBB.
+using RowColour = quint32;
+constexpr RowColour kRowBlack = 0x000000;
+constexpr RowColour kRowGreen = 0x008000;
+constexpr RowColour kRowRed = 0xFF0000;
+constexpr RowColour kRowBlue = 0x0000FF;
+
+// Told about every change, so that a view can follow the grid.
+class GridObserver {
+public:
+    virtual ~GridObserver() = default;
+    virtual void gridAboutToReset() {}
+    virtual void gridReset() {}
+    virtual void rowsAboutToBeInserted(int /*first*/, int /*last*/) {}
+    virtual void rowsInserted() {}
+    virtual void rowsAboutToBeRemoved(int /*first*/, int /*last*/) {}
+    virtual void rowsRemoved() {}
+    virtual void cellChanged(int /*col*/, int /*row*/) {}
+    virtual void rowChanged(int /*row*/) {}
+    virtual void columnsChanged() {}
+};
+
+// A table of text cells and the data store of every scan: row 0 holds the
+// captions, the column count is fixed when the grid is made, and every value
+// is text. Cells are addressed (column, row). Reads outside the table give an
+// empty text; writes outside it are ignored.
+class Grid {
+public:
+    explicit Grid(int columnCount = 0, int fixedColumns = 0);
+
+    int columnCount() const { return columnCount_; }
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool hasDataRows() const { return rowCount() > 1; }
+    int fixedColumns() const { return fixedColumns_; }
+    void setFixedColumns(int count);
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    QStringList rowCells(int row) const;
+    QString caption(int col) const { return cell(col, 0); }
+    void setCaptions(const QStringList& captions);
+    QStringList captions() const { return rowCells(0); }
+
+    QString comment(int col, int row) const;
+    void setComment(int col, int row, const QString& text);
+
+    RowColour rowColour(int row) const;
+    void setRowColour(int row, RowColour colour);
+
+    bool isColumnHidden(int col) const;
+    void setColumnHidden(int col, bool hidden);
+
+    // Appends one empty row and returns its number.
+    int addRow();
+    // Inserts an empty row before `row` (1..rowCount); row 0 stays the captions.
+    void insertRow(int row);
+    void removeRow(int row);
+    // Sets the number of rows (at least 1), adding empty rows or dropping the last ones.
+    void setRowCount(int rows);
+    // Keeps only the caption row.
+    void clearToCaptionRow();
+
+    enum class SortStyle { Text, TextIgnoreCase, Numeric };
+    // Sorts the data rows by one column, stably; rows keep their colours and comments.
+    void sortByColumn(int col, bool ascending, SortStyle style = SortStyle::TextIgnoreCase);
+
+    struct CellPos {
+        int col = -1;
+        int row = -1;
+        bool operator==(const CellPos&) const = default;
+    };
+    struct FindOptions {
+        bool wholeText = true;
+        bool ignoreCase = true;
+        bool visibleOnly = true;     // skip hidden columns
+        bool nonFixedOnly = true;    // skip the fixed columns
+        bool includeCaptions = false;
+        bool backwards = false;
+    };
+    // Searches row by row, left to right, starting after `from` (or before the
+    // first cell when `from` is empty).
+    std::optional<CellPos> find(const QString& text, const FindOptions& options,
+                                std::optional<CellPos> from = std::nullopt) const;
+
+    void setObserver(GridObserver* observer) { observer_ = observer; }
+
+private:
+    struct Row {
+        QStringList cells;
+        QHash<int, QString> comments;
+        RowColour colour = kRowBlack;
+    };
+    Row emptyRow() const;
+    bool validCell(int col, int row) const;
+    bool matches(const QString& cellText, const QString& text, const FindOptions& options) const;
+
+    int columnCount_;
+    int fixedColumns_;
+    QVector<Row> rows_;
+    QVector<bool> hidden_;
+    GridObserver* observer_ = nullptr;
+};

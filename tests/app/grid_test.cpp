@@ -1,0 +1,131 @@
+#include "Grid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid of four columns, the first fixed, with captions and three data rows.
+Grid sampleGrid()
+{
+    Grid grid(4, 1);
+    grid.setCaptions({"IP", "Serial", "MAC", "Total"});
+    const QStringList rows[] = {
+        {"10.0.0.2", "S2", "AA BB ", "300"},
+        {"10.0.0.10", "s1", "", "25"},
+        {"10.0.0.1", "S3", "cc dd ", "1000"},
+    };
+    for (const QStringList& cells : rows) {
+        const int row = grid.addRow();
+        for (int col = 0; col < cells.size(); ++col)
+            grid.setCell(col, row, cells[col]);
+    }
+    return grid;
+}
+
+QStringList column(const Grid& grid, int col)
+{
+    QStringList out;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        out << grid.cell(col, row);
+    return out;
+}
+
+TEST(Grid, StartsWithCaptionRowOnlyAndIgnoresCellsOutside)
+{
+    Grid grid(3);
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_FALSE(grid.hasDataRows());
+    grid.setCell(5, 0, "x");
+    grid.setCell(0, 4, "x");
+    EXPECT_EQ(grid.cell(5, 0), "");
+    EXPECT_EQ(grid.cell(-1, 0), "");
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.addRow(), 1);
+    EXPECT_TRUE(grid.hasDataRows());
+}
+
+TEST(Grid, InsertRemoveAndClearKeepTheCaptionRow)
+{
+    Grid grid = sampleGrid();
+    grid.insertRow(1);
+    EXPECT_EQ(grid.cell(0, 1), "");
+    EXPECT_EQ(grid.cell(0, 2), "10.0.0.2");
+    grid.removeRow(1);
+    grid.removeRow(0);  // the caption row is never removed
+    EXPECT_EQ(grid.caption(0), "IP");
+    EXPECT_EQ(column(grid, 0), QStringList({"10.0.0.2", "10.0.0.10", "10.0.0.1"}));
+    grid.clearToCaptionRow();
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.captions(), QStringList({"IP", "Serial", "MAC", "Total"}));
+}
+
+TEST(Grid, SortMovesColoursAndCommentsWithTheirRows)
+{
+    Grid grid = sampleGrid();
+    grid.setRowColour(3, kRowBlue);
+    grid.setComment(1, 3, "third");
+
+    grid.sortByColumn(3, true, Grid::SortStyle::Numeric);
+    EXPECT_EQ(column(grid, 3), QStringList({"25", "300", "1000"}));
+    EXPECT_EQ(grid.rowColour(3), kRowBlue);
+    EXPECT_EQ(grid.comment(1, 3), "third");
+    EXPECT_EQ(grid.rowColour(1), kRowBlack);
+
+    grid.sortByColumn(3, true, Grid::SortStyle::Text);
+    EXPECT_EQ(column(grid, 3), QStringList({"1000", "25", "300"}));
+
+    grid.sortByColumn(1, false, Grid::SortStyle::TextIgnoreCase);
+    EXPECT_EQ(column(grid, 1), QStringList({"S3", "S2", "s1"}));
+    EXPECT_EQ(grid.caption(1), "Serial");
+}
+
+TEST(Grid, FindMatchesWholeTextIgnoringCaseOverVisibleNonFixedCells)
+{
+    Grid grid = sampleGrid();
+    const Grid::FindOptions whole;
+
+    const auto found = grid.find("CC DD ", whole);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, (Grid::CellPos{2, 3}));
+    EXPECT_FALSE(grid.find("CC DD", whole).has_value());      // whole text only
+    EXPECT_FALSE(grid.find("10.0.0.1", whole).has_value());   // fixed column skipped
+    EXPECT_FALSE(grid.find("MAC", whole).has_value());        // captions skipped
+
+    grid.setColumnHidden(2, true);
+    EXPECT_FALSE(grid.find("cc dd ", whole).has_value());
+    grid.setColumnHidden(2, false);
+
+    Grid::FindOptions partial;
+    partial.wholeText = false;
+    partial.ignoreCase = false;
+    const auto first = grid.find("S", partial);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, (Grid::CellPos{1, 1}));
+    const auto next = grid.find("S", partial, first);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, (Grid::CellPos{1, 3}));  // "s1" differs in case
+    EXPECT_FALSE(grid.find("S", partial, next).has_value());
+
+    partial.backwards = true;
+    EXPECT_EQ(grid.find("S", partial, next), first);
+}
+
+TEST(Grid, ObserverHearsRowChanges)
+{
+    struct Recorder : GridObserver {
+        QStringList events;
+        void rowsAboutToBeInserted(int first, int last) override { events << QString("insert %1-%2").arg(first).arg(last); }
+        void rowsAboutToBeRemoved(int first, int last) override { events << QString("remove %1-%2").arg(first).arg(last); }
+        void gridReset() override { events << "reset"; }
+        void cellChanged(int col, int row) override { events << QString("cell %1,%2").arg(col).arg(row); }
+    } recorder;
+    Grid grid(2);
+    grid.setObserver(&recorder);
+    grid.addRow();
+    grid.setCell(1, 1, "x");
+    grid.removeRow(1);
+    grid.clearToCaptionRow();
+    EXPECT_EQ(recorder.events, QStringList({"insert 1-1", "cell 1,1", "remove 1-1", "reset"}));
+}
+
+} // namespace
