@@ -15,29 +15,6 @@ namespace {
 
 using OidArcs = std::vector<oid>;
 
-// Dotted decimal with an optional leading dot; false for anything else.
-bool ParseNumericOid(const std::string& text, OidArcs& arcs)
-{
-    arcs.clear();
-    size_t i = text.empty() || text[0] != '.' ? 0 : 1;
-    if (i >= text.size())
-        return false;
-    while (i <= text.size()) {
-        const size_t dot = text.find('.', i);
-        const std::string arc = text.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
-        if (arc.empty() || arc.size() > 10 || arc.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        const unsigned long long value = std::stoull(arc);
-        if (value > 0xFFFFFFFFull || arcs.size() >= MAX_OID_LEN)
-            return false;
-        arcs.push_back(static_cast<oid>(value));
-        if (dot == std::string::npos)
-            break;
-        i = dot + 1;
-    }
-    return arcs.size() >= 2;
-}
-
 class Session {
 public:
     Session(const TDeviceInfo& record, int retries)

@@ -26,3 +26,27 @@ void EnsureSnmpLibraryInitialised()
         init_snmp("tarnwellquillon");
     });
 }
+
+static_assert(sizeof(oid) == sizeof(unsigned long), "net-snmp arcs are unsigned long");
+
+bool ParseNumericOid(const std::string& text, std::vector<unsigned long>& arcs)
+{
+    arcs.clear();
+    size_t i = text.empty() || text[0] != '.' ? 0 : 1;
+    if (i >= text.size())
+        return false;
+    for (;;) {
+        const size_t dot = text.find('.', i);
+        const std::string arc = text.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
+        if (arc.empty() || arc.size() > 10 || arc.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long long value = std::stoull(arc);
+        if (value > 0xFFFFFFFFull || arcs.size() >= MAX_OID_LEN)
+            return false;
+        arcs.push_back(static_cast<unsigned long>(value));
+        if (dot == std::string::npos)
+            break;
+        i = dot + 1;
+    }
+    return arcs.size() >= 2;
+}

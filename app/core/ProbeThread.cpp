@@ -1,0 +1,176 @@
+// The probe of a scan: SNMPv1 GETNEXT of the Printer MIB (then of HP's private
+// subtree for printers without it), and a walk of the device's own address
+// table to be sure the reply came from the probed address and not from a
+// device answering for a broadcast address.
+#include "ProbeThread.h"
+
+#include "SnmpLibrary.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* const kPrinterMib = "1.3.6.1.2.1.43";
+const char* const kHpSubtree = "1.3.6.1.4.1.11.2.3.9.1.1.7";
+const char* const kOwnAddresses = "1.3.6.1.2.1.4.20.1.1";
+
+void Log(const QString& line)
+{
+    // Caller holds the lock.
+    if (ScanState().log)
+        ScanState().log(line);
+}
+
+void LockedLog(const QString& line)
+{
+    std::lock_guard<std::mutex> guard(ScanState().lock);
+    Log(line);
+}
+
+class ProbeSession {
+public:
+    ProbeSession(const QString& host, const QString& community, int timeOut)
+    {
+        EnsureSnmpLibraryInitialised();
+        netsnmp_session settings;
+        snmp_sess_init(&settings);
+        std::string peer = "udp:" + host.toStdString() + ":161";
+        std::string communityText = community.toStdString();
+        std::vector<u_char> communityBytes(communityText.begin(), communityText.end());
+        settings.peername = peer.data();
+        settings.version = SNMP_VERSION_1;
+        settings.community = communityBytes.data();
+        settings.community_len = communityBytes.size();
+        settings.timeout = static_cast<long>(timeOut) * 1000L;
+        settings.retries = 0;
+        handle_ = snmp_sess_open(&settings);
+    }
+    ~ProbeSession()
+    {
+        if (handle_)
+            snmp_sess_close(handle_);
+    }
+    ProbeSession(const ProbeSession&) = delete;
+    ProbeSession& operator=(const ProbeSession&) = delete;
+
+    struct Reply {
+        std::string name;             // dotted, no leading dot; empty when no usable reply
+        std::vector<unsigned long> arcs;
+    };
+    // GETNEXT of one name. An error reply echoes the request's bindings,
+    // which would read as an answer: it counts as none.
+    Reply GetNext(const std::string& name, bool octetStringValue)
+    {
+        Reply result;
+        std::vector<unsigned long> arcs;
+        if (!handle_ || !ParseNumericOid(name, arcs))
+            return result;
+        netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GETNEXT);
+        if (octetStringValue)
+            snmp_pdu_add_variable(pdu, arcs.data(), arcs.size(), ASN_OCTET_STR, nullptr, 0);
+        else
+            snmp_add_null_var(pdu, arcs.data(), arcs.size());
+        netsnmp_pdu* response = nullptr;
+        if (snmp_sess_synch_response(handle_, pdu, &response) == STAT_SUCCESS && response &&
+            response->errstat == SNMP_ERR_NOERROR && response->variables) {
+            const netsnmp_variable_list* var = response->variables;
+            result.arcs.assign(var->name, var->name + var->name_length);
+            for (size_t i = 0; i < var->name_length; ++i)
+                result.name += (i ? "." : "") + std::to_string(var->name[i]);
+        }
+        if (response)
+            snmp_free_pdu(response);
+        return result;
+    }
+
+private:
+    void* handle_ = nullptr;
+};
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// Whether the device lists `host` among its own addresses. The walk runs to
+// the end of the table; a reply that does not advance ends it as well.
+bool ListsOwnAddress(ProbeSession& session, const std::string& host)
+{
+    bool matched = false;
+    ProbeSession::Reply reply = session.GetNext(kOwnAddresses, false);
+    while (StartsWith(reply.name, kOwnAddresses)) {
+        // The instance part after "1.3.6.1.2.1.4.20.1.1." is the address itself.
+        if (reply.name.size() > 21 && reply.name.substr(21, 16) == host)
+            matched = true;
+        ProbeSession::Reply next = session.GetNext(reply.name, true);
+        if (!next.name.empty() && snmp_oid_compare(next.arcs.data(), next.arcs.size(), reply.arcs.data(),
+                                                   reply.arcs.size()) <= 0)
+            break;
+        reply = std::move(next);
+    }
+    return matched;
+}
+
+} // namespace
+
+TScanState& ScanState()
+{
+    static TScanState state;
+    return state;
+}
+
+TifPrinter::TifPrinter(const QString& host, const QString& community, int timeOut)
+    : Host(host)
+    , Community(community)
+    , TimeOut(timeOut)
+{
+}
+
+void TifPrinter::Start(const QString& host, const QString& community, int timeOut)
+{
+    auto probe = std::make_unique<TifPrinter>(host, community, timeOut);
+    {
+        std::lock_guard<std::mutex> guard(ScanState().lock);
+        ++ScanState().runningProbes;
+    }
+    std::thread([probe = std::move(probe)] { probe->Execute(); }).detach();
+}
+
+void TifPrinter::Execute()
+{
+    {
+        std::lock_guard<std::mutex> guard(ScanState().lock);
+        Log(QStringLiteral("Starting %1 Count = %2").arg(Host).arg(ScanState().runningProbes));
+    }
+    bool found = false;
+    {
+        ProbeSession session(Host, Community, TimeOut);
+        const std::string host = Host.toStdString();
+        const std::string reply = session.GetNext(kPrinterMib, false).name;
+        if (reply.empty()) {
+            LockedLog(QStringLiteral("No reply from device ") + Host);
+        } else {
+            LockedLog(QStringLiteral("Reply ") + Host + QStringLiteral(" - ") + QString::fromStdString(reply));
+            if (reply.compare(0, 14, kPrinterMib) == 0) {
+                LockedLog(QStringLiteral("Found ") + Host);
+                found = true;
+            } else {
+                found = StartsWith(session.GetNext(kHpSubtree, true).name, kHpSubtree);
+            }
+            if (found && !ListsOwnAddress(session, host)) {
+                LockedLog(QStringLiteral("Broadcast reply detected"));
+                found = false;
+            }
+        }
+    }
+    std::lock_guard<std::mutex> guard(ScanState().lock);
+    --ScanState().runningProbes;
+    if (found)
+        ScanState().found.insert(Host.toStdString());
+    Log(QStringLiteral("Finished %1 Count = %2").arg(Host).arg(ScanState().runningProbes));
+}
