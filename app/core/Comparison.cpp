@@ -63,7 +63,9 @@ struct Layout {
             const QString name = line.mid(difPrefix.size()).section(QLatin1Char('='), 0, 0);
             const int scanCol = ColumnIndex(QLatin1String("idx") + name);
             const int difCol = ColumnIndex(difPrefix + name);
-            if (scanCol >= first && scanCol <= last && difCol >= 0)
+            const bool seen = std::any_of(counters.begin(), counters.end(),
+                                          [&](const Counter& c) { return c.scanCol == scanCol; });
+            if (scanCol >= first && scanCol <= last && difCol >= 0 && !seen)
                 counters.push_back({scanCol, difCol});
         }
         std::sort(counters.begin(), counters.end(),
