@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Grid.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// The scan time as a scan row holds it: the locale's short date format, a
+// blank, and the locale's long time format without the time zone (a zone
+// name cannot be read back reliably).
+QString ScanTimeFormat(const QLocale& locale = QLocale::system());
+QString ScanTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
+
+// Reads a scan time written by ScanTimeText under the same locale. Also takes
+// the date with the short time format, or the date alone, as a hand-edited
+// file may hold. Two-digit years fall within fifty years of today.
+std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale = QLocale::system());
+
+// Scan date of a loaded scan file: the ScanTime cell of its first data row,
+// or, when that is no date and time (no rows, empty cell, other regional
+// settings), the file's last modification time. Invalid when neither exists.
+QDateTime ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath,
+                               const QLocale& locale = QLocale::system());
