@@ -3,6 +3,7 @@
 #include "ColumnIndex.h"
 #include "DeviceInfo.h"
 #include "DeviceText.h"
+#include "ScanDate.h"
 
 #include <QLocale>
 
@@ -129,7 +130,7 @@ void FillScanRow(const TDeviceInfo& d, Grid& g, int r, const DeviceRowTexts& tex
     Put(g, "idxManufacturer", r, DeviceText(d.Manufacturer));
     Put(g, "idxModel", r, DeviceText(d.Model));
     Put(g, "idxFirmwareVersion", r, DeviceText(d.FirmwareVersion));
-    Put(g, "idxScanTime", r, FormatScanTime(now));
+    Put(g, "idxScanTime", r, ScanTimeText(now));
 }
 
 void AddUsageRows(const TDeviceInfo& d, Grid& usage, int& usageRow)
@@ -170,15 +171,6 @@ QString FormatToner(int level)
     default:
         return QString();
     }
-}
-
-QString FormatScanTime(const QDateTime& when)
-{
-    // The short date and a long time without a zone name, so that the cell
-    // reads back as a date.
-    const QLocale locale = QLocale::system();
-    return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           when.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool AddDeviceRow(const TDeviceInfo& device, Grid& scanGrid, Grid& usageGrid, ScanRowCounters& counters,

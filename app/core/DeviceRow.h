@@ -11,9 +11,6 @@ class TDeviceInfo;
 // Printer MIB's special values, empty for anything else.
 QString FormatToner(int level);
 
-// The scan time as the scan grid shows it, and back.
-QString FormatScanTime(const QDateTime& when);
-
 struct DeviceRowTexts {
     QString colour;  // written into the colour cell of a colour device
     QString mono;    // and of a mono device ("Mono"; the cost rules compare with it)
