@@ -1,0 +1,200 @@
+#include "ScanDriver.h"
+
+#include "DeviceInfo.h"
+#include "ProbeThread.h"
+
+#include <chrono>
+#include <exception>
+
+TScanDriver::TScanDriver(TScanSink& sink, Post post, Log log)
+    : sink_(sink)
+    , post_(std::move(post))
+    , log_(std::move(log))
+{
+}
+
+TScanDriver::~TScanDriver()
+{
+    stop_ = true;
+    Wait();
+}
+
+void TScanDriver::Wait()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool TScanDriver::Start(TScanSettings settings)
+{
+    if (running_)
+        return false;
+    Wait();
+    settings_ = std::move(settings);
+    {
+        std::lock_guard<std::mutex> guard(ScanState().lock);
+        ScanState().log = log_;
+    }
+    running_ = true;
+    worker_ = std::thread([this] {
+        Scan();
+        running_ = false;
+    });
+    return true;
+}
+
+void TScanDriver::Emit(std::function<void(TScanSink&)> call)
+{
+    TScanSink* sink = &sink_;
+    post_([sink, call = std::move(call)] { call(*sink); });
+}
+
+void TScanDriver::WriteLog(const QString& line)
+{
+    // Probe threads log under the scan lock; so does the scan, so that lines never interleave.
+    std::lock_guard<std::mutex> guard(ScanState().lock);
+    if (log_)
+        log_(line);
+}
+
+void TScanDriver::Scan()
+{
+    const QDateTime started = QDateTime::currentDateTime();
+    Emit([started](TScanSink& s) { s.ScanStarted(started); });
+    for (const TScanSettings::Range& range : settings_.ranges) {
+        if (range.advanced)
+            WriteLog(QStringLiteral("Find and display starting ") + range.from + QLatin1Char(' ') + range.to);
+        FindPrinterAndDisplay(range);
+        if (range.advanced) {
+            WriteLog(QStringLiteral("Find and display finished"));
+            WriteLog(QStringLiteral("Processed messaged"));
+        }
+    }
+    const bool stopped = stop_;
+    Emit([stopped](TScanSink& s) { s.ScanFinished(stopped); });
+}
+
+void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
+{
+    const QString bounds = range.from + QLatin1Char(' ') + range.to;
+    WriteLog(QStringLiteral("FindPrinterAndDisplay : Starting ") + bounds);
+    std::unique_ptr<TRangeStepper> owned = range.makeStepper ? range.makeStepper() : nullptr;
+    if (!owned)
+        return;
+    TRangeStepper& stepper = *owned;
+    Emit([](TScanSink& s) { s.RangeStarted(); });
+    stop_ = false;
+    bool endFlag = false;
+
+    // Count the range first, for the progress bar.
+    stepper.Reset();
+    int count = 0;
+    {
+        QString probe = stepper.First();
+        do
+            ++count;
+        while (!stepper.Step(probe) && !stop_);
+    }
+    stepper.Reset();
+
+    QString current = stepper.First();
+    const int maximum = count - 1;
+    int position = 0;
+    const QString stepping = settings_.steppingText + QStringLiteral(" - ");
+    Emit([line = stepping + current, maximum](TScanSink& s) { s.Status(line, 0, maximum); });
+
+    std::set<std::string> batch;  // sorted as text, duplicates ignored
+    int batchCount = 0;           // additions, duplicates included
+    bool done = false;
+    while (!done && !stop_) {
+        if (batchCount < kBatchSize) {
+            batch.insert(current.toStdString());
+            ++batchCount;
+        }
+        if (batchCount == kBatchSize || endFlag) {
+            RunBatch(batch);
+            batch.clear();
+            batchCount = 0;
+            if (endFlag)
+                done = true;
+        }
+        endFlag = stepper.Step(current);
+        Emit([line = stepping + current, position, maximum](TScanSink& s) { s.Status(line, position, maximum); });
+        ++position;
+    }
+    Emit([](TScanSink& s) { s.RangeFinished(); });
+    WriteLog(QStringLiteral("FindPrinterAndDisplay : Ending ") + bounds);
+}
+
+void TScanDriver::RunBatch(const std::set<std::string>& batch)
+{
+    for (const std::string& host : batch)
+        TifPrinter::Start(QString::fromStdString(host), settings_.community, settings_.timeOut);
+
+    for (int polls = 0;;) {
+        {
+            std::lock_guard<std::mutex> guard(ScanState().lock);
+            if (ScanState().runningProbes <= 0)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        if (++polls > kMaxPolls) {
+            // Probes still running are not waited for; they report into a later batch.
+            std::lock_guard<std::mutex> guard(ScanState().lock);
+            ScanState().runningProbes = 0;
+            if (log_)
+                log_(QStringLiteral("FindPrinterAndDisplay : Force timeout to 0"));
+            break;
+        }
+    }
+
+    std::set<std::string> found;
+    {
+        std::lock_guard<std::mutex> guard(ScanState().lock);
+        found = ScanState().found;
+    }
+    for (const std::string& host : found) {
+        const QString address = QString::fromStdString(host);
+        Emit([line = settings_.queryingText + QStringLiteral(" - ") + address](TScanSink& s) { s.Status(line, -1, -1); });
+        QueryDevice(address);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+
+    if (settings_.searchHost) {
+        for (const std::string& host : batch) {
+            if (found.count(host))
+                continue;
+            const QString address = QString::fromStdString(host);
+            Emit([line = settings_.searchingText + QStringLiteral(" - ") + address](TScanSink& s) {
+                s.Status(line, -1, -1);
+            });
+            settings_.searchHost(address);
+        }
+    }
+
+    // Only what was queried leaves the list: a late probe may have added more meanwhile.
+    std::lock_guard<std::mutex> guard(ScanState().lock);
+    for (const std::string& host : found)
+        ScanState().found.erase(host);
+}
+
+void TScanDriver::QueryDevice(const QString& address)
+{
+    WriteLog(QStringLiteral("DisplayOnlyPrinter : Starting ") + address);
+    try {
+        WriteLog(QStringLiteral("Creating Device Info"));
+        auto device = std::make_shared<TDeviceInfo>(address.toStdString(), settings_.community.toStdString(),
+                                                    settings_.timeOut, settings_.debug);
+        WriteLog(QStringLiteral("Created Device Info"));
+        device->GetInfo();
+        WriteLog(QStringLiteral("Got Device Info"));
+        for (const std::string& line : device->DebugLines)
+            WriteLog(QString::fromStdString(line));
+        Emit([device](TScanSink& s) { s.DeviceQueried(device); });
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("DisplayOnlyPrinter : error ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        WriteLog(QStringLiteral("DisplayOnlyPrinter : error unknown"));
+    }
+    WriteLog(QStringLiteral("DisplayOnlyPrinter : Ending ") + address);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class TDeviceInfo;
+
+// Walks one address range address by address.
+class TRangeStepper {
+public:
+    virtual ~TRangeStepper() = default;
+    // Puts the stepping back to the start of the range.
+    virtual void Reset() = 0;
+    // The first address of the range.
+    virtual QString First() = 0;
+    // Moves `current` on; true when the range has ended.
+    virtual bool Step(QString& current) = 0;
+};
+
+// What a scan reports, in order, to the side that owns the grids. Every call
+// is delivered on that side's thread through the driver's post function.
+class TScanSink {
+public:
+    virtual ~TScanSink() = default;
+    virtual void ScanStarted(const QDateTime& when) = 0;
+    virtual void RangeStarted() {}
+    virtual void Status(const QString& line, int position, int maximum) = 0;
+    virtual void DeviceQueried(std::shared_ptr<TDeviceInfo> device) = 0;
+    virtual void RangeFinished() = 0;
+    virtual void ScanFinished(bool stopped) = 0;
+};
+
+struct TScanSettings {
+    QString community = QStringLiteral("public");
+    int timeOut = 600;   // ms the probes wait; the device record triples it
+    bool debug = false;
+    QString steppingText;   // status line while stepping through the range
+    QString queryingText;   // status line while a device is queried
+    QString searchingText;  // status line while a host's printers are searched
+    // Ranges of the scan, in order. An advanced range names its bounds; the
+    // quick range leaves them empty. Each makes its stepper when it starts.
+    struct Range {
+        QString from;
+        QString to;
+        bool advanced = false;
+        std::function<std::unique_ptr<TRangeStepper>()> makeStepper;
+    };
+    std::vector<Range> ranges;
+    // Search for shared printers on hosts that did not answer; empty: none.
+    std::function<void(const QString& host)> searchHost;
+};
+
+// Runs a scan on a worker thread so that the window stays alive: probes in
+// batches of 20 threads, a 100 ms poll capped at 201 polls, then the devices
+// found queried one by one in text order, with a 100 ms pause after each.
+// The grids are only touched by the sink, on its own thread.
+class TScanDriver {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+    using Log = std::function<void(const QString&)>;
+
+    TScanDriver(TScanSink& sink, Post post, Log log);
+    ~TScanDriver();  // waits for a running scan
+
+    // Starts a scan; false when one is already running.
+    bool Start(TScanSettings settings);
+    // Ends the range in progress (the next ranges still run).
+    void Stop() { stop_ = true; }
+    bool IsRunning() const { return running_; }
+    void Wait();
+
+    static constexpr int kBatchSize = 20;
+    static constexpr int kPollMs = 100;
+    static constexpr int kMaxPolls = 200;
+
+private:
+    void Scan();
+    void FindPrinterAndDisplay(const TScanSettings::Range& range);
+    void RunBatch(const std::set<std::string>& batch);
+    void QueryDevice(const QString& address);
+    void Emit(std::function<void(TScanSink&)> call);
+    void WriteLog(const QString& line);
+
+    TScanSink& sink_;
+    Post post_;
+    Log log_;
+    TScanSettings settings_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};
+    std::thread worker_;
+};
