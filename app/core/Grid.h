@@ -93,6 +93,7 @@ public:
                                 std::optional<CellPos> from = std::nullopt) const;
 
     void setObserver(GridObserver* observer) { observer_ = observer; }
+    GridObserver* observer() const { return observer_; }
 
 private:
     struct Row {

@@ -1,0 +1,104 @@
+#include "CsvParser.h"
+
+#include "TextFiles.h"
+
+void SplitCsvLine(const QString& line, QStringList& fields, QChar delimiter)
+{
+    enum class State { StartOfField, Unquoted, Quoted, AfterQuote };
+    const QChar quote = QLatin1Char('"');
+    State state = State::StartOfField;
+    QString buffer;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = line[i];
+        const bool last = i == n - 1;
+        switch (state) {
+        case State::StartOfField:
+            buffer.clear();
+            if (ch == quote) {
+                state = State::Quoted;
+            } else if (ch == delimiter) {
+                fields.append(QString());
+                if (last)
+                    fields.append(QString());
+            } else {
+                buffer = ch;
+                state = State::Unquoted;
+                if (last)
+                    fields.append(buffer);
+            }
+            break;
+        case State::Unquoted:
+            if (ch == delimiter) {
+                fields.append(buffer);
+                if (last)
+                    fields.append(QString());
+                else
+                    state = State::StartOfField;
+            } else {
+                buffer += ch;
+                if (last)
+                    fields.append(buffer);
+            }
+            break;
+        case State::Quoted:
+            if (ch != quote)
+                buffer += ch;
+            else if (last)
+                fields.append(buffer);
+            else if (line[i + 1] == delimiter)
+                state = State::Unquoted;
+            else
+                state = State::AfterQuote;
+            break;
+        case State::AfterQuote:
+            if (ch == quote) {
+                buffer += quote;
+                state = State::Quoted;
+            }
+            break;
+        }
+    }
+}
+
+FileResult TCsvParser::Open(const QString& path)
+{
+    Close();
+    error_.clear();
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly))
+        return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file_.errorString()));
+    open_ = true;
+    return FileResult::success();
+}
+
+bool TCsvParser::ReadRecord()
+{
+    fields_.clear();
+    if (!open_ || file_.atEnd())
+        return false;
+    const QByteArray raw = file_.readLine();
+    if (raw.isEmpty() && file_.error() != QFileDevice::NoError) {
+        error_ = QStringLiteral("Cannot read %1: %2").arg(file_.fileName(), file_.errorString());
+        return false;
+    }
+    line_ = DecodeFileText(StripLineEnd(raw));
+    SplitCsvLine(line_, fields_, delimiter_);
+    return true;
+}
+
+void TCsvParser::SetDelimiterKind(int kind)
+{
+    delimiterKind_ = kind;
+    if (kind == 0)
+        delimiter_ = QLatin1Char(',');
+    else if (kind == 1)
+        delimiter_ = QLatin1Char('\t');
+}
+
+void TCsvParser::Close()
+{
+    if (open_)
+        file_.close();
+    open_ = false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "FileResult.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Appends the fields of one line to `fields`: a four-state scanner over the
+// characters. A doubled double quote inside a quoted field gives one double
+// quote, text after a closing double quote is dropped up to the next double
+// quote, a trailing delimiter gives a trailing empty field, blanks stay part of
+// the field, an empty line gives no field, and a line that ends inside a quoted
+// field loses that field.
+void SplitCsvLine(const QString& line, QStringList& fields, QChar delimiter = QLatin1Char(','));
+
+// Reads a comma-separated file record by record, one record per line.
+class TCsvParser {
+public:
+    TCsvParser() = default;
+    ~TCsvParser() { Close(); }
+    TCsvParser(const TCsvParser&) = delete;
+    TCsvParser& operator=(const TCsvParser&) = delete;
+
+    // Opens `path` for reading; the result tells why it could not be.
+    FileResult Open(const QString& path);
+    // Empties Fields; false at the end of the file (or on a read error, which
+    // error() then tells); otherwise splits the next line into Fields.
+    bool ReadRecord();
+    // 0 comma, 1 tab; other kinds leave the delimiter as it is.
+    void SetDelimiterKind(int kind);
+    void Close();
+
+    bool isOpen() const { return open_; }
+    const QStringList& Fields() const { return fields_; }
+    const QString& currentLine() const { return line_; }
+    QChar delimiter() const { return delimiter_; }
+    // Empty unless the last ReadRecord stopped on a read error.
+    const QString& error() const { return error_; }
+
+private:
+    bool open_ = false;
+    QStringList fields_;
+    QFile file_;
+    QString line_;
+    int delimiterKind_ = 0;
+    QChar delimiter_ = QLatin1Char(',');
+    QString error_;
+};

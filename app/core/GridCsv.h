@@ -1,0 +1,41 @@
+#pragma once
+
+#include "FileResult.h"
+#include "Grid.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The comma-separated dialect every grid file is written in: one line per row
+// from the caption row on, one field per column that is not hidden, lines
+// ended by CR LF, UTF-8.
+
+// One cell as written: double quotes doubled; a text with a comma is enclosed
+// in double quotes and its line breaks become the character 11 (vertical tab);
+// a text with a double quote but no comma is enclosed too; an empty text is
+// written as two double quotes. A line break in a cell without a comma is
+// written as it is, so it ends the line in the file.
+QString EncodeCsvCell(const QString& text);
+
+// The grid in that dialect.
+QByteArray GridToCsv(const Grid& grid);
+
+// Writes the grid to `path`, replacing the file only once the write succeeded.
+FileResult SaveGridCsv(const Grid& grid, const QString& path);
+
+// The delimiter of a delimited text from its first two lines: among , ; # tab
+// | @ * - + & (earlier wins a tie) the one found equally often outside double
+// quotes in both lines, and most often; else the same on plain counts; else
+// the one found most often in either line; "," when none occurs.
+QChar DetectCsvDelimiter(const QString& firstLine, const QString& secondLine);
+
+// Splits one line by position: a quoted field loses its enclosing double
+// quotes, a doubled double quote gives one, and the character 11 becomes CR LF.
+QStringList SplitDelimitedLine(const QString& line, QChar delimiter);
+
+// Replaces the grid's whole content with the file read by position (the
+// printer list): the first line becomes the caption row, each further line
+// the next row, the delimiter detected from the first two lines. Fields past
+// the grid's last column are dropped. An empty file gives "File is empty".
+FileResult LoadGridCsvByPosition(Grid& grid, const QString& path);

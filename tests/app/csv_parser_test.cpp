@@ -1,0 +1,112 @@
+#include "CsvParser.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(SplitCsvLine, FourStateScanner)
+{
+    const struct {
+        const char* line;
+        QStringList fields;
+    } cases[] = {
+        {"", {}},
+        {"a,b,c", {"a", "b", "c"}},
+        {" a , b ", {" a ", " b "}},
+        {"a,", {"a", ""}},
+        {",", {"", ""}},
+        {",,", {"", "", ""}},
+        {"a,,b", {"a", "", "b"}},
+        {"\"\"", {""}},
+        {"\"\",\"\"", {"", ""}},
+        {"\"a,b\",c", {"a,b", "c"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"\"a\"\"\",x", {"a\"", "x"}},
+        {"a\"b,c", {"a\"b", "c"}},
+        // Text after a closing quote is dropped up to the next quote, which re-opens the field.
+        {"\"ab\"cd,\"ef\"", {"ab\"ef"}},
+        // A line that ends inside a quoted field loses that field.
+        {"\"abc", {}},
+        {"x,\"abc", {"x"}},
+        {"x,\"a,b", {"x"}},
+        {"\"a\x0b" "b,c\"", {"a\x0b" "b,c"}},
+    };
+    for (const auto& c : cases) {
+        QStringList fields;
+        SplitCsvLine(QString::fromLatin1(c.line), fields);
+        EXPECT_EQ(fields, c.fields) << c.line;
+    }
+}
+
+TEST(SplitCsvLine, AppendsToTheListAndHonoursTheDelimiter)
+{
+    QStringList fields{"kept"};
+    SplitCsvLine("a\tb,c", fields, QLatin1Char('\t'));
+    EXPECT_EQ(fields, (QStringList{"kept", "a", "b,c"}));
+}
+
+class CsvParserFile : public ::testing::Test {
+protected:
+    QString write(const QByteArray& content)
+    {
+        const QString path = dir.filePath("records.csv");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+    QList<QStringList> readAll(const QString& path)
+    {
+        TCsvParser parser;
+        EXPECT_TRUE(parser.Open(path).ok);
+        QList<QStringList> records;
+        while (parser.ReadRecord())
+            records.append(parser.Fields());
+        EXPECT_TRUE(parser.error().isEmpty());
+        EXPECT_TRUE(parser.Fields().isEmpty());
+        parser.Close();
+        EXPECT_FALSE(parser.isOpen());
+        return records;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CsvParserFile, LineEndsEmptyLinesAndAFinalLineWithoutEnd)
+{
+    const auto records = readAll(write("a,b\r\nc\n\r\nd\re,f\r\ng"));
+    EXPECT_EQ(records, (QList<QStringList>{{"a", "b"}, {"c"}, {}, {"de", "f"}, {"g"}}));
+    // A final line end gives no further record.
+    EXPECT_EQ(readAll(write("a\r\n")).size(), 1);
+    EXPECT_TRUE(readAll(write("")).isEmpty());
+}
+
+TEST_F(CsvParserFile, ReadsLongLinesWholeAndUtf8Unchanged)
+{
+    const QByteArray longField(200000, 'x');
+    const auto records = readAll(write(longField + ",\xc3\xa9t\xc3\xa9 \xe2\x82\xac\r\n"));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0][0].size(), 200000);
+    EXPECT_EQ(records[0][1], QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe2\x82\xac"));
+    // An older Windows file: not UTF-8, read as Windows-1252.
+    EXPECT_EQ(readAll(write("caf\xe9,\x80\r\n"))[0], (QStringList{QString::fromUtf8("caf\xc3\xa9"), QString::fromUtf8("\xe2\x82\xac")}));
+}
+
+TEST_F(CsvParserFile, MissingFileIsReportedAndTabKindSplitsOnTabs)
+{
+    TCsvParser parser;
+    const FileResult result = parser.Open(dir.filePath("absent.csv"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("absent.csv"));
+    EXPECT_FALSE(parser.ReadRecord());
+
+    ASSERT_TRUE(parser.Open(write("a\tb,c\r\n")).ok);
+    parser.SetDelimiterKind(1);
+    parser.SetDelimiterKind(7);
+    ASSERT_TRUE(parser.ReadRecord());
+    EXPECT_EQ(parser.Fields(), (QStringList{"a", "b,c"}));
+}
+
+} // namespace
