@@ -6,6 +6,50 @@
 #include <chrono>
 #include <exception>
 
+namespace {
+
+class QuickRangeStepper : public TRangeStepper {
+public:
+    explicit QuickRangeStepper(QuickRange& state)
+        : state_(state)
+    {
+    }
+    void Reset() override { state_.resetFromDecimalBlock(); }
+    QString First() override { return state_.firstAddress(); }
+    RangeStep Step(QString& current) override { return state_.nextQuickAddress(current); }
+
+private:
+    QuickRange& state_;
+};
+
+class AdvancedRangeStepper : public TRangeStepper {
+public:
+    AdvancedRangeStepper(QString from, QString to)
+        : from_(std::move(from))
+        , to_(std::move(to))
+    {
+    }
+    void Reset() override {}
+    QString First() override { return from_; }
+    RangeStep Step(QString& current) override { return NextRangeAddress(current, to_); }
+
+private:
+    QString from_;
+    QString to_;
+};
+
+} // namespace
+
+std::unique_ptr<TRangeStepper> MakeQuickRangeStepper(QuickRange& state)
+{
+    return std::make_unique<QuickRangeStepper>(state);
+}
+
+std::unique_ptr<TRangeStepper> MakeAdvancedRangeStepper(const QString& from, const QString& to)
+{
+    return std::make_unique<AdvancedRangeStepper>(from, to);
+}
+
 TScanDriver::TScanDriver(TScanSink& sink, Post post, Log log)
     : sink_(sink)
     , post_(std::move(post))
@@ -37,7 +81,13 @@ bool TScanDriver::Start(TScanSettings settings)
     }
     running_ = true;
     worker_ = std::thread([this] {
-        Scan();
+        try {
+            Scan();
+        } catch (const std::exception& e) {
+            // An address that is no address (a hand-edited range file) ends the scan.
+            const QString message = QString::fromLocal8Bit(e.what());
+            Emit([message](TScanSink& s) { s.ScanFailed(message); });
+        }
         running_ = false;
     });
     return true;
@@ -93,7 +143,7 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
         QString probe = stepper.First();
         do
             ++count;
-        while (!stepper.Step(probe) && !stop_);
+        while (!StepRange(stepper, probe) && !stop_);
     }
     stepper.Reset();
 
@@ -118,12 +168,20 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
             if (endFlag)
                 done = true;
         }
-        endFlag = stepper.Step(current);
+        endFlag = StepRange(stepper, current);
         Emit([line = stepping + current, position, maximum](TScanSink& s) { s.Status(line, position, maximum); });
         ++position;
     }
     Emit([](TScanSink& s) { s.RangeFinished(); });
     WriteLog(QStringLiteral("FindPrinterAndDisplay : Ending ") + bounds);
+}
+
+bool TScanDriver::StepRange(TRangeStepper& stepper, QString& current)
+{
+    const RangeStep step = stepper.Step(current);
+    if (step == RangeStep::MaxAddress)
+        Emit([](TScanSink& s) { s.Notice(kMaxIpAddressMessage); });
+    return IsRangeFinished(step);
 }
 
 void TScanDriver::RunBatch(const std::set<std::string>& batch)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AddressRange.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -22,8 +24,8 @@ public:
     virtual void Reset() = 0;
     // The first address of the range.
     virtual QString First() = 0;
-    // Moves `current` on; true when the range has ended.
-    virtual bool Step(QString& current) = 0;
+    // Moves `current` on, or tells that the range has ended.
+    virtual RangeStep Step(QString& current) = 0;
 };
 
 // What a scan reports, in order, to the side that owns the grids. Every call
@@ -37,6 +39,10 @@ public:
     virtual void DeviceQueried(std::shared_ptr<TDeviceInfo> device) = 0;
     virtual void RangeFinished() = 0;
     virtual void ScanFinished(bool stopped) = 0;
+    // A message for the user ("Max IP Address"); the scan goes on.
+    virtual void Notice(const QString& /*text*/) {}
+    // An error that ended the scan before its saves.
+    virtual void ScanFailed(const QString& /*message*/) {}
 };
 
 struct TScanSettings {
@@ -63,6 +69,10 @@ struct TScanSettings {
 // batches of 20 threads, a 100 ms poll capped at 201 polls, then the devices
 // found queried one by one in text order, with a 100 ms pause after each.
 // The grids are only touched by the sink, on its own thread.
+// Steppers for the two kinds of range.
+std::unique_ptr<TRangeStepper> MakeQuickRangeStepper(QuickRange& state);
+std::unique_ptr<TRangeStepper> MakeAdvancedRangeStepper(const QString& from, const QString& to);
+
 class TScanDriver {
 public:
     using Post = std::function<void(std::function<void()>)>;
@@ -88,6 +98,7 @@ private:
     void RunBatch(const std::set<std::string>& batch);
     void QueryDevice(const QString& address);
     void Emit(std::function<void(TScanSink&)> call);
+    bool StepRange(TRangeStepper& stepper, QString& current);
     void WriteLog(const QString& line);
 
     TScanSink& sink_;

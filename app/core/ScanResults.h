@@ -22,12 +22,24 @@ public:
     std::function<void(const QDateTime& started)> onStarted;
     std::function<void(const QString& line, int position, int maximum)> onStatus;
     std::function<void(bool stopped)> onFinished;
+    std::function<void(const QString& text)> onNotice;
+    std::function<void(const QString& message)> onFailed;
 
     void ScanStarted(const QDateTime& when) override;
     void Status(const QString& line, int position, int maximum) override;
     void DeviceQueried(std::shared_ptr<TDeviceInfo> device) override;
     void RangeFinished() override;
     void ScanFinished(bool stopped) override;
+    void Notice(const QString& text) override
+    {
+        if (onNotice)
+            onNotice(text);
+    }
+    void ScanFailed(const QString& message) override
+    {
+        if (onFailed)
+            onFailed(message);
+    }
 
     const ScanRowCounters& counters() const { return counters_; }
 
