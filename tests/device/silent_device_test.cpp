@@ -1,0 +1,141 @@
+// A device that is switched off: every SNMP operation gives its empty value
+// after its time-out and retries, and costs no more requests than that. The
+// endpoint below receives and counts the datagrams but never answers.
+#include "DeviceInfo.h"
+#include "Loopback.h"
+#include "SnmpRequestRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+// 20 ms becomes 60 ms per request in the record; 4 tries make 240 ms per operation.
+constexpr int32_t kTimeOut = 20;
+
+struct Operation {
+    const char* name;
+    std::function<bool(TDeviceInfo&)> givesNothing;
+    int datagrams;  // 1 + the retries of the operation's one request
+};
+
+const Operation kOperations[] = {
+    {"GetInteger", [](TDeviceInfo& d) { return d.SnmpGetInteger(".1.3.6.1.2.1.1.3.0", false) == 0; }, 4},
+    {"GetIntegerNext", [](TDeviceInfo& d) { return d.SnmpGetInteger(".1.3.6.1.2.1.43.10.2.1.4", true) == 0; }, 4},
+    {"GetText",
+     [](TDeviceInfo& d) {
+         std::string t = "stale";
+         d.SnmpGetText(".1.3.6.1.2.1.1.1.0", false, t);
+         return t.empty();
+     },
+     4},
+    {"GetHexText",
+     [](TDeviceInfo& d) {
+         std::string t = "stale";
+         d.SnmpGetHexText(".1.3.6.1.2.1.2.2.1.6.1", false, t);
+         return t.empty();
+     },
+     4},
+    {"FindIndexByInteger",
+     [](TDeviceInfo& d) {
+         int32_t position = -1;
+         return !d.SnmpFindIndexByInteger(".1.3.6.1.2.1.43.11.1.1.5.1", 3, position);
+     },
+     4},
+    {"GetIntegerAt",
+     [](TDeviceInfo& d) {
+         int32_t value = -1;
+         return !d.SnmpGetIntegerAt(".1.3.6.1.2.1.43.11.1.1.9.1", 0, value);
+     },
+     4},
+    {"FindIndexByText",
+     [](TDeviceInfo& d) {
+         int32_t position = -1;
+         return !d.SnmpFindIndexByText(".1.3.6.1.2.1.43.11.1.1.6.1", "Black", position);
+     },
+     4},
+    {"WalkTexts",
+     [](TDeviceInfo& d) {
+         StringList l;
+         d.SnmpWalkTexts(".1.3.6.1.2.1.43.11.1.1.6", l);
+         return l.empty();
+     },
+     4},
+    {"WalkIntegers",
+     [](TDeviceInfo& d) {
+         StringList l;
+         d.SnmpWalkIntegers(".1.3.6.1.2.1.43.11.1.1.9", l);
+         return l.empty();
+     },
+     4},
+    {"SubtreeExistsHasNoRetries", [](TDeviceInfo& d) { return !d.SnmpSubtreeExists(".1.3.6.1.4.1.367"); }, 1},
+};
+
+class SilentDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { silent_ = std::make_unique<SnmpRequestRecorder>(processBlock().address(61)); }
+    static void TearDownTestSuite() { silent_.reset(); }
+    void SetUp() override { silent_->clear(); }
+
+    static std::unique_ptr<SnmpRequestRecorder> silent_;
+};
+
+std::unique_ptr<SnmpRequestRecorder> SilentDevice::silent_;
+
+} // namespace
+
+TEST_F(SilentDevice, EveryOperationGivesItsEmptyValueAfterItsRetries)
+{
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        silent_->clear();
+        TDeviceInfo d(silent_->address(), "public", kTimeOut, true);
+        EXPECT_TRUE(op.givesNothing(d));
+        const auto requests = silent_->requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].datagrams, op.datagrams);
+        EXPECT_EQ(silent_->datagrams(), static_cast<size_t>(op.datagrams));
+    }
+}
+
+TEST_F(SilentDevice, DispatchCostsOneProbeAndLeavesTheRecord)
+{
+    // An empty manufacturer reaches the Ricoh probe of row 8 and nothing after it.
+    TDeviceInfo d(silent_->address(), "public", kTimeOut, true);
+    d.DeviceTotal = 0;
+    d.GetReadings();
+
+    const auto requests = silent_->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(SnmpRequestRecorder::describe(requests[0]), "GET .1.3.6.1.4.1.367.3.2.1.1.1.1.0 (4 datagrams)");
+    EXPECT_EQ(d.TotalPrint, 0);
+    EXPECT_EQ(d.Manufacturer, "");
+    EXPECT_EQ(d.MonoTotal, 0);
+    EXPECT_EQ(d.DebugLines, (StringList{d.IP + " - Starting GetReadings", d.IP + " - Ending GetReadings"}));
+}
+
+TEST_F(SilentDevice, AgentRowsCostOneWalkRequest)
+{
+    TDeviceInfo d(silent_->address(), "public", kTimeOut, true);
+    d.GetLocalUsage();
+    EXPECT_TRUE(d.UsageJobNames.empty());
+    const auto requests = silent_->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(SnmpRequestRecorder::describe(requests[0]), "GETNEXT .1.3.6.1.4.1.27368.3.1 (4 datagrams)");
+}
+
+TEST(NothingListening, DispatchReturnsWithTheRecordUntouched)
+{
+    // No socket at all on this address: the dispatch still ends after its time-outs.
+    TDeviceInfo d(processBlock().address(62), "public", kTimeOut, true);
+    d.Manufacturer = "Dell";
+    d.DeviceTotal = 55;
+    d.GetReadings();
+    EXPECT_EQ(d.TotalPrint, 55);
+    ASSERT_FALSE(d.DebugLines.empty());
+    EXPECT_EQ(d.DebugLines.back(), d.IP + " - Ending GetReadings");
+}
