@@ -127,16 +127,6 @@ void ResolveLanguage(RunSettings& settings, const QString& systemLanguageName)
     settings.messageBoxLanguage = MessageBoxLanguageForColumn(settings.languageColumn);
 }
 
-void ResolveLogoPaths(RunSettings& settings)
-{
-    if (settings.reportLogo.isEmpty())
-        settings.reportLogo = settings.logo;
-    if (!settings.logo.isEmpty())
-        settings.logo = settings.programFolder + settings.logo;
-    if (!settings.reportLogo.isEmpty())
-        settings.reportLogo = settings.programFolder + settings.reportLogo;
-}
-
 void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& previous, Grid& comparison)
 {
     if (filterLines.isEmpty())

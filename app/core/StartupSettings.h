@@ -43,9 +43,6 @@ int MessageBoxLanguageForColumn(int column);
 // the column stays 0), then sets the message-box language index.
 void ResolveLanguage(RunSettings& settings, const QString& systemLanguageName);
 
-// An empty ReportLogo takes Logo; non-empty Logo and ReportLogo get the program folder.
-void ResolveLogoPaths(RunSettings& settings);
-
 // Hides columns 3.. of the three scan grids, then shows and captions the
 // columns the filter lines name ("name=caption"; an empty caption leaves them hidden).
 void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& previous, Grid& comparison);
