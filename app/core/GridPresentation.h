@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class Grid;
+
+// Presentation rules shared by the grids of the main window; no cell changes here.
+
+inline constexpr int kDesignColumnWidth = 64;
+
+enum class ScanGridKind { Current, Previous };
+
+// Width of every column of a scan grid that has a fixed width (column -> pixels);
+// columns not listed keep their design width.
+QHash<int, int> ScanGridColumnWidths(ScanGridKind kind);
+// The same for the local-printer-usage grid.
+QHash<int, int> UsageGridColumnWidths();
+
+// A sorted column is shown 20 pixels wider; the previously sorted one gets its
+// width back. One instance per grid.
+class SortWidening {
+public:
+    struct Change {
+        int restoreColumn = -1;  // -1: nothing to restore
+        int restoreWidth = 0;
+        int widenColumn = -1;
+        int widenWidth = 0;
+    };
+    // `widthOf` gives a column's present width.
+    Change columnSorted(int column, const std::function<int(int)>& widthOf);
+    void reset() { lastColumn_ = -1; lastWidth_ = 0; }
+    int lastColumn() const { return lastColumn_; }
+
+private:
+    int lastColumn_ = -1;
+    int lastWidth_ = 0;
+};
+
+// Font size of the watermark: from 8 in steps of 4 while the grid is more than
+// 80 pixels wider than the text. `textWidthAt(size)` measures the text.
+int WatermarkFontSize(int gridWidth, const std::function<int(int)>& textWidthAt);
+// Offset that centres `inner` in `outer`, rounded half to even.
+int CentredOffset(int outer, int inner);
+
+// "http://" + the row's address, or empty when the address cell is empty.
+QString DeviceWebAddress(const Grid& grid, int row);
+
+// Base of the help pages of a language column: the program folder's "help/"
+// folder with the executable's name and "_en", "_fr", "_de", "_it" or "_es";
+// nothing is appended for columns 0 and 6.
+QString HelpFileBase(const QString& executablePath, int languageColumn);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The language table: lines "number,English,French,German,Italian,Spanish,Dutch".
+// Loaded once per run; later loads return true at once and read nothing.
+
+// Loads `path`, or the program folder's "Language.csv" when `path` is empty.
+// False when the file is missing or unreadable (the next call tries again).
+bool LoadLanguageTable(const QString& path);
+
+// Text `number` in language `column` (1 English .. 6 Dutch) with every fall-back:
+// no line -> "StringCode_<number>", column outside the fields -> the last field,
+// empty result -> the English text; all double quotes removed. In language debug
+// mode a found text is prefixed "<number>_".
+QString LanguageText(int column, int number);
+
+// Whether a table is loaded.
+bool LanguageTableLoaded();
+
+// Forgets the loaded table, so that tests can load another one.
+void ResetLanguageTableForTests();

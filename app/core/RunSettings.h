@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+// Process-wide run-time settings: read from the settings file at start-up,
+// changed by a few commands, read by nearly every part of the program.
+struct RunSettings {
+    // Folder of the executable, ending with the folder separator.
+    QString programFolder;
+    // Full path of the executable (edition detection, settings and help file names).
+    QString executablePath;
+    bool debug = false;
+
+    QString clientName;
+    QString clientFolder;
+    QString scanSaveFolder;
+    QDateTime currentScanDate;
+    QDateTime previousScanDate;
+    QDateTime printerListDate;
+
+    QString community = QStringLiteral("public");
+    int defaultTimeOut = 600;
+
+    // Values of the settings file (edition defaults until the file replaces them).
+    QString logo;
+    QString reportLogo;
+    QString preparedBy;
+    QString preparedFor;
+    QString programName;
+    QString waterMark;
+    QString aboutLogo;
+    bool languageDebugMode = false;
+    // Section ShowOnlyListedScanColumns: lines "name=caption".
+    QStringList columnFilter;
+    // Update site of the update settings file.
+    QString updateSite;
+
+    // 1 English, 2 French, 3 German, 4 Italian, 5 Spanish, 6 Dutch; 0 = not known.
+    int languageColumn = 1;
+    // 0 English, 1 German, 2 French, 3 Spanish, 4 Italian.
+    int messageBoxLanguage = 0;
+    // Empty outside the web edition: the language table is then beside the program.
+    QString languageFilePath;
+    // The settings file in use (outside the web edition: the executable's name + ".INI").
+    QString settingsFilePath;
+    // Base of the help pages chosen for the language (see HelpFileBase).
+    QString helpFile;
+    // Window caption and application title.
+    QString applicationTitle = QStringLiteral("Tarnwell Quillon");
+
+    bool settingsChanged = false;
+    bool preparedForSet = false;
+    bool comparisonFromFile = false;
+    bool webEdition = false;
+    bool advancedScan = false;
+    bool scanStop = false;
+};
+
+// The one instance of the run.
+RunSettings& AppSettings();
+
+// Lists shared by the scan driver and its probe threads, made once per run.
+struct ScanSharedState {
+    QMutex lock;             // held around every access to the fields below
+    int runningProbes = 0;
+    QStringList foundList;   // kept sorted, without duplicates
+    QStringList batchList;   // kept sorted, without duplicates
+};
+ScanSharedState& ScanShared();
+
+// Sets the program folder and executable path from the executable's full path,
+// and the debug flag from the first command-line argument (exactly "debug").
+void InitRunSettingsFromCommandLine(RunSettings& settings, const QString& executablePath,
+                                    const QStringList& arguments);

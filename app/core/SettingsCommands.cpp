@@ -1,0 +1,43 @@
+#include "SettingsCommands.h"
+
+#include <QDir>
+
+void ApplyTimeoutText(RunSettings& settings, const QString& text)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    int value = 0;
+    if (t.startsWith(QLatin1Char('$')))
+        value = static_cast<int>(t.mid(1).toUInt(&ok, 16));
+    else
+        value = t.toInt(&ok, 10);
+    if (ok) {
+        settings.defaultTimeOut = value;
+        settings.settingsChanged = true;
+    } else {
+        settings.defaultTimeOut = 300;
+    }
+}
+
+void ApplyCommunityText(RunSettings& settings, const QString& text)
+{
+    settings.community = text;
+    settings.settingsChanged = true;
+}
+
+void ApplyClientName(RunSettings& settings, const QString& name)
+{
+    settings.clientName = name;
+    if (!settings.preparedForSet)
+        settings.preparedFor = name;
+    const QString folder = settings.programFolder + QStringLiteral("scans/") + name;
+    QDir().mkpath(folder);
+    settings.clientFolder = folder;
+    settings.scanSaveFolder = folder;
+}
+
+void ApplySaveLocation(RunSettings& settings, const QString& folder)
+{
+    if (!folder.isEmpty())
+        settings.scanSaveFolder = folder;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "RunSettings.h"
+
+#include <QString>
+
+// What the File menu's settings commands do with the text the user confirmed.
+
+// A valid integer becomes DefaultTimeOut and marks the settings changed; any
+// other text gives 300 and leaves the flag as it was.
+void ApplyTimeoutText(RunSettings& settings, const QString& text);
+
+// The community as typed (also empty); marks the settings changed.
+void ApplyCommunityText(RunSettings& settings, const QString& text);
+
+// Enter Client's Name: the name, PreparedFor unless the settings gave one, the
+// client folder (created, errors ignored) and the scan save folder.
+void ApplyClientName(RunSettings& settings, const QString& name);
+
+// Change Default Save Location: a non-empty folder becomes the scan save folder.
+void ApplySaveLocation(RunSettings& settings, const QString& folder);

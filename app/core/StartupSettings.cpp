@@ -1,0 +1,196 @@
+#include "StartupSettings.h"
+
+#include "ColumnIndex.h"
+#include "Grid.h"
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kFilter = QStringLiteral("ShowOnlyListedScanColumns");
+
+// The web addresses drawn as watermark by default.
+const QString kMakerAddress = QStringLiteral("www.quendrik.example");
+const QString kPartnerAddress = QStringLiteral("www.morlo-corp.example");
+
+} // namespace
+
+bool IsPartnerEdition(const QString& executablePath)
+{
+    return executablePath.toUpper().contains(QLatin1String("ZADIRIZERIRU"));
+}
+
+void ApplyEditionDefaults(RunSettings& settings, bool partner)
+{
+    if (partner) {
+        settings.preparedBy = QStringLiteral("Morlo Corp");
+        settings.waterMark = kPartnerAddress;
+        settings.programName = QStringLiteral("Varn Audit Key");
+        settings.applicationTitle = QStringLiteral("Varn Audit Key");
+    } else {
+        settings.preparedBy = QStringLiteral("Quendrik Ltd");
+        settings.waterMark = kMakerAddress;
+        settings.programName = QStringLiteral("Tarnwell Quillon");
+    }
+}
+
+QString SettingsFilePathFor(const QString& executablePath)
+{
+    const QFileInfo info(executablePath);
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return info.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".INI");
+}
+
+void SeedSettingsFile(const QString& programFolder, const QString& settingsPath)
+{
+    if (QFileInfo::exists(settingsPath))
+        return;
+    // A failed copy leaves no settings file: the defaults then stand.
+    QFile::copy(programFolder + QLatin1String(kDefaultSettingsFileName), settingsPath);
+}
+
+void ApplyStartupDefaults(RunSettings& settings)
+{
+    settings.community = QStringLiteral("public");
+    settings.defaultTimeOut = 600;
+    settings.languageColumn = 1;
+    settings.clientFolder.clear();
+}
+
+void ReadSettingsFile(RunSettings& settings, const QString& settingsPath)
+{
+    IniFile ini;
+    if (!QFileInfo::exists(settingsPath) || !ini.load(settingsPath))
+        return;
+    settings.logo = ini.readString(kSettings, QStringLiteral("Logo"), QString());
+    settings.reportLogo = ini.readString(kSettings, QStringLiteral("ReportLogo"), QString());
+    settings.preparedBy = ini.readString(kSettings, QStringLiteral("PreparedBy"), settings.preparedBy);
+    settings.preparedFor = ini.readString(kSettings, QStringLiteral("PreparedFor"), QString());
+    settings.programName = ini.readString(kSettings, QStringLiteral("ProgramName"), settings.programName);
+    settings.languageColumn = ini.readInteger(kSettings, QStringLiteral("Language"), 0);
+    settings.languageDebugMode = ini.readBool(kSettings, QStringLiteral("LanguageDebugMode"), false);
+    settings.community = ini.readString(kSettings, QStringLiteral("Community"), QStringLiteral("public"));
+    settings.defaultTimeOut = ini.readInteger(kSettings, QStringLiteral("DefaultTimeOut"), 600);
+    settings.waterMark = ini.readString(kSettings, QStringLiteral("WaterMark"), settings.waterMark);
+    settings.aboutLogo = ini.readString(kSettings, QStringLiteral("AboutLogo"), QString());
+    settings.preparedForSet = !settings.preparedFor.isEmpty();
+    settings.columnFilter = ini.sectionLines(kFilter);
+}
+
+void ReadUpdateSettings(RunSettings& settings)
+{
+    IniFile ini;
+    ini.load(settings.programFolder + QStringLiteral("KeskWebUpdate.ini"));
+    settings.updateSite = ini.readString(kSettings, QStringLiteral("UpdateSite"), QString());
+}
+
+int LanguageColumnForName(const QString& englishLanguageName)
+{
+    static const char* const names[] = {"ENGLISH", "FRENCH", "GERMAN", "ITALIAN", "SPANISH", "DUTCH"};
+    const QString upper = englishLanguageName.toUpper();
+    for (int i = 0; i < 6; ++i)
+        if (upper == QLatin1String(names[i]))
+            return i + 1;
+    return 1;
+}
+
+QString SystemLanguageName()
+{
+    const QLocale::Language language = QLocale::system().language();
+    if (language == QLocale::AnyLanguage)
+        return QString();
+    return QLocale::languageToString(language);
+}
+
+int MessageBoxLanguageForColumn(int column)
+{
+    switch (column) {
+    case 2: return 2;
+    case 3: return 1;
+    case 4: return 4;
+    case 5: return 3;
+    default: return 0;
+    }
+}
+
+void ResolveLanguage(RunSettings& settings, const QString& systemLanguageName)
+{
+    if (settings.languageColumn == 0 && !systemLanguageName.isEmpty())
+        settings.languageColumn = LanguageColumnForName(systemLanguageName);
+    settings.messageBoxLanguage = MessageBoxLanguageForColumn(settings.languageColumn);
+}
+
+void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& previous, Grid& comparison)
+{
+    if (filterLines.isEmpty())
+        return;
+    for (Grid* grid : {&current, &previous, &comparison})
+        for (int col = 3; col < grid->columnCount(); ++col)
+            grid->setColumnHidden(col, true);
+    for (const QString& line : filterLines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        const QString caption = line.mid(eq + 1).trimmed();
+        if (caption.isEmpty())
+            continue;
+        const int scanCol = ColumnIndex(QStringLiteral("idx") + name);
+        if (scanCol >= 0) {
+            for (Grid* grid : {&current, &previous}) {
+                grid->setColumnHidden(scanCol, false);
+                grid->setCell(scanCol, 0, caption);
+            }
+        }
+        const int difCol = ColumnIndex(QStringLiteral("idxdif") + name);
+        if (difCol >= 0) {
+            comparison.setColumnHidden(difCol, false);
+            comparison.setCell(difCol, 0, caption);
+        }
+    }
+}
+
+QStringList ClientFolderNames(const QString& programFolder)
+{
+    QDir scans(programFolder + QStringLiteral("scans"));
+    if (!scans.exists()) {
+        QDir().mkpath(scans.path());
+        return {};
+    }
+    QStringList names;
+    for (const QString& name : scans.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        if (!name.startsWith(QLatin1Char('.')))
+            names << name;
+    return names;
+}
+
+QString ConfirmClient(RunSettings& settings, const QString& clientName)
+{
+    settings.clientName = clientName;
+    const QString folder = settings.programFolder + QStringLiteral("scans/") + clientName;
+    QDir().mkpath(folder);
+    settings.clientFolder = folder;
+    const QString rangeFile = folder + QStringLiteral("/IPRange.ips");
+    return QFileInfo::exists(rangeFile) ? rangeFile : QString();
+}
+
+void ChooseScanSaveFolder(RunSettings& settings)
+{
+    settings.scanSaveFolder = settings.clientFolder.isEmpty() ? settings.programFolder : settings.clientFolder;
+}
+
+bool WriteBackSnmpSettings(const RunSettings& settings, const QString& settingsPath, QString* error)
+{
+    IniFile ini;
+    ini.load(settingsPath);
+    ini.setValue(kSettings, QStringLiteral("Community"), settings.community);
+    ini.setValue(kSettings, QStringLiteral("DefaultTimeOut"), QString::number(settings.defaultTimeOut));
+    return ini.save(settingsPath, error);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "RunSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+class Grid;
+
+// The start-up steps that need no window, in the order the start-up runs them.
+
+// The partner edition is chosen by its key anywhere in the executable's path.
+bool IsPartnerEdition(const QString& executablePath);
+
+// Edition defaults of PreparedBy, WaterMark and ProgramName (and the title).
+void ApplyEditionDefaults(RunSettings& settings, bool partner);
+
+// The executable's path with its extension replaced by ".INI".
+QString SettingsFilePathFor(const QString& executablePath);
+
+// The shipped default settings file beside the program.
+inline constexpr const char* kDefaultSettingsFileName = "VesperaPrintDeviceAnalyzer.ini";
+
+// Copies the default settings file to `settingsPath` unless a file is already there.
+void SeedSettingsFile(const QString& programFolder, const QString& settingsPath);
+
+// Community "public", DefaultTimeOut 600, language column 1, client folder empty.
+void ApplyStartupDefaults(RunSettings& settings);
+
+// Reads section Settings and the column filter; does nothing when the file is missing.
+void ReadSettingsFile(RunSettings& settings, const QString& settingsPath);
+
+// Reads UpdateSite of "KeskWebUpdate.ini" in the program folder (the file need not exist).
+void ReadUpdateSettings(RunSettings& settings);
+
+// Column 1-6 for an English language name ("French" -> 2); any other name 1.
+int LanguageColumnForName(const QString& englishLanguageName);
+// The English name of the user's default language; empty when it is not known.
+QString SystemLanguageName();
+// Message-box language index of a language column.
+int MessageBoxLanguageForColumn(int column);
+// Resolves column 0 through `systemLanguageName` (empty: the query failed and
+// the column stays 0), then sets the message-box language index.
+void ResolveLanguage(RunSettings& settings, const QString& systemLanguageName);
+
+// Hides columns 3.. of the three scan grids, then shows and captions the
+// columns the filter lines name ("name=caption"; an empty caption leaves them hidden).
+void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& previous, Grid& comparison);
+
+// Sub-folders of program folder + "scans" (not those beginning with "."), sorted;
+// the folder is created when it does not exist.
+QStringList ClientFolderNames(const QString& programFolder);
+
+// A confirmed client: name, folder program folder + "scans/" + name (created,
+// errors ignored). Returns the path of the client's range file when it exists.
+QString ConfirmClient(RunSettings& settings, const QString& clientName);
+
+// Outside the web edition: client folder, else program folder.
+void ChooseScanSaveFolder(RunSettings& settings);
+
+// Writes Community and DefaultTimeOut into section Settings of the settings file,
+// leaving every other line as it was. False with `error` set when writing fails.
+bool WriteBackSnmpSettings(const RunSettings& settings, const QString& settingsPath, QString* error);

@@ -1,0 +1,19 @@
+#include "MainWindow.h"
+#include "RunSettings.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnwell Quillon"));
+    AppSettings().applicationTitle = QStringLiteral("Tarnwell Quillon");
+    InitRunSettingsFromCommandLine(AppSettings(), QCoreApplication::applicationFilePath(), app.arguments());
+    // The program folder is the current folder of the run.
+    QDir::setCurrent(AppSettings().programFolder);
+
+    TfrmMain window;
+    window.show();
+    return app.exec();
+}

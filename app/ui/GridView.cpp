@@ -1,0 +1,156 @@
+#include "GridView.h"
+
+#include "GridModel.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void GridTableView::setWatermark(const QPixmap& picture)
+{
+    watermark_ = picture;
+    viewport()->update();
+}
+
+void GridTableView::paintEvent(QPaintEvent* event)
+{
+    if (!watermark_.isNull()) {
+        // Fixed: the picture does not scroll with the cells.
+        QPainter painter(viewport());
+        painter.drawPixmap(0, 0, watermark_);
+    }
+    QTableView::paintEvent(event);
+}
+
+GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
+    : QWidget(parent), grid_(grid), model_(new GridModel(grid, this)), table_(new GridTableView(this))
+{
+    table_->setModel(model_);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(wholeRowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    table_->horizontalHeader()->setFixedHeight(40);
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->horizontalHeader()->setDefaultSectionSize(kDesignColumnWidth);
+    table_->verticalHeader()->setDefaultSectionSize(21);
+    table_->setSortingEnabled(true);
+    table_->horizontalHeader()->setSortIndicatorShown(true);
+
+    footer_ = new QWidget(this);
+    footer_->setFixedHeight(30);
+    searchEdit_ = new QLineEdit(footer_);
+    findNext_ = new QPushButton(tr("Find Next"), footer_);
+    findPrevious_ = new QPushButton(tr("Find Previous"), footer_);
+    highlight_ = new QPushButton(tr("Highlight"), footer_);
+    highlight_->setCheckable(true);
+    matchCase_ = new QCheckBox(tr("Match Case"), footer_);
+    resizeSearchButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(table_);
+    layout->addWidget(footer_);
+
+    connect(findNext_, &QPushButton::clicked, this, [this] { findNext(false); });
+    connect(findPrevious_, &QPushButton::clicked, this, [this] { findNext(true); });
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { findNext(false); });
+    auto updateHighlight = [this] {
+        model_->setHighlight(highlight_->isChecked() ? searchEdit_->text() : QString(), matchCase_->isChecked());
+    };
+    connect(highlight_, &QPushButton::toggled, this, updateHighlight);
+    connect(searchEdit_, &QLineEdit::textChanged, this, updateHighlight);
+    connect(matchCase_, &QCheckBox::toggled, this, updateHighlight);
+    connect(model_, &GridModel::columnVisibilityChanged, this, &GridView::syncHiddenColumns);
+    connect(model_, &QAbstractItemModel::modelReset, this, &GridView::syncHiddenColumns);
+    connect(table_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
+    syncHiddenColumns();
+}
+
+void GridView::setFooterCaptions(const QString& next, const QString& previous, const QString& highlight,
+                                 const QString& matchCase)
+{
+    findNext_->setText(next);
+    findPrevious_->setText(previous);
+    highlight_->setText(highlight);
+    matchCase_->setText(matchCase);
+}
+
+void GridView::resizeSearchButtons()
+{
+    searchEdit_->setGeometry(4, 3, 130, 24);
+    findNext_->setGeometry(140, 3, 150, 24);
+    findPrevious_->setGeometry(295, 3, 150, 24);
+    highlight_->setGeometry(450, 3, 150, 24);
+    matchCase_->setGeometry(615, 3, 150, 24);
+}
+
+void GridView::setCaptionRowHeight(int pixels)
+{
+    table_->horizontalHeader()->setFixedHeight(pixels);
+}
+
+void GridView::applyColumnWidths(const QHash<int, int>& widths)
+{
+    for (auto it = widths.begin(); it != widths.end(); ++it)
+        table_->setColumnWidth(it.key(), it.value());
+}
+
+int GridView::columnWidth(int column) const
+{
+    return table_->columnWidth(column);
+}
+
+void GridView::enableSortWidening()
+{
+    if (widenOnSort_)
+        return;
+    widenOnSort_ = true;
+    connect(table_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder) { sortIndicatorChanged(column); });
+}
+
+void GridView::sortIndicatorChanged(int column)
+{
+    if (column < 0)
+        return;
+    const SortWidening::Change change =
+        sortWidening_.columnSorted(column, [this](int c) { return table_->columnWidth(c); });
+    if (change.restoreColumn >= 0)
+        table_->setColumnWidth(change.restoreColumn, change.restoreWidth);
+    table_->setColumnWidth(change.widenColumn, change.widenWidth);
+}
+
+bool GridView::findNext(bool backwards)
+{
+    const QString text = searchEdit_->text();
+    if (text.isEmpty())
+        return false;
+    Grid::FindOptions options;
+    options.wholeText = false;
+    options.ignoreCase = !matchCase_->isChecked();
+    options.nonFixedOnly = false;
+    options.backwards = backwards;
+    std::optional<Grid::CellPos> from;
+    const QModelIndex current = table_->currentIndex();
+    if (current.isValid())
+        from = Grid::CellPos{current.column(), current.row() + 1};
+    const auto found = grid_.find(text, options, from);
+    if (!found)
+        return false;
+    const QModelIndex index = model_->index(found->row - 1, found->col);
+    table_->setCurrentIndex(index);
+    table_->scrollTo(index);
+    return true;
+}
+
+void GridView::syncHiddenColumns()
+{
+    for (int col = 0; col < grid_.columnCount(); ++col)
+        table_->setColumnHidden(col, grid_.isColumnHidden(col));
+}

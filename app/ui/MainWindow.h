@@ -1,0 +1,201 @@
+#pragma once
+
+#include "Grid.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class GridView;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TfrmAboutBox;
+class TfrmGetStuff;
+class TfrmScanSaveLocation;
+
+// The main window: top panel, five pages with their grids, menus, the start-up
+// sequence and the settings commands. Commands of other parts of the program
+// are connected to the public actions and buttons by their own code.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `startTimer` false leaves tmStartup stopped (tests run the sequence themselves).
+    explicit TfrmMain(bool startTimer = true, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Steps that belong to other parts of the program; empty ones do nothing.
+    struct Hooks {
+        std::function<bool()> readWebEditionRecord;           // start-up step 3
+        std::function<void()> applyWebEditionRestrictions;    // start-up step 14
+        std::function<void()> deleteWebEditionFiles;          // close, web edition
+        std::function<void()> setDefaultRange;                // start-up step 11
+        std::function<void(const QString&)> loadClientRanges; // start-up step 17: the range file
+        // Shows a dialog modally and returns its result (tests answer it themselves).
+        std::function<int(QDialog&)> runDialog;
+        // The closing question; returns the modal result.
+        std::function<int(const QString&)> askSaveSettings;
+        // The application's default error box.
+        std::function<void(const QString&)> errorBox;
+        std::function<void(const QString&)> openUrl;
+    } hooks;
+
+    // Grids: the data store of every scan.
+    Grid asgCurrentScan;
+    Grid asgPreviousScan;
+    Grid asgComparison;
+    Grid asgLocalPrinters;
+    Grid asgLocalPrinterUsage;
+    Grid asgDocuAudit;
+    Grid asgXOPA;
+    GridView* currentScanView;
+    GridView* previousScanView;
+    GridView* comparisonView;
+    GridView* localPrintersView;
+    GridView* localPrinterUsageView;
+    QList<GridView*> gridViews() const;
+
+    // Top panel.
+    QWidget* Panel2;
+    QPushButton* btnScan;
+    QPushButton* btnAdvScan;
+    QLabel* lblIPRange;
+    QComboBox* ccbAddresses;
+    QPushButton* btnComparison;
+    QToolButton* btnReports;
+    QPushButton* btnPricing;
+    QCheckBox* cbLocalPrinters;
+    QLabel* lblAdminUser;
+    QLineEdit* ebUser;
+    QLabel* lblPassword;
+    QLineEdit* ebPassword;
+    QLabel* AdvPicture_Kesk;
+    QLabel* AdvPicture_Morlo;
+
+    // Pages.
+    QTabWidget* PageControl1;
+    QWidget* tbsCurrentScan;
+    QWidget* tbsPreviousScan;
+    QWidget* tbsScanComparison;
+    QWidget* TbsLocalPrinterSearch;
+    QWidget* tbsLocalPrinters;
+
+    // Main menu.
+    QMenu* mnuFile;
+    QAction* mnuEnterClientsName;
+    QAction* mnuChangeDefaultSaveLocation;
+    QAction* mnuLookupHostNames;
+    QAction* mnuChangeDefaultTimeout;
+    QAction* mnuChangeDefaultCommunity;
+    QAction* mnuExit;
+    QMenu* mnuTools;
+    QAction* mnuWalkDeviceMIB;
+    QMenu* mnuHelp;
+    QAction* mnuContents;
+    QAction* mnuIndex;
+    QAction* mnuCheckForUpdates;
+    QAction* mnuAbout;
+
+    // Popup menus of the pages.
+    QMenu* popScan;
+    QAction* popWalkDeviceMIB;
+    QAction* popScanLoadFile;
+    QAction* popScanSaveAs;
+    QAction* popScanClear;
+    QMenu* popPrevious;
+    QAction* popLoadPreviousScan;
+    QAction* popPreviousClear;
+    QMenu* popComparison;
+    QAction* popLoadPreviousComparison;
+    QAction* popComparisonSaveAs;
+    QAction* popComparisonClear;
+    QMenu* popLocalPrinters;
+    QAction* popLocalPrinterLoad;
+    QAction* popLocalPrinterSave;
+    QAction* popLocalPrinterClear;
+    QMenu* popLocalPrinterUsage;
+    QAction* popLocalPrinterUsageLoad;
+    QAction* popLocalPrinterUsageSave;
+    QAction* popLocalPrinterUsageClear;
+
+    // Report menu of the Reports button.
+    QMenu* PopReports;
+    QAction* mnuSummaryReport;
+    QAction* mnuSummaryReportBothScans;
+    QAction* mnuSummaryReportNoPricing;
+    QAction* mnuSummaryReportBothScansNoPricing;
+    QAction* mnuBWColour;
+    QAction* mnuBWColourBothScans;
+    QAction* mnuBWColourSplitAllDevicesNoPricing;
+    QAction* mnuBWColourBothScansNoPricing;
+    QAction* mnuDeviceUsage;
+    QAction* mnuDeviceUsageTotalCost;
+    QAction* mnuDeviceComparisonCopiesOnly;
+    QAction* mnuDeviceComparisonPrintsOnly;
+    QAction* mnuDeviceUsageColourCopies;
+    QAction* mnuDeviceUsageColourPrints;
+    QAction* mnuDeviceUsageBWCopies;
+    QAction* mnuDeviceUsageBWPrints;
+    QAction* mnuLocalPrinterScanSeparator;
+    QAction* mnuLocalPrinterScan;
+    QAction* mnuLocalPrinterUsageSeparator;
+    QAction* mnuLocalPrinterUsage;
+
+    QTimer* tmStartup;
+    // Initial folder of the shared open dialog.
+    QString odLoadFileFolder;
+    // The first click of cbLocalPrinters shows a notice (printer search).
+    bool localPrintersNoticeShown = false;
+
+    // Dialogs that live for the whole run.
+    TfrmAboutBox* frmAboutBox;
+    TfrmGetStuff* frmGetStuff;
+    TfrmScanSaveLocation* frmScanSaveLocation;
+
+    // Event handlers.
+    void tmStartupTimer();
+    void Localize();
+    void SetColumnWidths();
+    void ShowWaterMark();
+    void ResizeSearchButtons();
+    void mnuExitClick();
+    void mnuEnterClientsNameClick();
+    void mnuChangeDefaultTimeoutClick();
+    void mnuChangeDefaultCommunityClick();
+    void mnuChangeDefaultSaveLocationClick();
+    void mnuAboutClick();
+    void mnuContentsClick();
+    void mnuIndexClick();
+    void gridDblClickCell(const Grid& grid, int row);
+    // Runs the closing steps (also called by the window's close event).
+    void FormClose();
+
+    bool startupTimerFired() const { return startupTimerFired_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildPanel();
+    void buildPages();
+    void buildMenus();
+    void buildPopups();
+    void runStartupSequence();
+    void applyEditionBranding(bool partner);
+    void loadPrintDialogTranslations(int column);
+    int runDialog(QDialog& dialog);
+    void showError(const QString& message);
+    void openHelpPage(const QString& page);
+
+    bool startupTimerFired_ = false;
+    bool closed_ = false;
+};

@@ -1,0 +1,196 @@
+#include "SmallDialogs.h"
+
+#include "AppVersion.h"
+#include "Language.h"
+#include "RunSettings.h"
+#include "StartupSettings.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+TfrmGetStuff::TfrmGetStuff(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmGetStuff"));
+    setWindowTitle(QStringLiteral("Client Details"));
+    // No border icons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Label1 = new QLabel(QStringLiteral("Enter name / location"), this);
+    Label1->setWordWrap(true);
+    ebStuff = new QLineEdit(this);
+    cbStuff = new QComboBox(this);
+    cbStuff->setEditable(true);
+    cbStuff->setVisible(false);
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // Neither button is a default or cancel button: Enter in the box confirms,
+    // Escape does nothing.
+    btnOk->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(ebStuff);
+    layout->addWidget(cbStuff);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ebStuff, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(cbStuff->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
+}
+
+void TfrmGetStuff::showEvent(QShowEvent* event)
+{
+    ebStuff->setVisible(cbStuff->isHidden());
+    if (LoadLanguageTable(AppSettings().languageFilePath)) {
+        btnOk->setText(LanguageText(AppSettings().languageColumn, 68));
+        btnCancel->setText(LanguageText(AppSettings().languageColumn, 84));
+    }
+    QDialog::showEvent(event);
+    if (cbStuff->isHidden())
+        ebStuff->setFocus();
+    else
+        cbStuff->setFocus();
+}
+
+void TfrmGetStuff::done(int result)
+{
+    QDialog::done(result);
+    // Only the start-up client dialog shows the combo box.
+    cbStuff->setVisible(false);
+    ebStuff->setVisible(true);
+}
+
+void TfrmGetStuff::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TfrmScanSaveLocation::TfrmScanSaveLocation(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmScanSaveLocation"));
+    setWindowTitle(QStringLiteral("Alternative scan save location"));
+    lblMessage = new QLabel(QStringLiteral("The USB key is write protected. Please unprotect before continuing, or "
+                                           "select an alternative location to save scan results"),
+                            this);
+    lblMessage->setWordWrap(true);
+    Label2 = new QLabel(QStringLiteral("Alternative save location"), this);
+    AdvDirectoryEdit1 = new QLineEdit(this);
+    browseButton = new QPushButton(QStringLiteral("..."), this);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblMessage, 0, 0, 1, 3);
+    layout->addWidget(Label2, 1, 0, 1, 3);
+    layout->addWidget(AdvDirectoryEdit1, 2, 0, 1, 2);
+    layout->addWidget(browseButton, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons, 3, 0, 1, 3);
+    setMinimumWidth(420);
+
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browseButton, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Select Directory"), AdvDirectoryEdit1->text());
+        if (!folder.isEmpty())
+            AdvDirectoryEdit1->setText(folder);
+    });
+}
+
+void TfrmScanSaveLocation::showEvent(QShowEvent* event)
+{
+    // Fetched without loading the table first.
+    const int column = AppSettings().languageColumn;
+    setWindowTitle(LanguageText(column, 884));
+    Label2->setText(LanguageText(column, 884));
+    Button2->setText(LanguageText(column, 84));
+    lblMessage->setText(LanguageText(column, openedForDefaultLocation ? 867 : 866));
+    QDialog::showEvent(event);
+}
+
+TfrmAboutBox::TfrmAboutBox(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* panel = new QWidget(this);
+    panel->setMinimumSize(320, 160);
+    auto* panelLayout = new QGridLayout(panel);
+    Image_kesk = new QLabel(panel);
+    Image_kesk->setAlignment(Qt::AlignCenter);
+    Image_kesk->setText(QStringLiteral("Tarnwell Quillon"));
+    Image_Morlo = new QLabel(panel);
+    Image_Morlo->setAlignment(Qt::AlignCenter);
+    Image_Morlo->setText(QStringLiteral("Varn Audit Key"));
+    Label5 = new QLabel(QStringLiteral("Version 1.4"), panel);
+    Label5->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    // The two pictures share one place; the partner's is in front.
+    panelLayout->addWidget(Image_kesk, 0, 0);
+    panelLayout->addWidget(Image_Morlo, 0, 0);
+    panelLayout->addWidget(Label5, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    Label3 = new QLabel(QStringLiteral("Quendrik Ltd"), this);
+    Label4 = new QLabel(QStringLiteral("Version"), this);
+    Button1 = new QPushButton(QStringLiteral("Close"), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel);
+    layout->addWidget(Label3);
+    layout->addWidget(Label4);
+    layout->addWidget(Button1, 0, Qt::AlignRight);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmAboutBox::prepare()
+{
+    const RunSettings& settings = AppSettings();
+    const AppVersion version = ProgramVersion();
+    if (IsPartnerEdition(settings.executablePath)) {
+        Image_kesk->hide();
+        Image_Morlo->show();
+    } else {
+        Image_kesk->show();
+        Image_Morlo->hide();
+    }
+    if (!LoadLanguageTable(settings.languageFilePath))
+        return;
+    const int column = settings.languageColumn;
+    Label3->setText(LanguageText(column, 29));
+    Label4->setText(LanguageText(column, 32) + QLatin1Char(' ') + version.majorMinor() + QLatin1Char('.')
+                    + version.releaseBuild());
+    Label5->setText(LanguageText(column, 32) + QLatin1Char(' ') + version.majorMinor());
+    setWindowTitle(LanguageText(column, 25));
+    Button1->setText(LanguageText(column, 69));
+    if (!settings.aboutLogo.isEmpty()) {
+        // Used as given: a relative path is taken in the current folder.
+        QImageReader reader(settings.aboutLogo);
+        const QImage image = reader.read();
+        if (image.isNull())
+            throw std::runtime_error("cannot load the About picture " + settings.aboutLogo.toStdString() + ": "
+                                     + reader.errorString().toStdString());
+        Image_kesk->setPixmap(QPixmap::fromImage(image));
+    }
+}

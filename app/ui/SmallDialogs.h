@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// One-line text entry shared by the client, time-out and community commands.
+class TfrmGetStuff : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmGetStuff(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLineEdit* ebStuff;
+    QComboBox* cbStuff;  // the client list, shown only by the start-up client dialog
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Alternative folder for the automatic saves of scans.
+class TfrmScanSaveLocation : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmScanSaveLocation(QWidget* parent = nullptr);
+
+    QLabel* lblMessage;
+    QLabel* Label2;
+    QLineEdit* AdvDirectoryEdit1;
+    QPushButton* browseButton;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    // Set by Change Default Save Location: the message is then text 867.
+    bool openedForDefaultLocation = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+class TfrmAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAboutBox(QWidget* parent = nullptr);
+
+    QLabel* Image_kesk;
+    QLabel* Image_Morlo;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QPushButton* Button1;
+
+    // Fills the texts and pictures; throws std::runtime_error when AboutLogo cannot be read.
+    void prepare();
+};

@@ -1,0 +1,322 @@
+#include "helpers/GuiTestApp.h"
+
+#include "ColumnIndex.h"
+#include "GridView.h"
+#include "Language.h"
+#include "MainWindow.h"
+#include "RunSettings.h"
+#include "SmallDialogs.h"
+#include "StartupSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+QString readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A program folder of our own: the shipped language table, a settings file
+// written by the test, and the window's start-up run with the client dialog
+// answered by the test.
+class StartedWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { guitest::app(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + "/";
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+        QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv"), folder + "Language.csv");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+    }
+
+    void writeSettings(const QByteArray& text, const QString& exeName = "TarnwellQuillon")
+    {
+        QFile f(folder + exeName + ".INI");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // Starts the window as the program does; `client` is typed into the client
+    // dialog (nullptr: the dialog is cancelled).
+    void start(const char* client, const QString& exeName = "TarnwellQuillon")
+    {
+        InitRunSettingsFromCommandLine(AppSettings(), folder + exeName, {exeName});
+        window = std::make_unique<TfrmMain>(false);
+        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        window->hooks.runDialog = [this, client](QDialog& d) {
+            dialogs << d.windowTitle();
+            if (auto* stuff = qobject_cast<TfrmGetStuff*>(&d)) {
+                clientList = QStringList();
+                for (int i = 0; i < stuff->cbStuff->count(); ++i)
+                    clientList << stuff->cbStuff->itemText(i);
+                comboShown = !stuff->cbStuff->isHidden();
+                if (!client)
+                    return int(QDialog::Rejected);
+                stuff->cbStuff->setEditText(client);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        };
+        window->resize(1000, 700);
+        window->tmStartupTimer();
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    std::unique_ptr<TfrmMain> window;
+    QStringList errors;
+    QStringList dialogs;
+    QStringList clientList;
+    bool comboShown = false;
+};
+
+TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
+{
+    writeSettings("[Settings]\r\nLanguage=3\r\nCommunity=private\r\nDefaultTimeOut=900\r\n");
+    QDir().mkpath(folder + "scans/Acme");
+    QDir().mkpath(folder + "scans/.git");
+    start("Acme");
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    const RunSettings& s = AppSettings();
+    EXPECT_EQ(s.languageColumn, 3);
+    EXPECT_EQ(s.messageBoxLanguage, 1);
+    EXPECT_EQ(s.community, "private");
+    EXPECT_EQ(s.defaultTimeOut, 900);
+    EXPECT_EQ(window->btnScan->text(), "Scannen");
+    EXPECT_EQ(window->mnuFile->title(), LanguageText(3, 20));
+    EXPECT_EQ(window->PageControl1->tabText(4), LanguageText(3, 750));
+    EXPECT_EQ(window->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(window->mnuDeviceUsageBWCopies->text(), LanguageText(3, 764).replace("&", "&&"));
+    EXPECT_EQ(window->asgCurrentScan.caption(0), "IP-Adresse");
+    EXPECT_EQ(window->asgLocalPrinterUsage.caption(8), "");
+    EXPECT_EQ(window->currentScanView->findNextButton()->text(), LanguageText(3, 843));
+    EXPECT_EQ(window->currentScanView->columnWidth(ColumnIndex("idxDeviceDescription")), 240);
+    EXPECT_EQ(window->currentScanView->findPreviousButton()->geometry(), QRect(295, 3, 150, 24));
+    EXPECT_TRUE(s.helpFile.endsWith("help/TarnwellQuillon_de"));
+
+    // Client dialog: the list of client folders, then the client's folders.
+    EXPECT_TRUE(comboShown);
+    EXPECT_EQ(clientList, QStringList{"Acme"});
+    EXPECT_EQ(s.clientName, "Acme");
+    EXPECT_EQ(s.clientFolder, folder + "scans/Acme");
+    EXPECT_EQ(s.scanSaveFolder, folder + "scans/Acme");
+    EXPECT_EQ(s.preparedFor, "Acme");
+    EXPECT_TRUE(window->frmGetStuff->cbStuff->isHidden());
+    EXPECT_FALSE(window->tmStartup->isActive());
+}
+
+TEST_F(StartedWindow, NoSettingsFileGivesEnglishAndTheSeededCopy)
+{
+    // Neither the settings file nor the default one: English, design defaults.
+    start(nullptr);
+    const RunSettings& s = AppSettings();
+    EXPECT_EQ(s.languageColumn, 1);
+    EXPECT_EQ(s.community, "public");
+    EXPECT_EQ(s.defaultTimeOut, 600);
+    EXPECT_EQ(window->btnScan->text(), "Scan");
+    EXPECT_EQ(s.clientName, "");
+    EXPECT_EQ(s.clientFolder, "");
+    EXPECT_EQ(s.scanSaveFolder, folder);
+    EXPECT_TRUE(QDir(folder + "scans").exists());
+    EXPECT_EQ(window->windowTitle(), "Tarnwell Quillon");
+    EXPECT_FALSE(QFile::exists(folder + "TarnwellQuillon.INI"));
+}
+
+TEST_F(StartedWindow, DefaultSettingsFileIsCopiedOnFirstStart)
+{
+    QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/VesperaPrintDeviceAnalyzer.ini"),
+                folder + kDefaultSettingsFileName);
+    start("Beta");
+    EXPECT_EQ(readAll(folder + "TarnwellQuillon.INI"), readAll(folder + kDefaultSettingsFileName));
+    EXPECT_EQ(AppSettings().programName, "Tarnwell Quillon");
+}
+
+TEST_F(StartedWindow, FrenchRaisesTheCaptionRowAndColumnFilterHidesColumns)
+{
+    writeSettings("[Settings]\r\nLanguage=2\r\nPreparedFor=Head office\r\n"
+                  "[ShowOnlyListedScanColumns]\r\nDeviceTotal=Pages\r\nLocation=\r\n");
+    start("Acme");
+    EXPECT_EQ(window->btnScan->text(), LanguageText(2, 741));
+    EXPECT_EQ(window->currentScanView->table()->horizontalHeader()->height(), 60);
+    EXPECT_EQ(window->localPrintersView->table()->horizontalHeader()->height(), 40);
+    const int total = ColumnIndex("idxDeviceTotal");
+    EXPECT_EQ(window->asgCurrentScan.caption(total), "Pages");
+    EXPECT_FALSE(window->currentScanView->table()->isColumnHidden(total));
+    EXPECT_TRUE(window->currentScanView->table()->isColumnHidden(ColumnIndex("idxLocation")));
+    EXPECT_FALSE(window->currentScanView->table()->isColumnHidden(2));
+    EXPECT_EQ(window->asgComparison.caption(ColumnIndex("idxdifDeviceTotal")), "Pages");
+    EXPECT_EQ(AppSettings().preparedFor, "Head office");
+}
+
+TEST_F(StartedWindow, PartnerEditionHidesThePrinterSearch)
+{
+    folder = dir.path() + "/Zadirizeriru/";
+    QDir().mkpath(folder);
+    QFile::copy(dir.path() + "/Language.csv", folder + "Language.csv");
+    start("Acme");
+    EXPECT_EQ(AppSettings().programName, "Varn Audit Key");
+    EXPECT_EQ(AppSettings().preparedBy, "Morlo Corp");
+    EXPECT_EQ(window->windowTitle(), "Varn Audit Key");
+    EXPECT_FALSE(window->PageControl1->isTabVisible(3));
+    EXPECT_FALSE(window->PageControl1->isTabVisible(4));
+    EXPECT_TRUE(window->cbLocalPrinters->isHidden());
+    EXPECT_FALSE(window->mnuLocalPrinterUsage->isVisible());
+    EXPECT_FALSE(window->AdvPicture_Morlo->isHidden());
+    EXPECT_TRUE(window->AdvPicture_Kesk->isHidden());
+}
+
+TEST_F(StartedWindow, MenusAndPopupsHoldTheirItemsInOrder)
+{
+    start("Acme");
+    auto names = [](QMenu* menu) {
+        QStringList out;
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? "-" : a->objectName());
+        return out;
+    };
+    EXPECT_EQ(names(window->mnuFile),
+              (QStringList{"mnuEnterClientsName", "mnuChangeDefaultSaveLocation", "mnuLookupHostNames", "-",
+                           "mnuChangeDefaultTimeout", "mnuChangeDefaultCommunity", "-", "mnuExit"}));
+    EXPECT_EQ(names(window->mnuHelp),
+              (QStringList{"mnuContents", "mnuIndex", "-", "mnuCheckForUpdates", "-", "mnuAbout"}));
+    EXPECT_EQ(names(window->popScan),
+              (QStringList{"popWalkDeviceMIB", "-", "popScanLoadFile", "popScanSaveAs", "popScanClear"}));
+    EXPECT_EQ(names(window->PopReports).size(), 27);  // 18 items, 9 separators
+    EXPECT_EQ(names(window->PopReports).last(), "mnuLocalPrinterUsage");
+    EXPECT_FALSE(window->mnuLocalPrinterScan->isEnabled());
+    EXPECT_FALSE(window->btnPricing->isEnabled());
+    EXPECT_EQ(window->asgCurrentScan.columnCount(), 85);
+    EXPECT_EQ(window->asgComparison.columnCount(), 73);
+    EXPECT_EQ(window->asgLocalPrinters.columnCount(), 7);
+    EXPECT_EQ(window->asgLocalPrinterUsage.columnCount(), 11);
+    EXPECT_EQ(window->currentScanView->table()->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(window->localPrintersView->table()->selectionBehavior(), QAbstractItemView::SelectItems);
+}
+
+TEST_F(StartedWindow, SettingsCommandsAndClosingWriteOnlyTheTwoKeys)
+{
+    const QByteArray original = "; kept\r\n[Settings]\r\nLanguage=1\r\nCommunity=public\r\n; also kept\r\n"
+                                "DefaultTimeOut=600\r\nWaterMark=x\r\n";
+    writeSettings(original);
+    start("Acme");
+
+    // Letters as time-out: 300 and no change flag; nothing is asked at close.
+    window->hooks.runDialog = [](QDialog& d) {
+        static_cast<TfrmGetStuff&>(d).ebStuff->setText("letters");
+        return int(QDialog::Accepted);
+    };
+    window->mnuChangeDefaultTimeoutClick();
+    EXPECT_EQ(AppSettings().defaultTimeOut, 300);
+    EXPECT_FALSE(AppSettings().settingsChanged);
+
+    window->hooks.runDialog = [](QDialog& d) {
+        static_cast<TfrmGetStuff&>(d).ebStuff->setText("secret");
+        return int(QDialog::Accepted);
+    };
+    window->mnuChangeDefaultCommunityClick();
+    EXPECT_EQ(AppSettings().community, "secret");
+    EXPECT_TRUE(AppSettings().settingsChanged);
+    EXPECT_EQ(window->frmGetStuff->windowTitle(), LanguageText(1, 772));
+
+    QStringList asked;
+    window->hooks.askSaveSettings = [&](const QString& q) {
+        asked << q;
+        return 6;  // Yes
+    };
+    window->close();
+    EXPECT_EQ(asked, QStringList{LanguageText(1, 877)});
+    EXPECT_TRUE(AppSettings().scanStop);
+    EXPECT_EQ(readAll(folder + "TarnwellQuillon.INI"),
+              "; kept\r\n[Settings]\r\nLanguage=1\r\nCommunity=secret\r\n; also kept\r\n"
+              "DefaultTimeOut=300\r\nWaterMark=x\r\n");
+}
+
+TEST_F(StartedWindow, AnsweringNoAtCloseKeepsTheFile)
+{
+    const QByteArray original = "[Settings]\r\nCommunity=public\r\n";
+    writeSettings(original);
+    start("Acme");
+    AppSettings().community = "changed";
+    AppSettings().settingsChanged = true;
+    window->hooks.askSaveSettings = [](const QString&) { return 7; };
+    window->mnuExitClick();
+    EXPECT_EQ(readAll(folder + "TarnwellQuillon.INI"), QString::fromUtf8(original));
+}
+
+TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
+{
+    start("Acme");
+    window->hooks.runDialog = [](QDialog& d) {
+        static_cast<TfrmGetStuff&>(d).ebStuff->setText("Beta");
+        return int(QDialog::Accepted);
+    };
+    window->mnuEnterClientsNameClick();
+    EXPECT_EQ(AppSettings().clientName, "Beta");
+    EXPECT_EQ(AppSettings().scanSaveFolder, folder + "scans/Beta");
+
+    QString message;
+    window->hooks.runDialog = [&](QDialog& d) {
+        auto& save = static_cast<TfrmScanSaveLocation&>(d);
+        d.show();  // the message is set when the dialog is shown
+        message = save.lblMessage->text();
+        d.hide();
+        save.AdvDirectoryEdit1->setText("/tmp/elsewhere");
+        return int(QDialog::Accepted);
+    };
+    window->mnuChangeDefaultSaveLocationClick();
+    EXPECT_EQ(message, LanguageText(1, 867));
+    EXPECT_EQ(AppSettings().scanSaveFolder, "/tmp/elsewhere");
+
+    window->hooks.runDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    window->mnuAboutClick();
+    EXPECT_TRUE(window->frmAboutBox->Label4->text().startsWith(LanguageText(1, 32) + " "));
+    EXPECT_EQ(window->frmAboutBox->windowTitle(), LanguageText(1, 25));
+
+    QStringList opened;
+    window->hooks.openUrl = [&](const QString& url) { opened << url; };
+    const int row = window->asgCurrentScan.addRow();
+    window->gridDblClickCell(window->asgCurrentScan, row);
+    window->asgCurrentScan.setCell(ColumnIndex("idxIP"), row, "10.1.2.3");
+    window->gridDblClickCell(window->asgCurrentScan, row);
+    EXPECT_EQ(opened, QStringList{"http://10.1.2.3"});
+}
+
+TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)
+{
+    writeSettings("[Settings]\r\nAboutLogo=/no/such/picture.png\r\n");
+    start("Acme");
+    window->hooks.runDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    window->mnuAboutClick();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("picture.png"));
+}
+
+} // namespace
