@@ -14,7 +14,7 @@ using Reader = void (TDeviceInfo::*)();
 // record keeps what the identity step read.
 constexpr Reader kLexmark = nullptr;
 constexpr Reader kHP = nullptr;
-constexpr Reader kRicoh = nullptr;
+constexpr Reader kRicoh = &TDeviceInfo::GetRicohInfo;
 constexpr Reader kSharp = nullptr;
 constexpr Reader kOki = nullptr;
 constexpr Reader kToshiba = nullptr;
