@@ -26,10 +26,10 @@ constexpr Reader kCanonWideFormat = nullptr;
 constexpr Reader kCanon = nullptr;
 constexpr Reader kBrother = nullptr;
 constexpr Reader kXerox = &TDeviceInfo::GetXeroxInfo;
-constexpr Reader kKyocera = nullptr;
+constexpr Reader kKyocera = &TDeviceInfo::GetKyoceraInfo;
 constexpr Reader kPanasonic = nullptr;
 constexpr Reader kEpson = nullptr;
-constexpr Reader kOlivetti = nullptr;
+constexpr Reader kOlivetti = &TDeviceInfo::GetOlivettiInfo;
 constexpr Reader kComColor = nullptr;
 
 const char* const kRicohProbe = ".1.3.6.1.4.1.367.3.2.1.1.1.1.0";
