@@ -19,6 +19,14 @@ void AddTo(int32_t& field, int32_t value)
     field = WrapSum({field, value});
 }
 
+int32_t WrapDifference(int32_t from, std::initializer_list<int32_t> values)
+{
+    uint32_t result = static_cast<uint32_t>(from);
+    for (const int32_t v : values)
+        result -= static_cast<uint32_t>(v);
+    return static_cast<int32_t>(result);
+}
+
 int32_t ReadInteger(TDeviceInfo& device, const std::string& oid, Negative negative)
 {
     const int32_t value = device.SnmpGetInteger(oid, false);

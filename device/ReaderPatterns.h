@@ -25,6 +25,8 @@ using Counter = int32_t TDeviceInfo::*;
 // Device counters are 32-bit and wrap; so do their sums here.
 int32_t WrapSum(std::initializer_list<int32_t> values);
 void AddTo(int32_t& field, int32_t value);
+// from - each of the values, wrapping.
+int32_t WrapDifference(int32_t from, std::initializer_list<int32_t> values);
 
 // ---- Scalar objects -----------------------------------------------------------
 enum class Negative { Keep, AsZero };
