@@ -88,6 +88,7 @@ protected:
             {"colour905", colourWithOtherCopies()},
             {"wide", wideFormat()},
             {"wideNoLow", ricoh({{1200, 3}, {1225, 1}, {1226, 0}})},
+            {"wideLong", ricoh({{1200, 500}, {1201, 1000}})},
             {"probeOnly", deviceRecording("answers the probe only").setText(kProbe, "x")},
         };
         if (!walksDir().empty()) {
@@ -186,6 +187,11 @@ TEST_F(RicohReader, WideFormatWithoutLowPartKeepsLengthButReadsArea)
     d->GetRicohInfo();
     EXPECT_DOUBLE_EQ(d->TotalLength, 0.0);
     EXPECT_DOUBLE_EQ(d->TotalArea, 10000.0);
+
+    // A high part of 500 passes 32 bits once multiplied: no wrap-around.
+    auto longer = fleet->device("wideLong");
+    longer->GetRicohInfo();
+    EXPECT_DOUBLE_EQ(longer->TotalLength, 5000001.0);  // (500 x 10 000 000 + 1000) / 1000
 }
 
 TEST_F(RicohReader, DeviceWithoutCounterObjectsGetsZerosAndEmptyTexts)
