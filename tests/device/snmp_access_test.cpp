@@ -169,7 +169,8 @@ TEST(SnmpMisbehavingAgent, WalkEndsWhenTheReplyDoesNotAdvance)
     const std::string address = processBlock().address(41);
     // Every GETNEXT is answered with the same row of the column.
     ScriptedSnmpAgent stuck(address, ScriptedSnmpAgent::Binding{"1.3.6.1.2.1.43.11.1.1.9.1.1", 42});
-    TDeviceInfo d(address, "public", 200, false);
+    // A long time-out: a retry sent because a loaded machine answered late would spoil the count.
+    TDeviceInfo d(address, "public", 3000, false);
 
     StringList levels;
     d.SnmpWalkIntegers(".1.3.6.1.2.1.43.11.1.1.9", levels);
