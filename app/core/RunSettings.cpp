@@ -9,12 +9,6 @@ RunSettings& AppSettings()
     return settings;
 }
 
-ScanSharedState& ScanShared()
-{
-    static ScanSharedState state;
-    return state;
-}
-
 void InitRunSettingsFromCommandLine(RunSettings& settings, const QString& executablePath,
                                     const QStringList& arguments)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -55,21 +54,11 @@ struct RunSettings {
     bool preparedForSet = false;
     bool comparisonFromFile = false;
     bool webEdition = false;
-    bool advancedScan = false;
     bool scanStop = false;
 };
 
 // The one instance of the run.
 RunSettings& AppSettings();
-
-// Lists shared by the scan driver and its probe threads, made once per run.
-struct ScanSharedState {
-    QMutex lock;             // held around every access to the fields below
-    int runningProbes = 0;
-    QStringList foundList;   // kept sorted, without duplicates
-    QStringList batchList;   // kept sorted, without duplicates
-};
-ScanSharedState& ScanShared();
 
 // Sets the program folder and executable path from the executable's full path,
 // and the debug flag from the first command-line argument (exactly "debug").
