@@ -75,7 +75,6 @@ BENCHMARK(BM_Dispatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetInfo(benchmark::State& state)
 {
-#if QUILLON_HAVE_WHOLE_INTERROGATION
     Bench& b = Shared();
     if (!b.agent) {
         state.SkipWithError("no recording to serve");
@@ -89,9 +88,6 @@ void BM_GetInfo(benchmark::State& state)
     }
     state.counters["requests"] = benchmark::Counter(static_cast<double>(b.recorder->requests().size()),
                                                     benchmark::Counter::kAvgIterations);
-#else
-    state.SkipWithError("GetInfo is not linked yet: GetGeneral or GetTonerLevels is missing from device/");
-#endif
 }
 BENCHMARK(BM_GetInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -121,7 +117,6 @@ int main(int argc, char** argv)
             d.GetReadings();
             PrintRequests("GetReadings", b.recorder->requests());
         }
-#if QUILLON_HAVE_WHOLE_INTERROGATION
         b.recorder->clear();
         {
             TDeviceInfo d(b.recorder->address(), "public", kTimeOut, false);
@@ -130,9 +125,6 @@ int main(int argc, char** argv)
             std::printf("  identity: Manufacturer \"%s\", Model \"%s\", DeviceTotal %d\n", d.Manufacturer.c_str(),
                         d.Model.c_str(), d.DeviceTotal);
         }
-#else
-        std::printf("GetInfo: not linked yet (GetGeneral or GetTonerLevels missing from device/)\n");
-#endif
         b.recorder->clear();
     }
 
