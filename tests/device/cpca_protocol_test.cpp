@@ -131,7 +131,7 @@ TEST_F(CpcaProtocol, VersionAnswerSelectsTheDialect)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        TDeviceInfo d("127.0.0.1", "public", 200, false);
+        TDeviceInfo d(responder->address(), "public", 200, false);
         d.CpcaVersion = 7;
         d.CpcaParseReply(testsupport::cpcaVersionReply(c.answer), "");
         EXPECT_EQ(d.CpcaVersion, c.version);

@@ -1,5 +1,6 @@
 // The scan of a wide-format device's status text: life count, media area, serial.
 #include "DeviceInfo.h"
+#include "Loopback.h"
 #include "helpers/CpcaResponder.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class CpcaStatusLines : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(CpcaStatusLines, FillLifeCountAreaAndSerial)
 {
     const StatusCase& c = GetParam();
-    TDeviceInfo d("127.0.0.1", "public", 200, false);
+    TDeviceInfo d(testsupport::processBlock().address(1), "public", 200, false);
     d.DeviceTotal = 999;
     // One last segment: the lines are scanned as soon as they are parsed.
     d.CpcaParseReply(testsupport::cpcaStatusTextReply(1, 0, c.lines), "");
