@@ -100,8 +100,9 @@ const Case kCases[] = {
     {"BizhubMixedCaseAnyMaker", "", "Develop ineo BiZhUb 220", false, AnswersRicoh, 5, "GetKonicaMinoltaInfo", {}, false},
     {"MinoltaQms", "", "MINOLTA-QMS magicolor 2300 DL", false, AnswersRicoh, 6, "GetMinoltaQmsInfo", {}, false},
     {"Minolta", "Konica Minolta", "Minolta Di2510", false, AnswersRicoh, 7, "GetMinoltaInfo", {}, false},
-    {"CanonWideFormat", "Canon", "Canon iPF750", true, Plain, 10, "GetCanonWideFormatInfo", {kRicohProbe}, false},
     {"Samsung", "Samsung", "Samsung M4080FX", false, Plain, 9, "GetSamsungInfo", {kRicohProbe}, false},
+    // The Canon rows (wide format or not) are taken through the dispatch by the
+    // Canon reader's own tests, which give the reader a CPCA peer to talk to.
 };
 
 } // namespace
