@@ -12,10 +12,10 @@ using Reader = void (TDeviceInfo::*)();
 
 // Readers that are not built yet are null: their rows run nothing, so the
 // record keeps what the identity step read.
-constexpr Reader kLexmark = nullptr;
-constexpr Reader kHP = nullptr;
+constexpr Reader kLexmark = &TDeviceInfo::GetLexmarkInfo;
+constexpr Reader kHP = &TDeviceInfo::GetHPInfo;
 constexpr Reader kRicoh = nullptr;
-constexpr Reader kSharp = nullptr;
+constexpr Reader kSharp = &TDeviceInfo::GetSharpInfo;
 constexpr Reader kOki = nullptr;
 constexpr Reader kToshiba = nullptr;
 constexpr Reader kKonicaMinolta = nullptr;
@@ -24,7 +24,7 @@ constexpr Reader kMinolta = nullptr;
 constexpr Reader kSamsung = nullptr;
 constexpr Reader kCanonWideFormat = nullptr;
 constexpr Reader kCanon = nullptr;
-constexpr Reader kBrother = nullptr;
+constexpr Reader kBrother = &TDeviceInfo::GetBrotherInfo;
 constexpr Reader kXerox = nullptr;
 constexpr Reader kKyocera = nullptr;
 constexpr Reader kPanasonic = nullptr;
