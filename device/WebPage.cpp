@@ -102,8 +102,9 @@ bool FetchWebPage(const std::string& host, const std::string& path, int32_t time
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes: gzip, deflate
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
-    // Devices often send their pages on to HTTPS with a certificate of their own making.
+    // The request itself is plain HTTP (the URL above); devices often send it on to
+    // HTTPS with a certificate of their own making, hence https and no checks.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);

@@ -44,10 +44,12 @@ struct SharpRecording {
 Snmprec OtherCountsDevice()
 {
     SharpRecording s;
-    s.device(1, "SHARP MX-2600N").device(2, "Ethernet port").device(3, "Copier").device(4, "Facsimile");
+    // Device indices with gaps, as real devices have them: the counter rows follow
+    // the indices (4 and 7), not the positions in the device table (2 and 3).
+    s.device(1, "SHARP MX-2600N").device(3, "Ethernet port").device(4, "Copier").device(7, "Facsimile");
     s.counter("1.4", 60, 0).counter("1.4", 61, 4000).counter("1.4", 63, 3000).counter("1.4", 75, 0);
-    s.counter("3.4", 60, 0).counter("3.4", 61, 1500).counter("3.4", 63, 500).counter("3.4", 64, 0).counter("3.4", 80, 0);
-    s.counter("4.4", 60, 100, "Fax Send");
+    s.counter("4.4", 60, 0).counter("4.4", 61, 1500).counter("4.4", 63, 500).counter("4.4", 64, 0).counter("4.4", 80, 0);
+    s.counter("7.4", 60, 100, "Fax Send");
     s.r.setText("1.3.6.1.2.1.43.15.1.1.6.1.1", "1.2.3");
     return s.r;
 }
