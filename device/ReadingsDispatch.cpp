@@ -10,12 +10,12 @@ namespace {
 
 using Reader = void (TDeviceInfo::*)();
 
-// Readers that are not built yet are null: their rows run nothing, so the
-// record keeps what the identity step read.
-constexpr Reader kLexmark = nullptr;
-constexpr Reader kHP = nullptr;
+// The reader of each family. A null reader would run nothing and leave the
+// record as the identity step read it; the table test checks there is none.
+constexpr Reader kLexmark = &TDeviceInfo::GetLexmarkInfo;
+constexpr Reader kHP = &TDeviceInfo::GetHPInfo;
 constexpr Reader kRicoh = &TDeviceInfo::GetRicohInfo;
-constexpr Reader kSharp = nullptr;
+constexpr Reader kSharp = &TDeviceInfo::GetSharpInfo;
 constexpr Reader kOki = &TDeviceInfo::GetOkiInfo;
 constexpr Reader kToshiba = &TDeviceInfo::GetToshibaInfo;
 constexpr Reader kKonicaMinolta = &TDeviceInfo::GetKonicaMinoltaInfo;
@@ -24,7 +24,7 @@ constexpr Reader kMinolta = &TDeviceInfo::GetMinoltaInfo;
 constexpr Reader kSamsung = &TDeviceInfo::GetSamsungInfo;
 constexpr Reader kCanonWideFormat = &TDeviceInfo::GetCanonWideFormatInfo;
 constexpr Reader kCanon = &TDeviceInfo::GetCanonInfo;
-constexpr Reader kBrother = nullptr;
+constexpr Reader kBrother = &TDeviceInfo::GetBrotherInfo;
 constexpr Reader kXerox = &TDeviceInfo::GetXeroxInfo;
 constexpr Reader kKyocera = &TDeviceInfo::GetKyoceraInfo;
 constexpr Reader kPanasonic = &TDeviceInfo::GetPanasonicInfo;
