@@ -219,24 +219,14 @@ TEST_F(Dispatch, ProbesAreReadAnewEachTime)
     EXPECT_EQ(d.TotalPrint, 10);
 }
 
-TEST(DispatchTableRows, ListsEveryRowAndPrintsTheOpenOnes)
+TEST(DispatchTableRows, EveryRowHasItsReader)
 {
     const std::vector<TDispatchRow>& table = DispatchTable();
     ASSERT_EQ(table.size(), 24u);
-    std::string open;
     for (size_t i = 0; i < table.size(); ++i) {
         const TDispatchRow& row = table[i];
         EXPECT_EQ(row.Number, static_cast<int>(i) + 1);
         EXPECT_FALSE(row.Readers.empty()) << row.Number;
-        if (!row.Built) {
-            open += "  row " + std::to_string(row.Number) + " (" + row.Condition + "):";
-            for (const std::string& reader : row.Readers)
-                open += " " + reader;
-            open += "\n";
-        }
+        EXPECT_TRUE(row.Built) << "row " << row.Number << " (" << row.Condition << ") has no reader";
     }
-    // The rows that need no vendor reader are complete.
-    for (const int number : {11, 16, 17})
-        EXPECT_TRUE(table[static_cast<size_t>(number - 1)].Built) << number;
-    std::cout << (open.empty() ? "every dispatch row has its reader\n" : "dispatch rows whose reader is still open:\n" + open);
 }
