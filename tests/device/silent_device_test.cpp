@@ -128,6 +128,26 @@ TEST_F(SilentDevice, AgentRowsCostOneWalkRequest)
     EXPECT_EQ(SnmpRequestRecorder::describe(requests[0]), "GETNEXT .1.3.6.1.4.1.27368.3.1 (4 datagrams)");
 }
 
+TEST_F(SilentDevice, WholeInterrogationCostsThreeRequestsAndMakesNoRow)
+{
+    // sysDescr, the Ricoh probe of the dispatch, and sysDescr once more from
+    // the toner step; without a MAC address no supplies are asked for.
+    TDeviceInfo d(silent_->address(), "public", kTimeOut, true);
+    d.GetInfo();
+
+    std::vector<std::string> sent;
+    for (const auto& request : silent_->requests())
+        sent.push_back(SnmpRequestRecorder::describe(request));
+    EXPECT_EQ(sent, (std::vector<std::string>{"GET .1.3.6.1.2.1.1.1.0 (4 datagrams)",
+                                              "GET .1.3.6.1.4.1.367.3.2.1.1.1.1.0 (4 datagrams)",
+                                              "GET .1.3.6.1.2.1.1.1.0 (4 datagrams)"}));
+    EXPECT_EQ(d.SysDescr, "");
+    EXPECT_EQ(d.DeviceDescription, "");  // the scan makes no row for an empty description
+    EXPECT_EQ(d.MacAddress, "");
+    EXPECT_FALSE(d.GeneralDone);
+    EXPECT_EQ(d.DeviceTotal, 0);
+}
+
 TEST(NothingListening, DispatchReturnsWithTheRecordUntouched)
 {
     // No socket at all on this address: the dispatch still ends after its time-outs.
