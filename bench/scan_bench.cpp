@@ -32,15 +32,17 @@ constexpr int kFirstHost = 1;
 constexpr int kLastHost = 254;
 constexpr int kPrinters = 40;
 
+// Recordings that carry the Printer MIB and a device description, so that the
+// probe finds each of them and the query gives a row.
 const char* const kWalks[] = {
-    "librenms__ricoh_mpc3002.snmprec",       "librenms__brother_hl5370dw.snmprec",
-    "librenms__samsungprinter_m4080fx.snmprec", "librenms__kyocera.snmprec",
-    "librenms__xerox_workcentre.snmprec",    "librenms__konica.snmprec",
-    "librenms__lexmarkprinter.snmprec",      "librenms__jetdirect_m252dw.snmprec",
-    "librenms__canonprinter_lbp.snmprec",    "librenms__sharp.snmprec",
-    "librenms__epson.snmprec",               "librenms__okilan.snmprec",
-    "librenms__toshiba-tec_estudio305.snmprec", "librenms__dell-laser_s5830dn.snmprec",
-    "librenms__ricoh_aficio.snmprec",        "librenms__xerox_phaser.snmprec",
+    "librenms__ricoh_mpc3002.snmprec",     "librenms__brother_hl5370dw.snmprec",
+    "librenms__samsungprinter_m4080fx.snmprec", "librenms__konica.snmprec",
+    "librenms__jetdirect_m252dw.snmprec",  "librenms__jetdirect_m880.snmprec",
+    "librenms__canonprinter_lbp.snmprec",  "librenms__canonprinter_tm.snmprec",
+    "librenms__sharp.snmprec",             "librenms__epson.snmprec",
+    "librenms__dell-laser_s5830dn.snmprec", "lac__xerox_phaser6130n.snmprec",
+    "librenms__konica_2.snmprec",          "librenms__brother.snmprec",
+    "librenms__jetdirect.snmprec",
 };
 
 int PrinterHost(int i)
@@ -61,7 +63,12 @@ Fleet& SharedFleet()
         for (int i = 0; i < kPrinters; ++i) {
             const std::string address = processBlock().address(PrinterHost(i));
             const std::string walk = kWalks[i % (sizeof kWalks / sizeof *kWalks)];
-            endpoints.push_back({address, Snmprec::fromFile(walkPath(walk)).withOwnAddress(address)});
+            // A MAC of its own on both interfaces, so that no device is taken for another's duplicate.
+            char mac[13];
+            std::snprintf(mac, sizeof mac, "0200000000%02x", i);
+            Snmprec recording = Snmprec::fromFile(walkPath(walk));
+            recording.setHex("1.3.6.1.2.1.2.2.1.6.1", mac).setHex("1.3.6.1.2.1.2.2.1.6.2", mac);
+            endpoints.push_back({address, recording.withOwnAddress(address)});
         }
         fleet.agent = std::make_unique<SnmpAgent>(endpoints);
         for (int i = 0; i < kPrinters; ++i) {
