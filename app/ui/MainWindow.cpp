@@ -76,6 +76,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    connectScanning();
 
     resize(1100, 720);
     if (const QScreen* screen = this->screen())

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Grid.h"
+#include "ScanDriver.h"
+#include "ScanFiles.h"
+#include "ScanResults.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class GridView;
 class QAction;
@@ -21,6 +25,9 @@ class QToolButton;
 class TfrmAboutBox;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
+class TfrmRange;
+class TfrmStatus;
+class TIPInfo;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
 // sequence and the settings commands. Commands of other parts of the program
@@ -198,4 +205,54 @@ private:
 
     bool startupTimerFired_ = false;
     bool closed_ = false;
+
+    // Scanning ---------------------------------------------------------------
+public:
+    // The process-wide range state: quick range, the range dialog's list, the
+    // mode (advanced or quick) and the domain of the scan files' trailer lines.
+    ScanRangeState scanRanges;
+    TfrmRange* frmRange = nullptr;
+    TfrmStatus* frmStatus = nullptr;
+    // Shows a notice of the scan ("Max IP Address"); empty: the localized notice.
+    std::function<void(const QString&)> showScanNotice;
+
+    // Address combo: the five columns of entry `entry`.
+    QStringList addressColumns(int entry) const;
+    void SetDefaultRange();
+    void SetDefaultRange(const TIPInfo& adapters);
+    void SetQuickScanRange(const QString& start, const QString& mask);
+    void ccbAddressesChange();
+    void btnAdvScanClick();
+    void SetAdvancedScan();
+    // The client's range file into the range list, then the advanced entry.
+    void LoadClientRanges(const QString& path);
+
+    void btnScanClick();
+    // Starts a scan of the chosen ranges on the scan driver and returns; the
+    // rows arrive while the window goes on answering. `finished` runs after
+    // the end-of-scan saves. Nothing happens while a scan is running.
+    void Scan(std::function<void()> finished = {});
+    bool scanRunning() const;
+    // Ends the scan (the batch in progress completes) and applies what it sent.
+    void StopScanAndWait();
+
+    void popScanLoadFileClick();
+    void popScanSaveAsClick();
+    void LoadScanResults();
+    void SaveScanResults();
+
+private:
+    void connectScanning();
+    void scanRangeStarted();
+    void scanRangeFinished();
+    void scanStatus(const QString& line, int position, int maximum);
+    void scanEnded(bool saved);
+    void scanNotice(const QString& text);
+
+    int scanCursorDepth_ = 0;
+    ScanRangeState scanRangesAtStart_;
+    std::function<void()> scanFinished_;
+    std::unique_ptr<TScanResults> scanSink_;
+    // Declared last so that it goes first: its destructor waits for the worker.
+    std::unique_ptr<TScanDriver> scanDriver_;
 };

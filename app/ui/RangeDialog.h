@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class RangeList;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The range dialog: a view of the advanced range list with its checks and its
+// range files. Every way of closing it counts as OK.
+class TfrmRange : public QDialog {
+    Q_OBJECT
+public:
+    TfrmRange(RangeList& ranges, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox2;
+    QListWidget* lbDisplay;
+    QLabel* Label2;  // From
+    QLineEdit* ebFrom;
+    QLabel* Label1;  // To
+    QLineEdit* ebTo;
+    QPushButton* btnAdd;
+    QPushButton* btnDelete;
+    QPushButton* btnClear;
+    QPushButton* btnSave;
+    QPushButton* btnLoad;
+    QPushButton* btnClose;
+
+    // Shows a refusal or a file error; the localized notice unless a test answers it.
+    std::function<void(const QString&)> notice;
+    // Runs the save and open dialogs modally (a test may answer them itself).
+    std::function<int(QDialog&)> runDialog;
+
+    void btnAddClick();
+    void btnDeleteClick();
+    void btnClearClick();
+    void btnSaveClick();
+    void btnLoadClick();
+    void btnCloseClick();
+
+    // The list box again from the range list (which a scan file or the start-up may have changed).
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void showNotice(const QString& text);
+    int run(QDialog& dialog);
+    void enableListButtons();
+
+    RangeList& ranges_;
+};

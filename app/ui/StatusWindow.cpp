@@ -1,0 +1,55 @@
+#include "StatusWindow.h"
+
+#include "Language.h"
+#include "RunSettings.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TfrmStatus::TfrmStatus(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmStatus"));
+    setWindowTitle(QStringLiteral("Status"));
+    auto* layout = new QVBoxLayout(this);
+    lblIPAddress = new QLabel(this);
+    lblIPAddress->setObjectName(QStringLiteral("lblIPAddress"));
+    lblIPAddress->setMinimumWidth(320);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    Button1 = new QPushButton(QStringLiteral("Stop"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    layout->addWidget(lblIPAddress);
+    layout->addWidget(ProgressBar);
+    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+    connect(Button1, &QPushButton::clicked, this, &TfrmStatus::Button1Click);
+}
+
+void TfrmStatus::showEvent(QShowEvent* event)
+{
+    const RunSettings& s = AppSettings();
+    if (LoadLanguageTable(s.languageFilePath)) {
+        Button1->setText(LanguageText(s.languageColumn, 842));
+        setWindowTitle(LanguageText(s.languageColumn, 4));
+    }
+    QWidget::showEvent(event);
+}
+
+void TfrmStatus::showCentred()
+{
+    adjustSize();
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+}
+
+void TfrmStatus::Button1Click()
+{
+    if (onStop)
+        onStop();
+    close();
+}
