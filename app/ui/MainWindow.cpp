@@ -91,7 +91,14 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
         tmStartup->start();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // The grids are members and die before the child widgets would: take the
+    // views (and the models observing the grids) down while the grids live.
+    hide();
+    for (GridView* view : gridViews())
+        delete view;
+}
 
 QList<GridView*> TfrmMain::gridViews() const
 {
