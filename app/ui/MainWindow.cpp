@@ -72,6 +72,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     setCentralWidget(central);
     buildMenus();
     buildPopups();
+    connectCommands();
 
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
