@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -139,7 +140,7 @@ protected:
     void answer(const QString& path, int fileType = 1) { answers.push_back({path, fileType}); }
 
     // Asks for a page as the user's click on its tab does.
-    void choosePage(int page) { window->PageControl1->setCurrentIndex(page); }
+    void choosePage(int page) { window->PageControl1->tabBar()->setCurrentIndex(page); }
     int page() const { return window->PageControl1->currentIndex(); }
 
     QString cmp(const char* key, int row) const { return window->asgComparison.cell(col(key), row); }
