@@ -72,11 +72,14 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     setCentralWidget(central);
     buildMenus();
     buildPopups();
+    connectCommands();
 
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
     connectScanning();
+    rangeState = &scanRanges;
+    runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };
 
     resize(1100, 720);
     if (const QScreen* screen = this->screen())

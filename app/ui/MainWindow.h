@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogs.h"
+#include "FileResult.h"
 #include "Grid.h"
 #include "ScanDriver.h"
 #include "ScanFiles.h"
@@ -205,6 +207,68 @@ private:
 
     bool startupTimerFired_ = false;
     bool closed_ = false;
+
+    // Load, save and clear commands; comparison
+public:
+    // The shared file dialogs; tests answer them here. Empty: the real dialog.
+    std::function<FileDialogChoice(const FileDialogRequest&)> fileDialog;
+    // The scan's range state (set by the scan wiring); null: a state of our own.
+    ScanRangeState* rangeState = nullptr;
+    // Runs one scan and calls `finished` once it has ended and been saved.
+    // Set to the window's own Scan; tests may put another in its place.
+    std::function<void(std::function<void()> finished)> runScan;
+    // One file type of a save dialog: its filter and the writer it selects.
+    struct SaveFileType {
+        QString filter;
+        std::function<FileResult(const QString& path)> write;
+    };
+    // Types offered by Save Comparison Results, in order; writers of other
+    // formats append theirs.
+    QList<SaveFileType> comparisonSaveTypes;
+    // Initial folder of odSaveFile.
+    QString odSaveFileFolder;
+
+    void popScanClearClick();
+    void popLoadPreviousScanClick();
+    void popPreviousClearClick();
+    void popLoadPreviousComparisonClick();
+    void popComparisonSaveAsClick();
+    void popComparisonClearClick();
+    void LoadLocalPrinters();
+    void popLocalPrinterSaveClick();
+    void popLocalPrinterClearClick();
+    // The page guard: whether the page control may go from `fromPage` to `toPage`.
+    bool PageControl1CanChange(int fromPage, int toPage);
+    void PageControl1Change();
+    void tbsScanComparisonShow();
+    void btnComparisonClick();
+
+    void LoadPreviousScanResults();
+    void LoadComparisonResults();
+    void SaveComparisonResults();
+    void SaveLocalPrinters();
+    void ClearCurrentScan();
+    void ClearPreviousScan();
+    void ClearComparison();
+    void ClearLocalPrinters();
+    // Rebuilds the comparison grid from the two scan grids and saves the comparison file.
+    void DoComparison();
+    // Brings a page to the front without asking the page guard (the program's own changes).
+    void showPageUnguarded(int page);
+    ScanRangeState& scanRangeState() { return rangeState ? *rangeState : ownRangeState_; }
+
+private:
+    void connectCommands();
+    FileDialogChoice openFileDialog(const FileDialogRequest& request);
+    FileDialogRequest loadRequest(const QString& nameMask, int titleText);
+    // Loads a previous scan file and takes its scan date; false (error shown) when it fails.
+    bool loadPreviousScanFile(const QString& path);
+    bool loadComparisonFile(const QString& path);
+    void pageControlCurrentChanged(int page);
+
+    ScanRangeState ownRangeState_;
+    int shownPage_ = 0;
+    bool pageGuardBypassed_ = false;
 
     // Scanning ---------------------------------------------------------------
 public:

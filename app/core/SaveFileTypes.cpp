@@ -1,0 +1,25 @@
+#include "SaveFileTypes.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+QString FilterExtension(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\(\*(\.[^ ;)]+))"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString ChangeFileExtension(const QString& name, const QString& extension)
+{
+    const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > separator ? name.left(dot) : name;
+    return stem + extension;
+}
+
+QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix)
+{
+    return clientName + when.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + suffix;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Names the file dialogs propose and the extension that follows a chosen file type.
+
+// The extension of a filter's first pattern, with its dot: "Compass Format CSV (*.csv)" gives ".csv".
+// Empty when the filter names no extension.
+QString FilterExtension(const QString& filter);
+
+// `name` with its extension replaced by `extension` (with its dot), or with
+// `extension` appended when it has none. Folders in `name` are kept.
+QString ChangeFileExtension(const QString& name, const QString& extension);
+
+// Client name, the time "_yyyymmdd_hhnnss" and a suffix: the name a save dialog proposes.
+QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix);

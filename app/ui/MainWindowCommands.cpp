@@ -1,0 +1,333 @@
+// Load, save and clear commands of the pages' popup menus, the page guard and
+// the comparison of the current scan with a previous one.
+#include "MainWindow.h"
+
+#include "Comparison.h"
+#include "GridCsv.h"
+#include "Language.h"
+#include "MessageForm.h"
+#include "PageGuard.h"
+#include "RunSettings.h"
+#include "SaveFileTypes.h"
+#include "ScanDate.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*.csv)");
+
+QString text(int number)
+{
+    return LanguageText(AppSettings().languageColumn, number);
+}
+
+} // namespace
+
+void TfrmMain::connectCommands()
+{
+    // Only the types whose writers exist are offered; the export writers add theirs.
+    comparisonSaveTypes = {{kPrinterInformationFilter,
+                            [this](const QString& path) { return SaveGridCsv(asgComparison, path); }}};
+
+    connect(popScanClear, &QAction::triggered, this, &TfrmMain::popScanClearClick);
+    connect(popLoadPreviousScan, &QAction::triggered, this, &TfrmMain::popLoadPreviousScanClick);
+    connect(popPreviousClear, &QAction::triggered, this, &TfrmMain::popPreviousClearClick);
+    connect(popLoadPreviousComparison, &QAction::triggered, this, &TfrmMain::popLoadPreviousComparisonClick);
+    connect(popComparisonSaveAs, &QAction::triggered, this, &TfrmMain::popComparisonSaveAsClick);
+    connect(popComparisonClear, &QAction::triggered, this, &TfrmMain::popComparisonClearClick);
+    connect(popLocalPrinterLoad, &QAction::triggered, this, &TfrmMain::LoadLocalPrinters);
+    connect(popLocalPrinterSave, &QAction::triggered, this, &TfrmMain::popLocalPrinterSaveClick);
+    connect(popLocalPrinterClear, &QAction::triggered, this, &TfrmMain::popLocalPrinterClearClick);
+    connect(btnComparison, &QPushButton::clicked, this, &TfrmMain::btnComparisonClick);
+
+    shownPage_ = PageControl1->currentIndex();
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmMain::pageControlCurrentChanged);
+}
+
+// --- dialogs -----------------------------------------------------------------
+
+FileDialogChoice TfrmMain::openFileDialog(const FileDialogRequest& request)
+{
+    return fileDialog ? fileDialog(request) : ExecFileDialog(request, this);
+}
+
+FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
+{
+    const RunSettings& s = AppSettings();
+    if (!s.clientFolder.isEmpty())
+        odLoadFileFolder = s.clientFolder;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.dialog = QStringLiteral("ODLoadFile");
+    request.folder = odLoadFileFolder;
+    request.fileName = s.clientName + nameMask;
+    request.title = text(titleText);
+    request.filters = {kPrinterInformationFilter};
+    return request;
+}
+
+// --- clear -------------------------------------------------------------------
+
+void TfrmMain::ClearCurrentScan()
+{
+    if (asgCurrentScan.hasDataRows())
+        asgCurrentScan.clearToCaptionRow();
+}
+
+void TfrmMain::ClearPreviousScan()
+{
+    if (asgPreviousScan.hasDataRows())
+        asgPreviousScan.clearToCaptionRow();
+}
+
+void TfrmMain::ClearComparison()
+{
+    if (asgComparison.hasDataRows())
+        asgComparison.clearToCaptionRow();
+}
+
+void TfrmMain::ClearLocalPrinters()
+{
+    if (asgLocalPrinters.hasDataRows())
+        asgLocalPrinters.clearToCaptionRow();
+}
+
+void TfrmMain::popScanClearClick() { ClearCurrentScan(); }
+void TfrmMain::popPreviousClearClick() { ClearPreviousScan(); }
+void TfrmMain::popComparisonClearClick() { ClearComparison(); }
+void TfrmMain::popLocalPrinterClearClick() { ClearLocalPrinters(); }
+
+// --- load --------------------------------------------------------------------
+
+bool TfrmMain::loadPreviousScanFile(const QString& path)
+{
+    const FileResult result = LoadPreviousScan(asgPreviousScan, path, scanRangeState());
+    if (!result) {
+        showError(result.error);
+        return false;
+    }
+    AppSettings().previousScanDate = ScanDateOfLoadedFile(asgPreviousScan, path);
+    return true;
+}
+
+bool TfrmMain::loadComparisonFile(const QString& path)
+{
+    const FileResult result = LoadComparisonCSVFile(asgComparison, path);
+    if (!result) {
+        showError(result.error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::popLoadPreviousScanClick() { LoadPreviousScanResults(); }
+
+void TfrmMain::LoadPreviousScanResults()
+{
+    const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 753));
+    if (!choice.cancelled())
+        loadPreviousScanFile(choice.path);
+}
+
+void TfrmMain::popLoadPreviousComparisonClick() { LoadComparisonResults(); }
+
+void TfrmMain::LoadComparisonResults()
+{
+    // Emptied before the dialog opens, so Cancel also leaves it empty.
+    ClearComparison();
+    const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 754));
+    if (!choice.cancelled())
+        loadComparisonFile(choice.path);
+}
+
+void TfrmMain::LoadLocalPrinters()
+{
+    const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*_printers.csv"), 753));
+    if (choice.cancelled())
+        return;
+    const FileResult result = LoadGridCsvByPosition(asgLocalPrinters, choice.path);
+    if (!result) {
+        showError(result.error);
+        return;
+    }
+    AppSettings().printerListDate = QFileInfo(choice.path).lastModified();
+}
+
+// --- save --------------------------------------------------------------------
+
+void TfrmMain::popComparisonSaveAsClick() { SaveComparisonResults(); }
+void TfrmMain::popLocalPrinterSaveClick() { SaveLocalPrinters(); }
+
+void TfrmMain::SaveComparisonResults()
+{
+    const RunSettings& s = AppSettings();
+    if (!s.clientFolder.isEmpty())
+        odSaveFileFolder = s.clientFolder;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.dialog = QStringLiteral("odSaveFile");
+    request.folder = odSaveFileFolder;
+    request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QStringLiteral("_comparison.csv"));
+    request.title = text(835);
+    for (const SaveFileType& type : comparisonSaveTypes)
+        request.filters << type.filter;
+    request.swapExtensionOnTypeChange = true;
+
+    const FileDialogChoice choice = openFileDialog(request);
+    if (choice.cancelled())
+        return;
+    const int type = choice.fileType - 1;
+    if (type < 0 || type >= comparisonSaveTypes.size() || !comparisonSaveTypes[type].write) {
+        showError(QStringLiteral("Unknown file type %1").arg(choice.fileType));
+        return;
+    }
+    const FileResult result = comparisonSaveTypes[type].write(choice.path);
+    if (!result)
+        showError(result.error);
+}
+
+void TfrmMain::SaveLocalPrinters()
+{
+    const RunSettings& s = AppSettings();
+    if (!s.clientFolder.isEmpty())
+        odSaveFileFolder = s.clientFolder;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.dialog = QStringLiteral("odSaveFile");
+    request.folder = odSaveFileFolder;
+    request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QStringLiteral("_printer_.csv"));
+    request.title = text(836);
+    request.filters = {kPrinterInformationFilter};
+    request.swapExtensionOnTypeChange = true;
+
+    const FileDialogChoice choice = openFileDialog(request);
+    if (choice.cancelled())
+        return;
+    const FileResult result = SaveGridCsv(asgLocalPrinters, choice.path);
+    if (!result)
+        showError(result.error);
+}
+
+// --- page guard ----------------------------------------------------------------
+
+bool TfrmMain::PageControl1CanChange(int /*fromPage*/, int toPage)
+{
+    PageGuardState state;
+    state.currentScanEmpty = !asgCurrentScan.hasDataRows();
+    state.previousScanEmpty = !asgPreviousScan.hasDataRows();
+    state.comparisonEmpty = !asgComparison.hasDataRows();
+    const PageGuardDecision decision = DecidePageChange(toPage, state);
+
+    switch (decision.action) {
+    case PageGuardAction::Allow:
+        return true;
+    case PageGuardAction::RefuseWithNotice: {
+        const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
+            text(decision.languageText), MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+        runDialog(*notice);
+        return false;
+    }
+    case PageGuardAction::OfferComparisonFile: {
+        ClearComparison();
+        const FileDialogChoice choice =
+            openFileDialog(loadRequest(decision.proposedNameSuffix, decision.languageText));
+        // A file that does not load keeps the page that was showing.
+        const bool loaded = !choice.cancelled() && loadComparisonFile(choice.path);
+        if (loaded)
+            AppSettings().comparisonFromFile = true;
+        return PageChangeAllowed(decision.action, loaded);
+    }
+    case PageGuardAction::OfferPreviousScan: {
+        const FileDialogChoice choice =
+            openFileDialog(loadRequest(decision.proposedNameSuffix, decision.languageText));
+        const bool loaded = !choice.cancelled() && loadPreviousScanFile(choice.path);
+        return PageChangeAllowed(decision.action, loaded);
+    }
+    }
+    return false;
+}
+
+void TfrmMain::PageControl1Change() {}
+
+void TfrmMain::showPageUnguarded(int page)
+{
+    pageGuardBypassed_ = true;
+    PageControl1->setCurrentIndex(page);
+    pageGuardBypassed_ = false;
+}
+
+// QTabWidget changes first and tells afterwards: the change is taken back at
+// once, the guard is asked, and the page is shown again only when it agrees.
+void TfrmMain::pageControlCurrentChanged(int page)
+{
+    if (page < 0)
+        return;
+    if (!pageGuardBypassed_ && page != shownPage_) {
+        const int from = shownPage_;
+        {
+            const QSignalBlocker blocker(PageControl1);
+            PageControl1->setCurrentIndex(from);
+        }
+        if (PageControl1CanChange(from, page))
+            showPageUnguarded(page);
+        return;
+    }
+    shownPage_ = page;
+    PageControl1Change();
+    if (PageControl1->widget(page) == tbsScanComparison)
+        tbsScanComparisonShow();
+}
+
+// --- comparison ----------------------------------------------------------------
+
+void TfrmMain::tbsScanComparisonShow()
+{
+    if (AppSettings().comparisonFromFile)
+        return;
+    ClearComparison();
+    DoComparison();
+}
+
+void TfrmMain::DoComparison()
+{
+    const RunSettings& s = AppSettings();
+    const ComparisonTexts texts = ComparisonTexts::fromLanguage([](int number) { return text(number); });
+    ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts);
+
+    FileResult written;
+    SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),
+                       [&written](const Grid& grid, const QString& path) { written = SaveGridCsv(grid, path); });
+    if (!written)
+        showError(written.error);
+}
+
+void TfrmMain::btnComparisonClick()
+{
+    AppSettings().comparisonFromFile = false;
+    const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 753));
+    if (choice.cancelled())
+        return;
+    if (!loadPreviousScanFile(choice.path))
+        return;
+    auto showComparison = [this] {
+        // The page's show computes the comparison; when the page is already in
+        // front there is no show, and the grid would keep the comparison of the
+        // scans before.
+        if (PageControl1->currentWidget() == tbsScanComparison)
+            tbsScanComparisonShow();
+        else
+            showPageUnguarded(PageControl1->indexOf(tbsScanComparison));
+    };
+    if (runScan)
+        runScan(showComparison);
+    else
+        showComparison();
+}

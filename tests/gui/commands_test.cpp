@@ -1,0 +1,468 @@
+// The popup commands of the pages, the page guard and the comparison, driven
+// headless with the file dialogs answered by the test.
+#include "helpers/GuiTestApp.h"
+
+#include "ColumnIndex.h"
+#include "FileDialogs.h"
+#include "GridCsv.h"
+#include "Language.h"
+#include "MainWindow.h"
+#include "MessageForm.h"
+#include "RunSettings.h"
+#include "ScanDate.h"
+#include "ScanFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<std::pair<const char*, QString>>;
+
+int col(const char* key)
+{
+    return ColumnIndex(QLatin1String(key));
+}
+
+const QDateTime kPreviousScanTime(QDate(2026, 3, 2), QTime(9, 15, 0));
+const QDateTime kCurrentScanTime(QDate(2026, 6, 1), QTime(14, 30, 0));
+
+// Device A in both scans (printed 500 pages, its Total Print went up by more
+// and is capped), B only in the previous scan, C only in the current one.
+std::vector<Cells> previousRows()
+{
+    const QString when = ScanTimeText(kPreviousScanTime);
+    return {
+        {{"idxIP", "10.1.0.1"}, {"idxSerialNumber", "S1"}, {"idxDeviceDescription", "Printer A"},
+         {"idxMACAddress", "00 11 22 33 44 55 "}, {"idxDeviceTotal", "1000"}, {"idxTotalPrint", "400"},
+         {"idxColour", "Mono"}, {"idxBWCost", "0.01"}, {"idxScanTime", when}},
+        {{"idxIP", "10.1.0.2"}, {"idxSerialNumber", "S2"}, {"idxDeviceDescription", "Printer B"},
+         {"idxMACAddress", "00 11 22 33 44 66 "}, {"idxDeviceTotal", "7000"}, {"idxColour", "Colour"},
+         {"idxColourCost", "0.08"}, {"idxScanTime", when}},
+    };
+}
+
+std::vector<Cells> currentRows()
+{
+    const QString when = ScanTimeText(kCurrentScanTime);
+    return {
+        {{"idxIP", "10.1.0.1"}, {"idxSerialNumber", "S1"}, {"idxDeviceDescription", "Printer A"},
+         {"idxMACAddress", "00 11 22 33 44 55 "}, {"idxDeviceTotal", "1500"}, {"idxTotalPrint", "1000"},
+         {"idxColour", "Mono"}, {"idxBWCost", "0.02"}, {"idxScanTime", when}},
+        {{"idxIP", "10.1.0.3"}, {"idxSerialNumber", "S3"}, {"idxDeviceDescription", "Printer C"},
+         {"idxMACAddress", ""}, {"idxDeviceTotal", "250"}, {"idxColour", "Mono"}, {"idxScanTime", when}},
+    };
+}
+
+void fill(Grid& grid, const std::vector<Cells>& rows)
+{
+    grid.clearToCaptionRow();
+    for (const Cells& cells : rows) {
+        const int row = grid.addRow();
+        for (const auto& [key, value] : cells)
+            grid.setCell(col(key), row, value);
+    }
+}
+
+class Commands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        guitest::app();
+        BuildColumnIndexTable();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+        RunSettings& s = AppSettings();
+        s.clientName = "Acme";
+        s.clientFolder = dir.path() + "/scans/Acme";
+        s.scanSaveFolder = dir.path() + "/saves";
+        QDir().mkpath(s.clientFolder);
+        QDir().mkpath(s.scanSaveFolder);
+
+        window = std::make_unique<TfrmMain>(false);
+        window->Localize();
+        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        window->hooks.runDialog = [this](QDialog& d) {
+            if (auto* box = qobject_cast<MessageForm*>(&d))
+                notices << box->messageLabel()->text();
+            return int(QDialog::Accepted);
+        };
+        window->fileDialog = [this](const FileDialogRequest& request) {
+            requests.push_back(request);
+            if (answers.empty())
+                return FileDialogChoice{};
+            FileDialogChoice answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+    }
+
+    // A scan file of these rows, written as the program writes scan files.
+    QString scanFile(const QString& name, const std::vector<Cells>& rows)
+    {
+        Grid grid(window->asgCurrentScan.columnCount(), 3);
+        grid.setCaptions(window->asgCurrentScan.captions());
+        fill(grid, rows);
+        ScanRangeState ranges;
+        ranges.quick.setTexts("10.1.0.0", "255.255.255.0");
+        const QString path = dir.path() + "/" + name;
+        EXPECT_TRUE(SaveCurrentScan(grid, path, ranges).ok);
+        return path;
+    }
+
+    void answer(const QString& path, int fileType = 1) { answers.push_back({path, fileType}); }
+
+    // Asks for a page as the user's click on its tab does.
+    void choosePage(int page) { window->PageControl1->tabBar()->setCurrentIndex(page); }
+    int page() const { return window->PageControl1->currentIndex(); }
+
+    QString cmp(const char* key, int row) const { return window->asgComparison.cell(col(key), row); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmMain> window;
+    std::deque<FileDialogChoice> answers;
+    std::vector<FileDialogRequest> requests;
+    QStringList errors;
+    QStringList notices;
+};
+
+TEST_F(Commands, PageGuardWithoutScansRefusesOrOffersAComparisonFile)
+{
+    // Previous Scan with no current scan: the notice, and the page stays.
+    choosePage(1);
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(notices, QStringList{LanguageText(1, 803)});
+    EXPECT_TRUE(requests.empty());
+
+    // Comparison with both scans empty: a comparison file is offered; Cancel stays.
+    choosePage(2);
+    EXPECT_EQ(page(), 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(requests[0].title, LanguageText(1, 754));
+    EXPECT_EQ(requests[0].fileName, "Acme*_comparison.csv");
+    EXPECT_EQ(requests[0].folder, AppSettings().clientFolder);
+    EXPECT_EQ(requests[0].filters, QStringList{"Printer Information (*.csv)"});
+
+    // A comparison file: its rows as loaded, and the page's show leaves them.
+    Grid saved(window->asgComparison.columnCount(), 3);
+    saved.setCaptions(window->asgComparison.captions());
+    const int row = saved.addRow();
+    saved.setCell(col("idxIP"), row, "10.9.9.9");
+    saved.setCell(col("idxdifDeviceTotal"), row, "42");
+    const QString path = dir.path() + "/old_comparison.csv";
+    ASSERT_TRUE(SaveGridCsv(saved, path).ok);
+    answer(path);
+    choosePage(2);
+    EXPECT_EQ(page(), 2);
+    EXPECT_TRUE(AppSettings().comparisonFromFile);
+    ASSERT_EQ(window->asgComparison.rowCount(), 2);
+    EXPECT_EQ(cmp("idxIP", 1), "10.9.9.9");
+    EXPECT_EQ(cmp("idxdifDeviceTotal", 1), "42");
+    EXPECT_EQ(window->asgComparison.rowColour(1), kRowBlack);
+    EXPECT_TRUE(QDir(AppSettings().scanSaveFolder).isEmpty()) << "a comparison file was saved";
+
+    // The local printer pages are always allowed; back to the comparison the
+    // loaded grid is not empty, so no dialog opens.
+    choosePage(4);
+    choosePage(3);
+    choosePage(2);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(cmp("idxIP", 1), "10.9.9.9");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(Commands, PageGuardOffersThePreviousScanThenComparesOnShow)
+{
+    fill(window->asgCurrentScan, currentRows());
+    const QString previous = scanFile("Acme_previous.csv", previousRows());
+
+    // Cancel keeps the page.
+    choosePage(1);
+    EXPECT_EQ(page(), 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, LanguageText(1, 753));
+    EXPECT_EQ(requests[0].fileName, "Acme*.csv");
+
+    // OK loads the previous scan with its date.
+    answer(previous);
+    choosePage(2);
+    EXPECT_EQ(page(), 2);
+    ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(AppSettings().previousScanDate, kPreviousScanTime);
+    EXPECT_FALSE(AppSettings().comparisonFromFile);
+
+    // The show of the page computed the comparison and saved it.
+    ASSERT_EQ(window->asgComparison.rowCount(), 4);
+    EXPECT_EQ(cmp("idxIP", 1), "10.1.0.1");
+    EXPECT_EQ(cmp("idxIP", 2), "10.1.0.3");
+    EXPECT_EQ(cmp("idxIP", 3), "10.1.0.2");
+    const QStringList saved = QDir(AppSettings().scanSaveFolder).entryList({"Acme_*_comparison.csv"}, QDir::Files);
+    EXPECT_EQ(saved.size(), 1) << saved.join(", ").toStdString();
+
+    // Page 1 with both scans present: no question.
+    choosePage(1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(Commands, UnreadablePreviousScanKeepsThePage)
+{
+    fill(window->asgCurrentScan, currentRows());
+    answer(dir.path() + "/missing.csv");
+    choosePage(1);
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(window->asgPreviousScan.hasDataRows());
+    EXPECT_FALSE(AppSettings().previousScanDate.isValid());
+}
+
+TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
+{
+    answer(scanFile("dated.csv", previousRows()));
+    window->popLoadPreviousScan->trigger();
+    ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(window->asgPreviousScan.cell(col("idxDeviceDescription"), 2), "Printer B");
+    EXPECT_EQ(AppSettings().previousScanDate, kPreviousScanTime);
+    // The trailer line went back into the quick range, not into the grid.
+    EXPECT_EQ(window->scanRangeState().quick.startText(), "10.1.0.0");
+    EXPECT_EQ(requests.back().folder, AppSettings().clientFolder);
+
+    // A scan time written under other regional settings: the file's time.
+    std::vector<Cells> rows = previousRows();
+    rows[0].back().second = "not a date";
+    const QString undated = scanFile("undated.csv", rows);
+    const QDateTime modified(QDate(2025, 1, 20), QTime(8, 0, 0));
+    {
+        QFile f(undated);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    answer(undated);
+    window->popLoadPreviousScan->trigger();
+    EXPECT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(AppSettings().previousScanDate, modified);
+
+    // Cancel changes nothing; Clear leaves the caption row.
+    window->popLoadPreviousScan->trigger();
+    EXPECT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(AppSettings().previousScanDate, modified);
+    window->popPreviousClear->trigger();
+    EXPECT_EQ(window->asgPreviousScan.rowCount(), 1);
+    EXPECT_EQ(window->asgPreviousScan.caption(col("idxIP")), window->asgCurrentScan.caption(col("idxIP")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
+{
+    const QString previous = scanFile("Acme_20260302_091500.csv", previousRows());
+    const QString current = scanFile("Acme_20260601_143000.csv", currentRows());
+    int scans = 0;
+    window->runScan = [&](std::function<void()> finished) {
+        ++scans;
+        ASSERT_TRUE(LoadCurrentScan(window->asgCurrentScan, current, window->scanRangeState()).ok);
+        finished();
+    };
+    AppSettings().comparisonFromFile = true;
+
+    // Cancel: no scan.
+    window->btnComparison->click();
+    EXPECT_EQ(scans, 0);
+    EXPECT_FALSE(AppSettings().comparisonFromFile);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, LanguageText(1, 753));
+    EXPECT_EQ(requests[0].fileName, "Acme*.csv");
+
+    answer(previous);
+    window->btnComparison->click();
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(AppSettings().previousScanDate, kPreviousScanTime);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(requests.size(), 2u) << "the page guard asked";
+
+    const Grid& c = window->asgComparison;
+    ASSERT_EQ(c.rowCount(), 4);
+    // A: the pair, differences current minus previous; Total Print went up
+    // 600, more than the Device Total's 500, so it is capped to 0.
+    EXPECT_EQ(cmp("idxIP", 1), "10.1.0.1");
+    EXPECT_EQ(cmp("idxdifDeviceTotal", 1), "500");
+    EXPECT_EQ(cmp("idxdifTotalPrint", 1), "0");
+    EXPECT_EQ(cmp("idxdifInBothScan", 1), LanguageText(1, 141));
+    EXPECT_EQ(cmp("idxdifBWCost", 1), "0.02");
+    EXPECT_EQ(c.rowColour(1), kRowBlack);
+    // C: current only, its readings.
+    EXPECT_EQ(cmp("idxIP", 2), "10.1.0.3");
+    EXPECT_EQ(cmp("idxdifDeviceTotal", 2), "250");
+    EXPECT_EQ(cmp("idxdifInBothScan", 2), LanguageText(1, 923));
+    EXPECT_EQ(c.rowColour(2), kRowGreen);
+    // B: previous only, with the previous scan's price and Colour text.
+    EXPECT_EQ(cmp("idxIP", 3), "10.1.0.2");
+    EXPECT_EQ(cmp("idxdifDeviceTotal", 3), "7000");
+    EXPECT_EQ(cmp("idxdifColourCost", 3), "0.08");
+    EXPECT_EQ(cmp("idxDifColour", 3), "Colour");
+    EXPECT_EQ(cmp("idxdifInBothScan", 3), LanguageText(1, 924));
+    EXPECT_EQ(c.rowColour(3), kRowRed);
+
+    // The automatic comparison file holds the same rows.
+    const QStringList saved = QDir(AppSettings().scanSaveFolder).entryList({"Acme_*_comparison.csv"}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    Grid reloaded(c.columnCount(), 3);
+    reloaded.setCaptions(c.captions());
+    ASSERT_TRUE(LoadComparisonCSVFile(reloaded, AppSettings().scanSaveFolder + "/" + saved[0]).ok);
+    ASSERT_EQ(reloaded.rowCount(), c.rowCount());
+    for (int row = 1; row < c.rowCount(); ++row)
+        EXPECT_EQ(reloaded.rowCells(row), c.rowCells(row)) << "row " << row;
+
+    // Run Comparison again with the comparison page in front computes afresh.
+    window->asgComparison.setCell(col("idxdifDeviceTotal"), 1, "stale");
+    answer(previous);
+    window->btnComparison->click();
+    EXPECT_EQ(scans, 2);
+    EXPECT_EQ(cmp("idxdifDeviceTotal", 1), "500");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
+{
+    fill(window->asgCurrentScan, currentRows());
+    fill(window->asgPreviousScan, previousRows());
+    choosePage(2);
+    ASSERT_EQ(window->asgComparison.rowCount(), 4);
+    const Grid before = window->asgComparison;
+
+    const QString path = dir.path() + "/site1_comparison.csv";
+    answer(path);
+    window->popComparisonSaveAs->trigger();
+    const FileDialogRequest& save = requests.back();
+    EXPECT_EQ(save.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(save.title, LanguageText(1, 835));
+    EXPECT_TRUE(save.fileName.startsWith("Acme_2")) << save.fileName.toStdString();
+    EXPECT_TRUE(save.fileName.endsWith("_comparison.csv")) << save.fileName.toStdString();
+    EXPECT_EQ(save.fileName.size(), QString("Acme_20261210_134502_comparison.csv").size());
+    EXPECT_EQ(save.filters, QStringList{"Printer Information (*.csv)"});
+    EXPECT_TRUE(save.swapExtensionOnTypeChange);
+    ASSERT_TRUE(QFile::exists(path));
+
+    // Load Previous Comparison: Cancel leaves the grid empty.
+    window->popLoadPreviousComparison->trigger();
+    EXPECT_EQ(requests.back().title, LanguageText(1, 754));
+    EXPECT_EQ(requests.back().fileName, "Acme*.csv");
+    EXPECT_EQ(window->asgComparison.rowCount(), 1);
+
+    answer(path);
+    window->popLoadPreviousComparison->trigger();
+    ASSERT_EQ(window->asgComparison.rowCount(), before.rowCount());
+    for (int row = 1; row < before.rowCount(); ++row)
+        EXPECT_EQ(window->asgComparison.rowCells(row), before.rowCells(row)) << "row " << row;
+    // Loaded through the menu: not marked as from a file, so the next show recomputes.
+    EXPECT_FALSE(AppSettings().comparisonFromFile);
+    window->asgComparison.setCell(col("idxdifDeviceTotal"), 1, "edited");
+    choosePage(0);
+    choosePage(2);
+    EXPECT_EQ(cmp("idxdifDeviceTotal", 1), "500");
+    EXPECT_EQ(window->asgComparison.rowColour(3), kRowRed);
+
+    window->popComparisonClear->trigger();
+    EXPECT_EQ(window->asgComparison.rowCount(), 1);
+    window->popScanClear->trigger();
+    EXPECT_EQ(window->asgCurrentScan.rowCount(), 1);
+
+    // A file that cannot be written reaches the error box.
+    answer(dir.path() + "/no/such/folder/x.csv");
+    window->popComparisonSaveAs->trigger();
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Commands, PrinterListSavedLoadedAndCleared)
+{
+    Grid& printers = window->asgLocalPrinters;
+    const int row = printers.addRow();
+    for (int c = 0; c < printers.columnCount(); ++c)
+        printers.setCell(c, row, QString("cell %1, with comma").arg(c));
+    const Grid before = printers;
+
+    const QString path = dir.path() + "/Acme_printers.csv";
+    answer(path);
+    window->popLocalPrinterSave->trigger();
+    EXPECT_EQ(requests.back().title, LanguageText(1, 836));
+    EXPECT_TRUE(requests.back().fileName.endsWith("_printer_.csv"));
+    ASSERT_TRUE(QFile::exists(path));
+
+    window->popLocalPrinterClear->trigger();
+    EXPECT_EQ(printers.rowCount(), 1);
+
+    answer(path);
+    window->popLocalPrinterLoad->trigger();
+    EXPECT_EQ(requests.back().title, LanguageText(1, 753));
+    EXPECT_EQ(requests.back().fileName, "Acme*_printers.csv");
+    ASSERT_EQ(printers.rowCount(), 2);
+    EXPECT_EQ(printers.rowCells(1), before.rowCells(1));
+    EXPECT_EQ(printers.captions(), before.captions());
+    EXPECT_EQ(AppSettings().printerListDate, QFileInfo(path).lastModified());
+
+    // An empty file: the error, and the grid and the date stay.
+    const QString empty = dir.path() + "/empty_printers.csv";
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QDateTime date = AppSettings().printerListDate;
+    answer(empty);
+    window->popLocalPrinterLoad->trigger();
+    EXPECT_EQ(errors, QStringList{"File is empty"});
+    EXPECT_EQ(printers.rowCount(), 2);
+    EXPECT_EQ(AppSettings().printerListDate, date);
+}
+
+TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
+{
+    guitest::app();
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.filters = {"Printer Information (*.csv)", "DocuAudit Excel File (*.xls)", "Compass Format CSV (*.csv)"};
+    request.swapExtensionOnTypeChange = true;
+    QTemporaryDir dir;
+    request.folder = dir.path();
+    request.fileName = "site1";
+    std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+
+    const auto chooseType = [&](int index) {
+        dialog->selectNameFilter(request.filters[index]);
+        emit dialog->filterSelected(request.filters[index]);
+        return QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    };
+    EXPECT_EQ(chooseType(1), "site1.xls");
+    EXPECT_EQ(chooseType(2), "site1.csv");
+    EXPECT_EQ(dialog->defaultSuffix(), "csv");
+}
+
+} // namespace
