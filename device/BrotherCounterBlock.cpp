@@ -1,6 +1,7 @@
 // Decoding of the Brother counter block; every offset is checked against the
 // length of the text before it is read.
 #include "BrotherCounterBlock.h"
+#include "DeviceTextUtil.h"
 #include "DeviceInfo.h"
 
 namespace {
@@ -19,13 +20,6 @@ int HexDigitValue(char c)
     return c - 'A' + 10;
 }
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 } // namespace
 

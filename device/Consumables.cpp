@@ -2,6 +2,7 @@
 // into the record's supply lists, two vendor corrections of the levels, and the
 // black, cyan, magenta and yellow levels with the colour flag.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 
 #include <charconv>
 #include <exception>
@@ -55,13 +56,6 @@ const WideFormatSupply kWideFormatSupplies[] = {
     {"WasteInkTank", "", true},
 };
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // A list entry that must exist; a missing one ends the step as an error.
 std::string& At(StringList& list, size_t i)

@@ -2,6 +2,7 @@
 // printed media area (the "TTL" lines inside a media block, in m2) and the
 // serial number.
 #include "Cpca.h"
+#include "DeviceTextUtil.h"
 #include "DeviceInfo.h"
 
 namespace cpca {
@@ -13,17 +14,6 @@ bool Contains(const std::string& text, const char* part)
     return text.find(part) != std::string::npos;
 }
 
-// Blanks and control characters off both ends.
-std::string Trim(const std::string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 // The text after the first colon; empty when there is none.
 std::string AfterColon(const std::string& text)
@@ -36,7 +26,7 @@ std::string AfterColon(const std::string& text)
 std::string AreaText(const std::string& text)
 {
     const size_t unit = text.find("m2");
-    return unit == std::string::npos ? std::string() : Trim(text.substr(0, unit));
+    return unit == std::string::npos ? std::string() : TrimBlanks(text.substr(0, unit));
 }
 
 void ReadLifeCount(TDeviceInfo& device, const std::string& line)
@@ -50,7 +40,7 @@ void ReadLifeCount(TDeviceInfo& device, const std::string& line)
     const size_t start = label + 9;
     const std::string rest = start < line.size() ? line.substr(start) : std::string();
     const size_t blank = rest.find(' ');
-    const std::string number = blank == std::string::npos ? std::string() : Trim(rest.substr(0, blank + 1));
+    const std::string number = blank == std::string::npos ? std::string() : TrimBlanks(rest.substr(0, blank + 1));
     device.DeviceTotal = StrToIntOrZero(number);
 }
 
@@ -65,7 +55,7 @@ void ReadSerial(TDeviceInfo& device, const std::string& line)
     size_t length = blank == std::string::npos ? 0 : blank;
     if (length <= 1)
         length = rest.size();
-    device.SerialNumber = Trim(rest.substr(0, length));
+    device.SerialNumber = TrimBlanks(rest.substr(0, length));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and the identity of a print server that has no printer behind its own MIB.
 // Catches nothing: lists of unequal length end the device's interrogation.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 #include "WebPage.h"
 #include "WrappingMath.h"
 
@@ -61,13 +62,6 @@ bool FieldBeforeSemicolon(const std::string& text, const std::string& key, std::
     return true;
 }
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // An HP print server in front of another printer: the description comes from
 // the print server's identification text (an IEEE 1284 device id, mostly).
@@ -100,7 +94,7 @@ void ReadPrintServerIdentity(TDeviceInfo& d)
 // node after the last node that holds its label.
 void OnSsiText(TSsiParseState& s, const std::string& node)
 {
-    const std::string t = TrimText(node);
+    const std::string t = TrimBlanks(node);
     if (t.empty())
         return;
     auto step = [&t](const char* label, bool& seen, bool& done, auto take) {

@@ -2,6 +2,7 @@
 // device (MIB-II, Host Resources, Printer MIB), whether it is our own local
 // printer agent, and the manufacturer and model.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 
 #include <exception>
 
@@ -20,24 +21,13 @@ const char* const kLocation = ".1.3.6.1.2.1.1.6.0";
 const char* const kConsoleDisplay = ".1.3.6.1.2.1.43.16.5.1.2.1.1";
 const char* const kIeee1284DeviceId = ".1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1";
 
-// Blanks and control characters off both ends.
-std::string Trimmed(const std::string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 // Interface 1 is often a loopback or an unused port with no address of its own;
 // the print server is then the second interface.
 void ReadMacAddress(TDeviceInfo& device)
 {
     device.SnmpGetHexText(kMacInterface1, false, device.MacAddress);
-    const std::string first = Trimmed(device.MacAddress);
+    const std::string first = TrimBlanks(device.MacAddress);
     if (first.empty() || first == kNoMacAddress)
         device.SnmpGetHexText(kMacInterface2, false, device.MacAddress);
 }

@@ -2,6 +2,7 @@
 // Olivetti (serial number and the print and copy totals only). Devices differ
 // in which counter layout they carry, so the reader probes for subtrees first.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 #include "ReaderPatterns.h"
 
 using namespace readers;
@@ -100,13 +101,6 @@ void ReadColourLevels(TDeviceInfo& d)
         d.*totals[i] = WrapSum({d.*prints[i], d.*copies[i]});
 }
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // A3 and Ledger pages, summed over the paper-size rows. A row without its
 // total ends the sums; a row without its black-and-white or colour pages counts

@@ -3,6 +3,7 @@
 // here selects the counter reader, so the order of the tests matters: brands
 // sold under another name are caught before the name they carry.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 
 #include <exception>
 
@@ -18,24 +19,7 @@ const char* const kKonicaMinoltaProbe = ".1.3.6.1.4.1.18334.1.1.1.1.6.2.1.0";
 const char* const kOkiMacPrefix = "00 80 87";
 const char* const kDevelopMacPrefix = "00 20 6B";
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
-std::string Trimmed(const std::string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 // Every occurrence of `word` removed, letter case ignored.
 std::string WithoutWord(const std::string& text, const std::string& word)
@@ -106,7 +90,7 @@ void TDeviceInfo::GetManufacturer(const std::string& text)
                 Manufacturer = "Brother";
             } else if (has("XEROX")) {
                 Manufacturer = "Xerox";
-                Model = Trimmed(WithoutWord(ReadText(*this, kXeroxModel), "Xerox"));
+                Model = TrimBlanks(WithoutWord(ReadText(*this, kXeroxModel), "Xerox"));
             } else if (has("OKI") || macStartsWith(kOkiMacPrefix)) {
                 Manufacturer = "OKI";
             } else if (has("FS-") || has("TASKALFA") || has("KYOCERA")) {
@@ -162,7 +146,7 @@ std::string TDeviceInfo::StripManufacturerFromModel(const std::string& manufactu
         const size_t genicom = UpperAscii(result).find("GENICOM");
         if (genicom != std::string::npos)
             result.erase(genicom, 7);
-        return Trimmed(result);
+        return TrimBlanks(result);
     } catch (const std::exception&) {
         return {};
     }

@@ -2,6 +2,7 @@
 // upper-cased description, and by two probe objects that unmask devices sold
 // under another brand. The first row whose condition holds wins.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 #include "ReadingsDispatch.h"
 
 #include <algorithm>
@@ -48,12 +49,6 @@ bool ProbeAnswers(TDeviceInfo& device, const char* oid)
     return !text.empty();
 }
 
-std::string UpperAscii(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // black-and-white total of the counter web page for devices that name no
 // "other" counts. Catches nothing: lists of unequal length end the interrogation.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 #include "WebPage.h"
 #include "WrappingMath.h"
 
@@ -54,7 +55,7 @@ void OnSysCountText(TSysCountParseState& s, const std::string& node)
 {
     if (s.Done)
         return;
-    const std::string t = TrimText(node);
+    const std::string t = TrimBlanks(node);
     if (t.empty())
         return;
     if (HoldsLabel(t)) {

@@ -2,6 +2,7 @@
 // the record's address, sends one request (or one chain of GETNEXT requests for
 // the walks), decodes what came back, and closes the session on every path.
 #include "DeviceInfo.h"
+#include "DeviceTextUtil.h"
 #include "SnmpLibrary.h"
 #include "SnmpValues.h"
 
@@ -155,13 +156,6 @@ void Walk(const TDeviceInfo& record, const std::string& columnOid, int maxReques
 
 constexpr int kBoundedRequests = 100;
 
-std::string UpperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // HTTP GET of a device page through libcurl and its reduction to text nodes
 // through libxml2's HTML parser.
 #include "WebPage.h"
+#include "DeviceTextUtil.h"
 
 #include <curl/curl.h>
 #include <libxml/HTMLparser.h>
@@ -155,13 +156,3 @@ bool ReadWebPageText(const std::string& host, const std::string& path, int32_t t
     return true;
 }
 
-std::string TrimText(const std::string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}

@@ -29,5 +29,3 @@ void ForEachHtmlTextNode(const std::string& html, const WebTextHandler& onText);
 bool ReadWebPageText(const std::string& host, const std::string& path, int32_t timeOutMs,
                      const WebTextHandler& onText);
 
-// The text without the blanks and control characters at either end.
-std::string TrimText(const std::string& text);

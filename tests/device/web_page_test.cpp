@@ -4,6 +4,7 @@
 #include "helpers/HttpServer.h"
 #include "Loopback.h"
 #include "WebPage.h"
+#include "DeviceTextUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ std::vector<std::string> TextNodes(const std::string& html)
 {
     std::vector<std::string> nodes;
     ForEachHtmlTextNode(html, [&](const std::string& text) {
-        if (!TrimText(text).empty())
-            nodes.push_back(TrimText(text));
+        if (!TrimBlanks(text).empty())
+            nodes.push_back(TrimBlanks(text));
     });
     return nodes;
 }
@@ -77,9 +78,9 @@ TEST(HtmlTextNodes, SkipsScriptStyleAndCommentsAndSurvivesNonHtml)
 
 TEST(TrimTextTest, RemovesBlanksAndControlCharactersAtBothEnds)
 {
-    EXPECT_EQ(TrimText(" \t\r\n 12 3 \n"), "12 3");
-    EXPECT_EQ(TrimText("\xA0x"), "\xA0x");  // a no-break space is text
-    EXPECT_EQ(TrimText("  "), "");
+    EXPECT_EQ(TrimBlanks(" \t\r\n 12 3 \n"), "12 3");
+    EXPECT_EQ(TrimBlanks("\xA0x"), "\xA0x");  // a no-break space is text
+    EXPECT_EQ(TrimBlanks("  "), "");
 }
 
 class WebPageEncodings : public WebPageFetch, public ::testing::WithParamInterface<HttpServer::Encoding> {};
@@ -90,8 +91,8 @@ TEST_P(WebPageEncodings, DecodesTheBodyAndOffersGzipAndDeflate)
     server_->serve(path, HttpServer::Page::html(kPage, GetParam()));
     std::vector<std::string> nodes;
     ASSERT_TRUE(ReadWebPageText(server_->address(), path, 5000, [&](const std::string& t) {
-        if (!TrimText(t).empty())
-            nodes.push_back(TrimText(t));
+        if (!TrimBlanks(t).empty())
+            nodes.push_back(TrimBlanks(t));
     }));
     EXPECT_THAT(nodes, ElementsAre("Status", "Total Pages Printed:", "12345", "Serial & more", "AB", "C"));
     const std::string head = server_->requests().back();
