@@ -261,6 +261,7 @@ private:
     void connectCommands();
     FileDialogChoice openFileDialog(const FileDialogRequest& request);
     FileDialogRequest loadRequest(const QString& nameMask, int titleText);
+    FileDialogRequest saveRequest(const QString& suffix, int titleText);
     // Loads a previous scan file and takes its scan date; false (error shown) when it fails.
     bool loadPreviousScanFile(const QString& path);
     bool loadComparisonFile(const QString& path);

@@ -74,6 +74,21 @@ FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
     return request;
 }
 
+FileDialogRequest TfrmMain::saveRequest(const QString& suffix, int titleText)
+{
+    const RunSettings& s = AppSettings();
+    if (!s.clientFolder.isEmpty())
+        odSaveFileFolder = s.clientFolder;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.dialog = QStringLiteral("odSaveFile");
+    request.folder = odSaveFileFolder;
+    request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), suffix);
+    request.title = text(titleText);
+    request.swapExtensionOnTypeChange = true;
+    return request;
+}
+
 // --- clear -------------------------------------------------------------------
 
 void TfrmMain::ClearCurrentScan()
@@ -168,18 +183,9 @@ void TfrmMain::popLocalPrinterSaveClick() { SaveLocalPrinters(); }
 
 void TfrmMain::SaveComparisonResults()
 {
-    const RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odSaveFileFolder = s.clientFolder;
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
-    request.dialog = QStringLiteral("odSaveFile");
-    request.folder = odSaveFileFolder;
-    request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QStringLiteral("_comparison.csv"));
-    request.title = text(835);
+    FileDialogRequest request = saveRequest(QStringLiteral("_comparison.csv"), 835);
     for (const SaveFileType& type : comparisonSaveTypes)
         request.filters << type.filter;
-    request.swapExtensionOnTypeChange = true;
 
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())
@@ -196,17 +202,8 @@ void TfrmMain::SaveComparisonResults()
 
 void TfrmMain::SaveLocalPrinters()
 {
-    const RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odSaveFileFolder = s.clientFolder;
-    FileDialogRequest request;
-    request.kind = FileDialogRequest::Kind::Save;
-    request.dialog = QStringLiteral("odSaveFile");
-    request.folder = odSaveFileFolder;
-    request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QStringLiteral("_printer_.csv"));
-    request.title = text(836);
+    FileDialogRequest request = saveRequest(QStringLiteral("_printer_.csv"), 836);
     request.filters = {kPrinterInformationFilter};
-    request.swapExtensionOnTypeChange = true;
 
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())
