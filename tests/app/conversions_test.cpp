@@ -62,23 +62,42 @@ TEST(GetTempFolder, EndsWithSeparatorAndExists)
     EXPECT_TRUE(QDir(folder).exists());
 }
 
-TEST(IsDriveWriteProtected, WritableFileSystemLeavesNoProbeFile)
+// Each case mounts a file system of its own: the probe file has one fixed
+// name at the root, which test processes running side by side must not share.
+class DriveProbe : public ::testing::Test {
+protected:
+    bool mountTmpfs(unsigned long flags)
+    {
+        if (!dir_.isValid())
+            return false;
+        mountPoint_ = QFile::encodeName(dir_.path());
+        mounted_ = mount("quillon-probe", mountPoint_.constData(), "tmpfs", flags, "size=64k") == 0;
+        return mounted_;
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            umount(mountPoint_.constData());
+    }
+    QTemporaryDir dir_;
+    QByteArray mountPoint_;
+    bool mounted_ = false;
+};
+
+TEST_F(DriveProbe, WritableFileSystemLeavesNoProbeFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    EXPECT_FALSE(IsDriveWriteProtected(dir.path()));
-    EXPECT_FALSE(IsDriveWriteProtected());
+    if (!mountTmpfs(0))
+        GTEST_SKIP() << "cannot mount a file system here";
+    QDir(dir_.path()).mkpath("program/bin");
+    EXPECT_FALSE(IsDriveWriteProtected(dir_.path() + "/program/bin"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
-TEST(IsDriveWriteProtected, ReadOnlyFileSystemGivesTrue)
+TEST_F(DriveProbe, ReadOnlyFileSystemGivesTrue)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (mount("quillon-ro", mountPoint.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+    if (!mountTmpfs(MS_RDONLY))
         GTEST_SKIP() << "cannot mount a read-only file system here";
-    EXPECT_TRUE(IsDriveWriteProtected(dir.path()));
-    umount(mountPoint.constData());
+    EXPECT_TRUE(IsDriveWriteProtected(dir_.path()));
 }
 
 } // namespace
