@@ -109,3 +109,17 @@ QString HelpFileBase(const QString& executablePath, int languageColumn)
     const int col = languageColumn >= 0 && languageColumn <= 6 ? languageColumn : 0;
     return info.absolutePath() + QStringLiteral("/help/") + name + QLatin1String(suffixes[col]);
 }
+
+bool ShownInFrozenPart(const Grid& grid, int col)
+{
+    return col >= 0 && col < grid.fixedColumns() && !grid.isColumnHidden(col);
+}
+
+int FrozenPartWidth(const Grid& grid, const std::function<int(int)>& widthOf)
+{
+    int width = 0;
+    for (int col = 0; col < grid.fixedColumns(); ++col)
+        if (ShownInFrozenPart(grid, col))
+            width += widthOf(col);
+    return width;
+}

@@ -39,6 +39,13 @@ private:
     int lastWidth_ = 0;
 };
 
+// The frozen part of a grid (kept in view while the other columns scroll sideways)
+// shows the fixed columns that are not hidden.
+bool ShownInFrozenPart(const Grid& grid, int col);
+// Width of the frozen part's cells: the widths of the columns it shows, together.
+// `widthOf` gives a column's present width.
+int FrozenPartWidth(const Grid& grid, const std::function<int(int)>& widthOf);
+
 // Font size of the watermark: from 8 in steps of 4 while the grid is more than
 // 80 pixels wider than the text. `textWidthAt(size)` measures the text.
 int WatermarkFontSize(int gridWidth, const std::function<int(int)>& textWidthAt);

@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "FrozenColumnsView.h"
 #include "GridModel.h"
 
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 void GridTableView::setWatermark(const QPixmap& picture)
@@ -25,6 +27,34 @@ void GridTableView::paintEvent(QPaintEvent* event)
     QTableView::paintEvent(event);
 }
 
+void GridTableView::setFrozenArea(int columns, int width)
+{
+    frozenColumns_ = columns;
+    frozenWidth_ = width;
+}
+
+void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    const int left = bar->value();
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid() || frozenColumns_ == 0)
+        return;
+    if (index.column() < frozenColumns_) {
+        bar->setValue(left);  // always in view already: scroll rows only
+        return;
+    }
+    const int hidden = frozenWidth_ - visualRect(index).left();
+    if (hidden > 0)
+        bar->setValue(bar->value() - hidden);
+}
+
+void GridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    emit geometriesUpdated();
+}
+
 GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
     : QWidget(parent), grid_(grid), model_(new GridModel(grid, this)), table_(new GridTableView(this))
 {
@@ -39,6 +69,9 @@ GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
     table_->verticalHeader()->setDefaultSectionSize(21);
     table_->setSortingEnabled(true);
     table_->horizontalHeader()->setSortIndicatorShown(true);
+    // By pixel, so a cell scrolled to can be brought out exactly from under the fixed columns.
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen_ = new FrozenColumnsView(grid, table_);
 
     footer_ = new QWidget(this);
     footer_->setFixedHeight(30);
@@ -67,8 +100,11 @@ GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
     connect(matchCase_, &QCheckBox::toggled, this, updateHighlight);
     connect(model_, &GridModel::columnVisibilityChanged, this, &GridView::syncHiddenColumns);
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::syncHiddenColumns);
-    connect(table_, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit cellDoubleClicked(index.column(), index.row() + 1); });
+    auto reportDoubleClick = [this](const QModelIndex& index) {
+        emit cellDoubleClicked(index.column(), index.row() + 1);
+    };
+    connect(table_, &QTableView::doubleClicked, this, reportDoubleClick);
+    connect(frozen_, &QTableView::doubleClicked, this, reportDoubleClick);
     syncHiddenColumns();
 }
 
@@ -93,6 +129,7 @@ void GridView::resizeSearchButtons()
 void GridView::setCaptionRowHeight(int pixels)
 {
     table_->horizontalHeader()->setFixedHeight(pixels);
+    frozen_->updatePlacement();
 }
 
 void GridView::applyColumnWidths(const QHash<int, int>& widths)
@@ -153,4 +190,5 @@ void GridView::syncHiddenColumns()
 {
     for (int col = 0; col < grid_.columnCount(); ++col)
         table_->setColumnHidden(col, grid_.isColumnHidden(col));
+    frozen_->syncColumns();
 }

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QWidget>
 
+class FrozenColumnsView;
 class GridModel;
 class QCheckBox;
 class QLineEdit;
@@ -19,12 +20,23 @@ public:
     using QTableView::QTableView;
     void setWatermark(const QPixmap& picture);
     const QPixmap& watermark() const { return watermark_; }
+    // The first `columns` columns are covered by a frozen part `width` pixels wide at
+    // the left edge of the cells; scrolling to a cell keeps it clear of that part.
+    void setFrozenArea(int columns, int width);
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+signals:
+    // The header, cells and scroll bars have been laid out anew.
+    void geometriesUpdated();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
 
 private:
     QPixmap watermark_;
+    int frozenColumns_ = 0;
+    int frozenWidth_ = 0;
 };
 
 // One grid of the main window: the table and its search footer.
@@ -36,6 +48,8 @@ public:
     Grid& grid() { return grid_; }
     GridModel* model() { return model_; }
     GridTableView* table() { return table_; }
+    // The fixed columns kept in view over the table's left edge.
+    FrozenColumnsView* frozenView() { return frozen_; }
     QLineEdit* searchEdit() { return searchEdit_; }
     QPushButton* findNextButton() { return findNext_; }
     QPushButton* findPreviousButton() { return findPrevious_; }
@@ -67,6 +81,7 @@ private:
     Grid& grid_;
     GridModel* model_;
     GridTableView* table_;
+    FrozenColumnsView* frozen_;
     QWidget* footer_;
     QLineEdit* searchEdit_;
     QPushButton* findNext_;

@@ -62,6 +62,22 @@ TEST_F(Presentation, SortWideningGivesBackTheOldWidth)
     EXPECT_EQ(widths[7], 120);
 }
 
+TEST_F(Presentation, FrozenPartShowsTheVisibleFixedColumns)
+{
+    Grid grid(6, 3);
+    grid.setColumnHidden(1, true);
+    grid.setColumnHidden(4, true);
+    const auto width = [](int col) { return 10 * (col + 1); };
+    EXPECT_TRUE(ShownInFrozenPart(grid, 0));
+    EXPECT_FALSE(ShownInFrozenPart(grid, 1));  // fixed but hidden
+    EXPECT_TRUE(ShownInFrozenPart(grid, 2));
+    EXPECT_FALSE(ShownInFrozenPart(grid, 3));  // not fixed
+    EXPECT_FALSE(ShownInFrozenPart(grid, -1));
+    EXPECT_EQ(FrozenPartWidth(grid, width), 10 + 30);
+    grid.setFixedColumns(0);
+    EXPECT_EQ(FrozenPartWidth(grid, width), 0);
+}
+
 TEST_F(Presentation, WatermarkSizeAndCentre)
 {
     // Text 10 px wide per point: grows while more than 80 px are left.

@@ -1,14 +1,18 @@
 #include "helpers/GuiTestApp.h"
 
+#include "FrozenColumnsView.h"
 #include "GridModel.h"
 #include "GridView.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -80,6 +84,160 @@ TEST_F(GridViewTest, SearchFooterFindsForwardAndBackward)
     EXPECT_LT(view.table()->currentIndex().row(), 2);
     view.highlightButton()->setChecked(true);
     EXPECT_TRUE(view.model()->data(view.model()->index(1, 2), Qt::BackgroundRole).isValid());
+}
+
+// Twelve columns of 100 pixels, the first three fixed, in a window too small for them.
+class FrozenColumnsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { guitest::app(); }
+    void SetUp() override
+    {
+        grid.setCaptions({"IP", "Serial", "Name", "A", "B", "C", "D", "E", "F", "G", "H", "I"});
+        for (int i = 0; i < 60; ++i) {
+            const int row = grid.addRow();
+            grid.setCell(0, row, QString("10.0.0.%1").arg(row));
+            grid.setCell(2, row, QString("device %1").arg(99 - i));
+        }
+        view.resize(600, 400);
+        for (int col = 0; col < grid.columnCount(); ++col)
+            view.table()->setColumnWidth(col, 100);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    GridTableView* table() { return view.table(); }
+    FrozenColumnsView* frozen() { return view.frozenView(); }
+    int frozenCellsWidth() { return frozen()->geometry().width(); }
+
+    Grid grid{12, 3};
+    GridView view{grid, true};
+};
+
+// Presses and releases the left button at `pos` of `target` (twice for a double click).
+void click(QWidget* target, QPoint pos, bool twice = false)
+{
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice) {
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+}
+
+TEST_F(FrozenColumnsTest, FixedColumnsStayAtTheLeftEdgeWhileTheOthersScroll)
+{
+    ASSERT_TRUE(frozen()->isVisible());
+    QScrollBar* across = table()->horizontalScrollBar();
+    across->setValue(across->maximum());
+    ASSERT_GT(across->maximum(), 0);
+    const QRect cells = table()->viewport()->geometry();
+    const QRect frozenRect = frozen()->geometry();
+    EXPECT_EQ(frozenRect.left(), cells.left());
+    EXPECT_EQ(frozenRect.top(), table()->horizontalHeader()->geometry().top());
+    EXPECT_EQ(frozenRect.width(), 300);
+    EXPECT_EQ(frozenRect.bottom(), cells.bottom());
+    EXPECT_EQ(frozen()->horizontalHeader()->height(), table()->horizontalHeader()->height());
+    for (int col = 0; col < 3; ++col) {
+        EXPECT_FALSE(frozen()->isColumnHidden(col));
+        EXPECT_EQ(frozen()->columnViewportPosition(col), col * 100);
+        EXPECT_LT(table()->columnViewportPosition(col), 0);  // scrolled away underneath
+    }
+    for (int col = 3; col < grid.columnCount(); ++col)
+        EXPECT_TRUE(frozen()->isColumnHidden(col));
+
+    // A cell scrolled to comes out from under the fixed columns; a fixed one scrolls rows only.
+    table()->scrollTo(view.model()->index(0, 5));
+    EXPECT_EQ(table()->visualRect(view.model()->index(0, 5)).left(), 300);
+    across->setValue(across->maximum());
+    table()->scrollTo(view.model()->index(40, 1));
+    EXPECT_EQ(across->value(), across->maximum());
+    EXPECT_GT(table()->rowAt(0), 0);
+    EXPECT_EQ(frozen()->rowAt(0), table()->rowAt(0));
+}
+
+TEST_F(FrozenColumnsTest, RowsScrollAndSelectTogether)
+{
+    table()->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(table()->rowAt(0), 20);
+    EXPECT_EQ(frozen()->rowAt(0), 20);
+    frozen()->verticalScrollBar()->setValue(7);
+    EXPECT_EQ(table()->rowAt(0), 7);
+
+    table()->selectRow(9);
+    EXPECT_TRUE(frozen()->selectionModel()->isRowSelected(9, {}));
+    QList<QPoint> doubleClicks;  // (grid column, grid row)
+    QObject::connect(&view, &GridView::cellDoubleClicked,
+                     [&doubleClicks](int col, int row) { doubleClicks.append(QPoint(col, row)); });
+    const QRect cell = frozen()->visualRect(view.model()->index(12, 1));
+    click(frozen()->viewport(), cell.center(), true);
+    EXPECT_TRUE(table()->selectionModel()->isRowSelected(12, {}));
+    EXPECT_FALSE(table()->selectionModel()->isRowSelected(9, {}));
+    EXPECT_EQ(doubleClicks, QList<QPoint>{QPoint(1, 13)});  // grid rows count the caption row
+
+    // Pop-up menus are attached to the main view; a right click on a fixed cell reaches them.
+    table()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QList<QPoint> menus;
+    QObject::connect(table(), &QWidget::customContextMenuRequested, [&menus](QPoint pos) { menus.append(pos); });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell.center(), frozen()->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(frozen()->viewport(), &menu);
+    EXPECT_EQ(menus, QList<QPoint>{cell.center()});  // both views' cells start at the same place
+}
+
+TEST_F(FrozenColumnsTest, ClickOnAFixedCaptionSorts)
+{
+    view.enableSortWidening();
+    QHeaderView* header = frozen()->horizontalHeader();
+    const QPoint name(header->sectionViewportPosition(2) + 30, header->height() / 2);
+    click(header->viewport(), name);
+    EXPECT_EQ(grid.cell(2, 1), "device 40");
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(header->sortIndicatorSection(), 2);
+    EXPECT_EQ(view.columnWidth(2), 120);  // widened like a sort from the main header
+    EXPECT_EQ(frozenCellsWidth(), 320);
+    click(header->viewport(), QPoint(header->sectionViewportPosition(2) + 30, header->height() / 2));
+    EXPECT_EQ(grid.cell(2, 1), "device 99");
+    EXPECT_EQ(table()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    table()->sortByColumn(5, Qt::AscendingOrder);  // from the main view: the fixed one loses its indicator
+    EXPECT_EQ(header->sortIndicatorSection(), 5);
+    EXPECT_EQ(frozenCellsWidth(), 300);
+}
+
+TEST_F(FrozenColumnsTest, WidthFollowsResizesHidingAndCaptionHeight)
+{
+    table()->setColumnWidth(1, 150);
+    EXPECT_EQ(frozen()->columnWidth(1), 150);
+    EXPECT_EQ(frozenCellsWidth(), 350);
+    frozen()->horizontalHeader()->resizeSection(0, 80);  // a border dragged in the frozen header
+    EXPECT_EQ(table()->columnWidth(0), 80);
+    EXPECT_EQ(frozenCellsWidth(), 330);
+    grid.setColumnHidden(1, true);
+    EXPECT_TRUE(frozen()->isColumnHidden(1));
+    EXPECT_EQ(frozenCellsWidth(), 180);
+    grid.setColumnHidden(1, false);
+    EXPECT_EQ(frozen()->columnWidth(1), 150);
+    EXPECT_EQ(frozenCellsWidth(), 330);
+    view.setCaptionRowHeight(60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frozen()->horizontalHeader()->height(), 60);
+    EXPECT_EQ(frozen()->geometry().bottom(), table()->viewport()->geometry().bottom());
+}
+
+TEST(FrozenColumns, NoneWithoutFixedColumns)
+{
+    guitest::app();
+    Grid grid(4, 0);
+    grid.setCaptions({"A", "B", "C", "D"});
+    GridView view(grid, true);
+    view.show();
+    EXPECT_FALSE(view.frozenView()->isVisible());
+    grid.setFixedColumns(1);
+    EXPECT_TRUE(view.frozenView()->isVisible());
+    EXPECT_EQ(view.frozenView()->geometry().width(), view.columnWidth(0));
 }
 
 } // namespace
