@@ -93,6 +93,7 @@ enum Device {
     kRicohWithCode3,
     kBrother,
     kBrotherValueTooLong,
+    kLocalAgentLate,
     kDeviceCount
 };
 
@@ -102,6 +103,7 @@ std::vector<SnmpAgent::Endpoint> Endpoints()
     std::vector<Snmprec> recs(kDeviceCount);
 
     recs[kMonoLaser] = Table({{3, 3, 1, "Black Toner", 2000, 8000}}, {"black"});
+    recs[kMonoLaser].setHex("1.3.6.1.2.1.2.2.1.6.1", "0A0B0C0D0E0F").setText("1.3.6.1.2.1.25.3.2.1.3.1", "Lexmark E260");
 
     // All share the one black colorant, so each level is checked on its own.
     recs[kRounding] = Table({{3, 3, 1, "one eighth", 1, 8},
@@ -188,6 +190,11 @@ std::vector<SnmpAgent::Endpoint> Endpoints()
         // Five value bytes do not fit 32 bits: nothing is changed.
         recs[kBrotherValueTooLong] = Table(supplies, kCmyk).setHex(kBrotherBlock, "6F01020BB86F01050100000000FF");
     }
+
+    recs[kLocalAgentLate] = Table({{3, 3, 1, "Black Toner", 2000, 8000}}, {"black"});
+    recs[kLocalAgentLate]
+        .setText("1.3.6.1.2.1.1.1.0", "Tarnwell Local Printer Agent")
+        .setHex("1.3.6.1.2.1.2.2.1.6.1", "001122334455");
 
     std::vector<SnmpAgent::Endpoint> endpoints;
     for (int i = 0; i < kDeviceCount; ++i)
@@ -391,11 +398,25 @@ TEST_F(Consumables, DeviceWithoutMacAddressGetsNoSupplies)
 
 TEST_F(Consumables, IdentityIsAskedAgainWhenTheFirstAttemptGotNoAnswer)
 {
-    // GeneralDone still false: the step runs the identity step itself first.
+    // GeneralDone still false: the step runs the identity step itself first,
+    // then reads the supplies of the device it found.
     TDeviceInfo d(agent_->address(kMonoLaser), "public", 200, false);
     d.GetTonerLevels();
     EXPECT_EQ(d.SysDescr, "synthetic printer");
     EXPECT_TRUE(d.GeneralDone);
-    // This recording has no MAC address, so no supplies either.
+    EXPECT_EQ(d.MacAddress, "0A 0B 0C 0D 0E 0F ");
+    EXPECT_EQ(d.Manufacturer, "Lexmark");
+    EXPECT_EQ(d.Model, "E260");
+    EXPECT_EQ(d.SupplyLevels, StringList{"25"});
+    EXPECT_EQ(d.Black, 25);
+}
+
+TEST_F(Consumables, LocalAgentFoundOnlyAtTheSecondAttemptGetsNoSupplies)
+{
+    TDeviceInfo d(agent_->address(kLocalAgentLate), "public", 200, false);
+    d.GetTonerLevels();
+    EXPECT_TRUE(d.IsLocalAgent);
+    EXPECT_EQ(d.MacAddress, "00 11 22 33 44 55 ");
     EXPECT_TRUE(d.SupplyLevels.empty());
+    EXPECT_EQ(d.Black, 0);
 }
