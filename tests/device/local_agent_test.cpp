@@ -147,7 +147,19 @@ protected:
             .setText(rows + "5", JoinFields(Row("unscrambled")))
             .setText(rows + "10", Scramble(JoinFields(Row("second")), 3))
             // Next to the subtree, not in it.
-            .setText(".1.3.6.1.4.1.27368.3.2.1", Scramble(JoinFields(Row("outside"))));
+            .setText(".1.3.6.1.4.1.27368.3.2.1", Scramble(JoinFields(Row("outside"))))
+            // What a reader, the toner step or the totals would take if they ran for the agent.
+            .setHex(".1.3.6.1.2.1.2.2.1.6.1", "001122334455")
+            .setInteger(".1.3.6.1.2.1.43.10.2.1.4.1.1", 4321)
+            .setInteger(".1.3.6.1.2.1.43.11.1.1.2.1.1", 1)
+            .setInteger(".1.3.6.1.2.1.43.11.1.1.3.1.1", 1)
+            .setInteger(".1.3.6.1.2.1.43.11.1.1.4.1.1", 3)
+            .setInteger(".1.3.6.1.2.1.43.11.1.1.5.1.1", 3)
+            .setText(".1.3.6.1.2.1.43.11.1.1.6.1.1", "Cyan Toner")
+            .setInteger(".1.3.6.1.2.1.43.11.1.1.8.1.1", 100)
+            .setInteger(".1.3.6.1.2.1.43.11.1.1.9.1.1", 60)
+            .setText(".1.3.6.1.2.1.43.12.1.1.4.1.1", "cyan")
+            .setText(".1.3.6.1.4.1.367.3.2.1.1.1.1.0", "Aficio MP C3002");
         Snmprec withoutRows;
         withoutRows.setText(".1.3.6.1.2.1.1.1.0", "Tarnwell Local Printer Agent")
             .setText(".1.3.6.1.4.1.27368.3.2.1", Scramble(JoinFields(Row("outside"))));
@@ -178,6 +190,24 @@ TEST_F(AgentRows, ThirteenFieldRowsAreTakenInWalkOrder)
     EXPECT_EQ(d.UsageBytes, expected(12));
     EXPECT_EQ(d.UsageDates, expected(7));
     EXPECT_EQ(d.UsageTimes, expected(8));
+}
+
+TEST_F(AgentRows, InterrogationTakesJobRowsAndTheLifeCountOnly)
+{
+    TDeviceInfo d(agent_->address(0), "public", 200, false);
+    d.GetInfo();
+
+    EXPECT_TRUE(d.IsLocalAgent);
+    EXPECT_EQ(d.UsageJobNames, (StringList{"first f6", "second f6"}));
+    EXPECT_EQ(d.TotalPrint, 4321);
+    // No reader (the Ricoh reader would replace the life count), no toner step, no derived totals.
+    EXPECT_EQ(d.DeviceTotal, 4321);
+    EXPECT_TRUE(d.SupplyTypes.empty());
+    EXPECT_EQ(d.Cyan, 0);
+    EXPECT_FALSE(d.IsColour);
+    EXPECT_EQ(d.BWPrintCount, 0);
+    EXPECT_EQ(d.MonoTotal, 0);
+    EXPECT_EQ(d.ColourTotal, 0);
 }
 
 TEST_F(AgentRows, NoRowsLeavesTheListsEmpty)
