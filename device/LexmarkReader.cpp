@@ -41,13 +41,13 @@ void TDeviceInfo::GetLexmarkInfo()
         SnmpWalkIntegers(kLexmark + ".6.4.2.2.1.2.1", kinds);
         SnmpWalkIntegers(kLexmark + ".6.4.2.2.1.6.1", bwPages);
         SnmpWalkIntegers(kLexmark + ".6.4.2.2.1.7.1", colourPages);
+        // Only large-paper rows read their pages: a mono device may have no
+        // colour column at all, which must not cost it its row.
         for (size_t i = 0; i < kinds.size(); ++i) {
-            const int32_t bw = StrToIntOrZero(bwPages.at(i));
-            const int32_t colour = StrToIntOrZero(colourPages.at(i));
             const int32_t kind = StrToIntOrZero(kinds[i]);
             if (kind == 14 || kind == 67) {
-                LargeBW = WrapAdd(LargeBW, bw);
-                LargeColour = WrapAdd(LargeColour, colour);
+                LargeBW = WrapAdd(LargeBW, StrToIntOrZero(bwPages.at(i)));
+                LargeColour = WrapAdd(LargeColour, StrToIntOrZero(colourPages.at(i)));
             }
         }
         return;

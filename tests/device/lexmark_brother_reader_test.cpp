@@ -74,6 +74,7 @@ enum Host {
     kLexmarkScalars,
     kLexmarkShortTypes,
     kLexmarkShortMedia,
+    kLexmarkMonoMedia,
     kBrotherTotals,
     kBrotherTable,
     kBrotherShortValues,
@@ -93,6 +94,11 @@ protected:
         shortTypes.remove(L + ".6.4.2.1.1.2.1.9");
         Snmprec shortMedia = LexmarkTyped();
         shortMedia.remove(L + ".6.4.2.2.1.7.1.3");
+        // A mono device: no colour pages column, and no large paper in its media table.
+        Snmprec monoMedia = LexmarkTyped();
+        for (const char* row : {"1", "2", "3"})
+            monoMedia.remove(L + ".6.4.2.2.1.7.1." + row);
+        monoMedia.setInteger(L + ".6.4.2.2.1.2.1.1", 2).setInteger(L + ".6.4.2.2.1.2.1.3", 9);
 
         Snmprec table = Brother("01000164");  // a one-byte mono item: 100
         Column(table, B + ".52.21.1.2", {7, 5, 9, 4, 1, 3, 2, 8});
@@ -106,6 +112,7 @@ protected:
             {Address(kLexmarkScalars), LexmarkScalars()},
             {Address(kLexmarkShortTypes), shortTypes},
             {Address(kLexmarkShortMedia), shortMedia},
+            {Address(kLexmarkMonoMedia), monoMedia},
             {Address(kBrotherTotals), Brother("0100040000C35002000400002710FF")},
             {Address(kBrotherTable), table},
             {Address(kBrotherShortValues), shortValues},
@@ -167,6 +174,16 @@ TEST_F(LexmarkBrother, LexmarkShorterPairedColumnsEndTheReader)
         EXPECT_THROW(d->GetLexmarkInfo(), std::out_of_range) << host;
         EXPECT_EQ(d->SerialNumber, "LXK123");
     }
+}
+
+TEST_F(LexmarkBrother, LexmarkMediaRowsOfSmallPaperNeedNoPageColumns)
+{
+    auto d = Record(kLexmarkMonoMedia, "Lexmark");
+    ASSERT_NO_THROW(d->GetLexmarkInfo());
+    EXPECT_EQ(d->TotalPrint, 1000);
+    EXPECT_EQ(d->BWPrintCount, 950);
+    EXPECT_EQ(d->LargeBW, 0);
+    EXPECT_EQ(d->LargeColour, 0);
 }
 
 class LexmarkRecordedWalk : public ::testing::TestWithParam<const char*> {};
