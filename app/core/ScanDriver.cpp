@@ -2,6 +2,7 @@
 
 #include "DeviceInfo.h"
 #include "ProbeThread.h"
+#include "SnmpLibrary.h"
 
 #include <chrono>
 #include <exception>
@@ -75,6 +76,9 @@ bool TScanDriver::Start(TScanSettings settings)
         return false;
     Wait();
     settings_ = std::move(settings);
+    // Set the library up here, before any probe thread exists: its set-up
+    // touches the process environment, which other threads may be reading.
+    EnsureSnmpLibraryInitialised();
     {
         std::lock_guard<std::mutex> guard(ScanState().lock);
         ScanState().log = log_;
