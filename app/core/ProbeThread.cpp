@@ -18,6 +18,9 @@ namespace {
 const char* const kPrinterMib = "1.3.6.1.2.1.43";
 const char* const kHpSubtree = "1.3.6.1.4.1.11.2.3.9.1.1.7";
 const char* const kOwnAddresses = "1.3.6.1.2.1.4.20.1.1";
+// A device has a handful of addresses; one whose table never ends (or ends
+// only after a flood of rows) must not keep its probe thread forever.
+constexpr int kMaxOwnAddresses = 1024;
 
 void Log(const QString& line)
 {
@@ -98,12 +101,13 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 
 // Whether the device lists `host` among its own addresses. The walk runs to
-// the end of the table; a reply that does not advance ends it as well.
+// the end of the table; a reply that does not advance ends it as well, and so
+// does a table longer than any device's.
 bool ListsOwnAddress(ProbeSession& session, const std::string& host)
 {
     bool matched = false;
     ProbeSession::Reply reply = session.GetNext(kOwnAddresses, false);
-    while (StartsWith(reply.name, kOwnAddresses)) {
+    for (int rows = 0; StartsWith(reply.name, kOwnAddresses) && rows < kMaxOwnAddresses; ++rows) {
         // The instance part after "1.3.6.1.2.1.4.20.1.1." is the address itself.
         if (reply.name.size() > 21 && reply.name.substr(21, 16) == host)
             matched = true;

@@ -60,7 +60,7 @@ TScanDriver::TScanDriver(TScanSink& sink, Post post, Log log)
 
 TScanDriver::~TScanDriver()
 {
-    stop_ = true;
+    Cancel();
     Wait();
 }
 
@@ -75,6 +75,7 @@ bool TScanDriver::Start(TScanSettings settings)
     if (running_)
         return false;
     Wait();
+    cancel_ = false;
     settings_ = std::move(settings);
     // Set the library up here, before any probe thread exists: its set-up
     // touches the process environment, which other threads may be reading.
@@ -116,6 +117,8 @@ void TScanDriver::Scan()
     const QDateTime started = QDateTime::currentDateTime();
     Emit([started](TScanSink& s) { s.ScanStarted(started); });
     for (const TScanSettings::Range& range : settings_.ranges) {
+        if (cancel_)
+            break;
         if (range.advanced)
             WriteLog(QStringLiteral("Find and display starting ") + range.from + QLatin1Char(' ') + range.to);
         FindPrinterAndDisplay(range);
@@ -137,7 +140,7 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
         return;
     TRangeStepper& stepper = *owned;
     Emit([](TScanSink& s) { s.RangeStarted(); });
-    stop_ = false;
+    stop_ = cancel_.load();
     bool endFlag = false;
 
     // Count the range first, for the progress bar.
@@ -199,6 +202,8 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
             if (ScanState().runningProbes <= 0)
                 break;
         }
+        if (cancel_)
+            break;  // probes still running report into a later batch, as after the cap
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
         if (++polls > kMaxPolls) {
             // Probes still running are not waited for; they report into a later batch.
@@ -215,14 +220,18 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
         std::lock_guard<std::mutex> guard(ScanState().lock);
         found = ScanState().found;
     }
+    std::set<std::string> queried;
     for (const std::string& host : found) {
+        if (cancel_)
+            break;  // the found list keeps what was not queried
         const QString address = QString::fromStdString(host);
         Emit([line = settings_.queryingText + QStringLiteral(" - ") + address](TScanSink& s) { s.Status(line, -1, -1); });
         QueryDevice(address);
+        queried.insert(host);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
 
-    if (settings_.searchHost) {
+    if (settings_.searchHost && !cancel_) {
         for (const std::string& host : batch) {
             if (found.count(host))
                 continue;
@@ -236,7 +245,7 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
 
     // Only what was queried leaves the list: a late probe may have added more meanwhile.
     std::lock_guard<std::mutex> guard(ScanState().lock);
-    for (const std::string& host : found)
+    for (const std::string& host : queried)
         ScanState().found.erase(host);
 }
 

@@ -79,12 +79,20 @@ public:
     using Log = std::function<void(const QString&)>;
 
     TScanDriver(TScanSink& sink, Post post, Log log);
-    ~TScanDriver();  // waits for a running scan
+    ~TScanDriver();  // cancels a running scan and waits for it
 
     // Starts a scan; false when one is already running.
     bool Start(TScanSettings settings);
     // Ends the range in progress (the next ranges still run).
     void Stop() { stop_ = true; }
+    // Ends the whole scan as soon as it can, for a window that is closing: no
+    // further range, no waiting out the batch's probes, no further device
+    // queries. What was gathered is still reported and saved.
+    void Cancel()
+    {
+        cancel_ = true;
+        stop_ = true;
+    }
     bool IsRunning() const { return running_; }
     void Wait();
 
@@ -106,6 +114,7 @@ private:
     Log log_;
     TScanSettings settings_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{false};
     std::thread worker_;
 };

@@ -367,7 +367,8 @@ void TfrmMain::StopScanAndWait()
     AppSettings().scanStop = true;
     if (!scanDriver_)
         return;
-    scanDriver_->Stop();
+    // The window is going: the remaining ranges and the batch's wait would only freeze it.
+    scanDriver_->Cancel();
     scanDriver_->Wait();
     // Rows and saves the worker sent before it ended are applied now, not lost.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);

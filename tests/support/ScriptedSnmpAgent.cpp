@@ -80,8 +80,26 @@ bool header(const Bytes& in, size_t& pos, uint8_t& tag, size_t& length)
     return pos + length <= in.size();
 }
 
-// The community and the raw request-id element of an SNMPv1 request.
-bool parseRequest(const Bytes& in, Bytes& community, Bytes& requestId)
+// Dotted text of an encoded object identifier's content.
+std::string dottedOid(const uint8_t* content, size_t length)
+{
+    if (length == 0)
+        return std::string();
+    std::string out = std::to_string(content[0] / 40) + "." + std::to_string(content[0] % 40);
+    uint64_t arc = 0;
+    for (size_t i = 1; i < length; ++i) {
+        arc = (arc << 7) | (content[i] & 0x7f);
+        if (!(content[i] & 0x80)) {
+            out += "." + std::to_string(arc);
+            arc = 0;
+        }
+    }
+    return out;
+}
+
+// The community and the raw request-id element of an SNMPv1 request, and the
+// name of its first binding when `firstName` is given.
+bool parseRequest(const Bytes& in, Bytes& community, Bytes& requestId, std::string* firstName = nullptr)
 {
     size_t pos = 0;
     uint8_t tag;
@@ -101,6 +119,20 @@ bool parseRequest(const Bytes& in, Bytes& community, Bytes& requestId)
     if (!header(in, pos, tag, length) || tag != 0x02)
         return false;
     requestId.assign(in.begin() + idStart, in.begin() + pos + length);
+    if (!firstName)
+        return true;
+    pos += length;
+    for (int i = 0; i < 2; ++i) {  // error status and index
+        if (!header(in, pos, tag, length) || tag != 0x02)
+            return false;
+        pos += length;
+    }
+    for (int i = 0; i < 2; ++i)  // the binding list, then its first binding
+        if (!header(in, pos, tag, length) || tag != 0x30)
+            return false;
+    if (!header(in, pos, tag, length) || tag != 0x06)
+        return false;
+    *firstName = dottedOid(in.data() + pos, length);
     return true;
 }
 
@@ -108,6 +140,17 @@ bool parseRequest(const Bytes& in, Bytes& community, Bytes& requestId)
 
 ScriptedSnmpAgent::ScriptedSnmpAgent(const std::string& address, std::optional<Binding> reply)
     : reply_(std::move(reply))
+{
+    listen(address);
+}
+
+ScriptedSnmpAgent::ScriptedSnmpAgent(const std::string& address, Responder next)
+    : next_(std::move(next))
+{
+    listen(address);
+}
+
+void ScriptedSnmpAgent::listen(const std::string& address)
 {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in local{};
@@ -144,10 +187,14 @@ void ScriptedSnmpAgent::serve()
         request.resize(static_cast<size_t>(n));
         ++requests_;
         Bytes community, requestId;
-        if (!reply_ || !parseRequest(request, community, requestId))
+        std::string requested;
+        if (!parseRequest(request, community, requestId, next_ ? &requested : nullptr))
             continue;
-        Bytes binding = objectId(reply_->oid);
-        const Bytes value = integer(reply_->integer);
+        const std::optional<Binding> reply = next_ ? next_(requested) : reply_;
+        if (!reply)
+            continue;
+        Bytes binding = objectId(reply->oid);
+        const Bytes value = integer(reply->integer);
         binding.insert(binding.end(), value.begin(), value.end());
         Bytes pdu = requestId;
         for (const Bytes& part : {integer(0), integer(0), tlv(0x30, tlv(0x30, binding))})

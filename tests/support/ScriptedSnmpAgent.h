@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,10 @@ public:
         int32_t integer;
     };
     explicit ScriptedSnmpAgent(const std::string& address, std::optional<Binding> reply = std::nullopt);
+    // Answers each request with the binding that `next` gives for the first
+    // requested name (dotted, no leading dot); nothing when it gives none.
+    using Responder = std::function<std::optional<Binding>(const std::string& requested)>;
+    ScriptedSnmpAgent(const std::string& address, Responder next);
     ~ScriptedSnmpAgent();
     ScriptedSnmpAgent(const ScriptedSnmpAgent&) = delete;
     ScriptedSnmpAgent& operator=(const ScriptedSnmpAgent&) = delete;
@@ -28,8 +33,10 @@ public:
 
 private:
     void serve();
+    void listen(const std::string& address);
     int fd_ = -1;
     std::optional<Binding> reply_;
+    Responder next_;
     std::atomic<int> requests_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
