@@ -124,8 +124,9 @@ bool ListsOwnAddress(ProbeSession& session, const std::string& host)
 
 TScanState& ScanState()
 {
-    static TScanState state;
-    return state;
+    // Never freed: a late probe may still report into it while the program exits.
+    static TScanState* state = new TScanState;
+    return *state;
 }
 
 TifPrinter::TifPrinter(const QString& host, const QString& community, int timeOut)

@@ -308,6 +308,9 @@ void TfrmMain::DoComparison()
 
 void TfrmMain::btnComparisonClick()
 {
+    // A comparison needs a scan of its own; one already running would be left half done.
+    if (scanRunning())
+        return;
     AppSettings().comparisonFromFile = false;
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 753));
     if (choice.cancelled())
