@@ -54,7 +54,9 @@ void SetIdentity(TDeviceInfo& d)
     d.DeviceTotal = 271871;
 }
 
-void BM_Dispatch(benchmark::State& state)
+// Times one step on a fresh record per iteration and counts the requests it sends.
+template <typename Step>
+void TimeInterrogation(benchmark::State& state, Step step)
 {
     Bench& b = Shared();
     if (!b.agent) {
@@ -64,30 +66,25 @@ void BM_Dispatch(benchmark::State& state)
     b.recorder->clear();
     for (auto _ : state) {
         TDeviceInfo d(b.recorder->address(), "public", kTimeOut, false);
-        SetIdentity(d);
-        d.GetReadings();
-        benchmark::DoNotOptimize(d.TotalPrint);
+        step(d);
+        benchmark::DoNotOptimize(d.DeviceTotal);
     }
     state.counters["requests"] = benchmark::Counter(static_cast<double>(b.recorder->requests().size()),
                                                     benchmark::Counter::kAvgIterations);
+}
+
+void BM_Dispatch(benchmark::State& state)
+{
+    TimeInterrogation(state, [](TDeviceInfo& d) {
+        SetIdentity(d);
+        d.GetReadings();
+    });
 }
 BENCHMARK(BM_Dispatch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetInfo(benchmark::State& state)
 {
-    Bench& b = Shared();
-    if (!b.agent) {
-        state.SkipWithError("no recording to serve");
-        return;
-    }
-    b.recorder->clear();
-    for (auto _ : state) {
-        TDeviceInfo d(b.recorder->address(), "public", kTimeOut, false);
-        d.GetInfo();
-        benchmark::DoNotOptimize(d.DeviceTotal);
-    }
-    state.counters["requests"] = benchmark::Counter(static_cast<double>(b.recorder->requests().size()),
-                                                    benchmark::Counter::kAvgIterations);
+    TimeInterrogation(state, [](TDeviceInfo& d) { d.GetInfo(); });
 }
 BENCHMARK(BM_GetInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,22 +3,13 @@
 // list); wide-format devices are read from their status text.
 #include "Cpca.h"
 #include "DeviceInfo.h"
+#include "WrappingMath.h"
 
 namespace {
 
 const char* const kFirmwareOid = ".1.3.6.1.4.1.1602.1.1.1.4.0";
 constexpr int32_t kOfficeTimeOut = 2000;
 constexpr int32_t kWideFormatTimeOut = 20000;
-
-int32_t WrapAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t WrapSub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 
 // The line of a counter id in the counter list, or null.
 const std::string* FindCounter(const StringList& counters, const std::string& id)

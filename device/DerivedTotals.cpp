@@ -1,5 +1,6 @@
 // The mono and colour totals derived from the counters the reader left.
 #include "DeviceInfo.h"
+#include "WrappingMath.h"
 
 #include <initializer_list>
 
@@ -14,18 +15,11 @@ void TDeviceInfo::DeriveTotals()
             BWScanCount = TotalScan;
         // A reader that gave only totals counts copies inside prints or the other way round.
         if (BWPrintCount == DeviceTotal)
-            BWPrintCount = static_cast<int32_t>(static_cast<uint32_t>(BWPrintCount) - static_cast<uint32_t>(BWCopyCount));
+            BWPrintCount = WrapSub(BWPrintCount, BWCopyCount);
         else if (DeviceTotal == BWCopyCount)
-            BWCopyCount = static_cast<int32_t>(static_cast<uint32_t>(BWCopyCount) - static_cast<uint32_t>(BWPrintCount));
+            BWCopyCount = WrapSub(BWCopyCount, BWPrintCount);
     }
 
-    // 32-bit arithmetic that wraps, as the counters themselves do.
-    auto sum = [](std::initializer_list<int32_t> values) {
-        uint32_t total = 0;
-        for (const int32_t v : values)
-            total += static_cast<uint32_t>(v);
-        return static_cast<int32_t>(total);
-    };
     const std::initializer_list<int32_t> mono = {BWPrintCount, BWCopyCount, BWDocFilingCount, TotalFax, OtherBW};
     const std::initializer_list<int32_t> colour = {
         FullColourPrintCount, SingleColourPrintCount, TwoColourPrintCount, FullColourCopyCount,
@@ -39,10 +33,10 @@ void TDeviceInfo::DeriveTotals()
     };
 
     if (anyPositive(mono)) {
-        const int32_t monoSum = sum(mono);
+        const int32_t monoSum = WrapSum(mono);
         MonoTotal = monoSum > DeviceTotal ? DeviceTotal : monoSum;
     } else {
         MonoTotal = anyPositive(colour) ? 0 : DeviceTotal;
     }
-    ColourTotal = sum(colour);
+    ColourTotal = WrapSum(colour);
 }

@@ -6,14 +6,6 @@
 
 namespace readers {
 
-int32_t WrapSum(std::initializer_list<int32_t> values)
-{
-    uint32_t total = 0;
-    for (const int32_t v : values)
-        total += static_cast<uint32_t>(v);
-    return static_cast<int32_t>(total);
-}
-
 void AddTo(int32_t& field, int32_t value)
 {
     field = WrapSum({field, value});
@@ -21,10 +13,9 @@ void AddTo(int32_t& field, int32_t value)
 
 int32_t WrapDifference(int32_t from, std::initializer_list<int32_t> values)
 {
-    uint32_t result = static_cast<uint32_t>(from);
     for (const int32_t v : values)
-        result -= static_cast<uint32_t>(v);
-    return static_cast<int32_t>(result);
+        from = WrapSub(from, v);
+    return from;
 }
 
 int32_t ReadInteger(TDeviceInfo& device, const std::string& oid, Negative negative)

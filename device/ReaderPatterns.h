@@ -9,6 +9,7 @@
 // All requests go through the record's own SNMP operations.
 
 #include "DeviceInfo.h"
+#include "WrappingMath.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,8 @@ namespace readers {
 using Counter = int32_t TDeviceInfo::*;
 
 // ---- Arithmetic ----------------------------------------------------------------
-// Device counters are 32-bit and wrap; so do their sums here.
-int32_t WrapSum(std::initializer_list<int32_t> values);
+// Device counters are 32-bit and wrap; so do their sums here (WrapSum).
+using ::WrapSum;
 void AddTo(int32_t& field, int32_t value);
 // from - each of the values, wrapping.
 int32_t WrapDifference(int32_t from, std::initializer_list<int32_t> values);

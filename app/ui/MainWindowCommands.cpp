@@ -91,29 +91,19 @@ FileDialogRequest TfrmMain::saveRequest(const QString& suffix, int titleText)
 
 // --- clear -------------------------------------------------------------------
 
-void TfrmMain::ClearCurrentScan()
+namespace {
+// Clear keeps the caption row; a grid that has only that is left alone.
+void ClearToCaptions(Grid& grid)
 {
-    if (asgCurrentScan.hasDataRows())
-        asgCurrentScan.clearToCaptionRow();
+    if (grid.hasDataRows())
+        grid.clearToCaptionRow();
 }
+} // namespace
 
-void TfrmMain::ClearPreviousScan()
-{
-    if (asgPreviousScan.hasDataRows())
-        asgPreviousScan.clearToCaptionRow();
-}
-
-void TfrmMain::ClearComparison()
-{
-    if (asgComparison.hasDataRows())
-        asgComparison.clearToCaptionRow();
-}
-
-void TfrmMain::ClearLocalPrinters()
-{
-    if (asgLocalPrinters.hasDataRows())
-        asgLocalPrinters.clearToCaptionRow();
-}
+void TfrmMain::ClearCurrentScan() { ClearToCaptions(asgCurrentScan); }
+void TfrmMain::ClearPreviousScan() { ClearToCaptions(asgPreviousScan); }
+void TfrmMain::ClearComparison() { ClearToCaptions(asgComparison); }
+void TfrmMain::ClearLocalPrinters() { ClearToCaptions(asgLocalPrinters); }
 
 void TfrmMain::popScanClearClick() { ClearCurrentScan(); }
 void TfrmMain::popPreviousClearClick() { ClearPreviousScan(); }
