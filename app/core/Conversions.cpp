@@ -1,5 +1,7 @@
 #include "Conversions.h"
 
+#include "DeviceInfo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,41 +16,8 @@
 
 qint32 SafeStrToInt(const QString& text)
 {
-    // Leading blanks are allowed, as is one sign; nothing may follow the digits.
-    int i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-    int base = 10;
-    if (i < text.size() && text[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (text.mid(i, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size())
-        return 0;
-
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = QStringLiteral("0123456789abcdef").indexOf(text[i].toLower());
-        if (digit < 0 || digit >= base)
-            return 0;
-        value = value * base + digit;
-        if (value > 0xFFFFFFFFLL)
-            return 0;
-    }
-    // Hexadecimal takes its 32 bits as they stand; decimal must fit the range.
-    if (base == 16)
-        value = static_cast<qint32>(static_cast<quint32>(value));
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return 0;
-    return static_cast<qint32>(value);
+    // The device layer's conversion: the same rules, and 0 for anything else.
+    return StrToIntOrZero(text.toStdString());
 }
 
 double SafeCurrencyToFloat(const QString& text)
