@@ -95,3 +95,8 @@ void ResetLanguageTableForTests()
 {
     table() = LanguageTable{};
 }
+
+QString UiText(int number)
+{
+    return LanguageText(AppSettings().languageColumn, number);
+}

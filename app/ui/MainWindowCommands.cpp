@@ -24,11 +24,6 @@ namespace {
 
 const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*.csv)");
 
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
 } // namespace
 
 void TfrmMain::connectCommands()
@@ -56,7 +51,7 @@ void TfrmMain::connectCommands()
 
 FileDialogChoice TfrmMain::openFileDialog(const FileDialogRequest& request)
 {
-    return fileDialog ? fileDialog(request) : ExecFileDialog(request, this);
+    return services_->fileDialog(request, this);
 }
 
 FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
@@ -69,7 +64,7 @@ FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
     request.dialog = QStringLiteral("ODLoadFile");
     request.folder = odLoadFileFolder;
     request.fileName = s.clientName + nameMask;
-    request.title = text(titleText);
+    request.title = UiText(titleText);
     request.filters = {kPrinterInformationFilter};
     return request;
 }
@@ -84,7 +79,7 @@ FileDialogRequest TfrmMain::saveRequest(const QString& suffix, int titleText)
     request.dialog = QStringLiteral("odSaveFile");
     request.folder = odSaveFileFolder;
     request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), suffix);
-    request.title = text(titleText);
+    request.title = UiText(titleText);
     request.swapExtensionOnTypeChange = true;
     return request;
 }
@@ -105,10 +100,28 @@ void TfrmMain::ClearPreviousScan() { ClearToCaptions(asgPreviousScan); }
 void TfrmMain::ClearComparison() { ClearToCaptions(asgComparison); }
 void TfrmMain::ClearLocalPrinters() { ClearToCaptions(asgLocalPrinters); }
 
-void TfrmMain::popScanClearClick() { ClearCurrentScan(); }
-void TfrmMain::popPreviousClearClick() { ClearPreviousScan(); }
-void TfrmMain::popComparisonClearClick() { ClearComparison(); }
-void TfrmMain::popLocalPrinterClearClick() { ClearLocalPrinters(); }
+// The commands below are disabled while a scan runs; each refuses as well,
+// for a shortcut or a menu that was open when the scan started.
+void TfrmMain::popScanClearClick()
+{
+    if (!scanRunning())
+        ClearCurrentScan();
+}
+void TfrmMain::popPreviousClearClick()
+{
+    if (!scanRunning())
+        ClearPreviousScan();
+}
+void TfrmMain::popComparisonClearClick()
+{
+    if (!scanRunning())
+        ClearComparison();
+}
+void TfrmMain::popLocalPrinterClearClick()
+{
+    if (!scanRunning())
+        ClearLocalPrinters();
+}
 
 // --- load --------------------------------------------------------------------
 
@@ -133,7 +146,11 @@ bool TfrmMain::loadComparisonFile(const QString& path)
     return true;
 }
 
-void TfrmMain::popLoadPreviousScanClick() { LoadPreviousScanResults(); }
+void TfrmMain::popLoadPreviousScanClick()
+{
+    if (!scanRunning())
+        LoadPreviousScanResults();
+}
 
 void TfrmMain::LoadPreviousScanResults()
 {
@@ -142,7 +159,11 @@ void TfrmMain::LoadPreviousScanResults()
         loadPreviousScanFile(choice.path);
 }
 
-void TfrmMain::popLoadPreviousComparisonClick() { LoadComparisonResults(); }
+void TfrmMain::popLoadPreviousComparisonClick()
+{
+    if (!scanRunning())
+        LoadComparisonResults();
+}
 
 void TfrmMain::LoadComparisonResults()
 {
@@ -155,6 +176,8 @@ void TfrmMain::LoadComparisonResults()
 
 void TfrmMain::LoadLocalPrinters()
 {
+    if (scanRunning())
+        return;  // the scan is writing this grid
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*_printers.csv"), 753));
     if (choice.cancelled())
         return;
@@ -218,7 +241,7 @@ bool TfrmMain::PageControl1CanChange(int /*fromPage*/, int toPage)
         return true;
     case PageGuardAction::RefuseWithNotice: {
         const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
-            text(decision.languageText), MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+            UiText(decision.languageText), MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
         runDialog(*notice);
         return false;
     }
@@ -279,14 +302,24 @@ void TfrmMain::tbsScanComparisonShow()
 {
     if (AppSettings().comparisonFromFile)
         return;
+    if (scanRunning()) {
+        comparisonWaiting_ = true;  // a scan half done would show present devices as gone
+        return;
+    }
     ClearComparison();
     DoComparison();
 }
 
 void TfrmMain::DoComparison()
 {
+    // Only a finished scan is compared, and only then is a comparison file written.
+    if (scanRunning()) {
+        comparisonWaiting_ = true;
+        return;
+    }
+    comparisonWaiting_ = false;
     const RunSettings& s = AppSettings();
-    const ComparisonTexts texts = ComparisonTexts::fromLanguage([](int number) { return text(number); });
+    const ComparisonTexts texts = ComparisonTexts::fromLanguage(&UiText);
     ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts);
 
     FileResult written;
@@ -316,8 +349,6 @@ void TfrmMain::btnComparisonClick()
         else
             showPageUnguarded(PageControl1->indexOf(tbsScanComparison));
     };
-    if (runScan)
-        runScan(showComparison);
-    else
-        showComparison();
+    // Shown only once the scan has finished; a failed scan shows nothing.
+    Scan(showComparison);
 }

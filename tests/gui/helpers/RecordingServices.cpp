@@ -1,0 +1,45 @@
+#include "RecordingServices.h"
+
+#include <QDialog>
+
+void RecordingServices::errorBox(QWidget*, const QString& message)
+{
+    errors << message;
+}
+
+void RecordingServices::notice(const QString& text)
+{
+    notices << text;
+}
+
+int RecordingServices::askSaveSettings(const QString& question)
+{
+    questions << question;
+    return onQuestion ? onQuestion(question) : 0;
+}
+
+int RecordingServices::runDialog(QDialog& dialog)
+{
+    return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
+}
+
+FileDialogChoice RecordingServices::fileDialog(const FileDialogRequest& request, QWidget*)
+{
+    fileRequests.push_back(request);
+    if (fileAnswers.empty())
+        return {};
+    FileDialogChoice answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+void RecordingServices::openUrl(const QString& address)
+{
+    opened << address;
+}
+
+void RecordingServices::prepareScan(TScanSettings& settings)
+{
+    if (onScan)
+        onScan(settings);
+}
