@@ -346,7 +346,7 @@ TEST_F(ScanRules, TheWaitEndsAtItsCapAndALateProbeReportsIntoTheNextBatch)
 {
     // In the first batch the probe of .5 runs on until the second batch's
     // probe starts; it finds its device then.
-    constexpr int kPollMs = 2;
+    constexpr int kPollMs = 20;  // long enough that a poll's oversleep cannot hide a cap that comes early
     std::mutex gate;
     std::condition_variable opened;
     bool open = false;
