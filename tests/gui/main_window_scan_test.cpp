@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -241,14 +242,21 @@ TEST_F(ScanWindow, StopEndsTheRangeInProgressAndTheNextRangeStillRuns)
     // The Brother at .60 lies beyond the first batch of the first range.
     setRanges({address(20) + " - " + address(60), address(10) + " - " + address(10)});
     bool stopped = false;
-    int statusShows = 0;
-    bool wasVisible = false;
+    // The status window is shown once per range (the Stop ends one quickly, so
+    // its showings are counted as they happen, not sampled).
+    struct ShowCounter : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                ++shows;
+            return false;
+        }
+    } counter;
+    window->frmStatus->installEventFilter(&counter);
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         const bool visible = window->frmStatus->isVisible();
-        if (visible && !wasVisible)
-            ++statusShows;
-        wasVisible = visible;
         if (!stopped && visible && window->frmStatus->lblIPAddress->text().startsWith("Scanning - ")) {
             stopped = true;
             window->frmStatus->Button1->click();
@@ -260,7 +268,8 @@ TEST_F(ScanWindow, StopEndsTheRangeInProgressAndTheNextRangeStillRuns)
     watcher.stop();
 
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(statusShows, 2);  // once per range
+    window->frmStatus->removeEventFilter(&counter);
+    EXPECT_EQ(counter.shows, 2);
     const Grid& grid = window->asgCurrentScan;
     ASSERT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(cell(grid, "idxIP", 1), address(10));
