@@ -26,8 +26,8 @@ struct FileDialogRequest {
 // chosen, counted from 1.
 struct FileDialogChoice {
     QString path;
-    QStringList paths;  // every chosen file, in the dialog's order (path is the first)
     int fileType = 1;
+    QStringList paths;  // every chosen file, in the dialog's order (path is the first)
     bool cancelled() const { return path.isEmpty(); }
 };
 
