@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,6 +20,7 @@ const int kColumnWidths[PricingTable::kRuleColumns] = {100, 150, 75, 76};
 const int kCaptionTexts[PricingTable::kRuleColumns] = {799, 800, 801, 802};
 constexpr int kCaptionRowHeight = 40;
 constexpr int kRowHeight = 21;
+constexpr int kMaxColumnWidth = 300;
 
 QStringList designCaptions()
 {
@@ -43,8 +46,7 @@ TfrmEditPricingFile::TfrmEditPricingFile(QWidget* parent) : QDialog(parent)
     // Captions wrap within the narrow price columns instead of being cut.
     header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     header->setFixedHeight(kCaptionRowHeight);
-    for (int col = 0; col < PricingTable::kRuleColumns; ++col)
-        AdvStringGrid1->setColumnWidth(col, kColumnWidths[col]);
+    fitCaptions();
     AdvStringGrid1->setTabKeyNavigation(true);
     AdvStringGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
     AdvStringGrid1->installEventFilter(this);
@@ -79,8 +81,7 @@ void TfrmEditPricingFile::setTable(const PricingTable& table)
     AdvStringGrid1->setRowCount(0);
     AdvStringGrid1->setColumnCount(table.columns);
     AdvStringGrid1->setHorizontalHeaderLabels(headers);
-    for (int col = 0; col < PricingTable::kRuleColumns && col < table.columns; ++col)
-        AdvStringGrid1->setColumnWidth(col, kColumnWidths[col]);
+    fitCaptions();
     AdvStringGrid1->setRowCount(static_cast<int>(table.rows.size()));
     for (int row = 0; row < table.rows.size(); ++row)
         for (int col = 0; col < table.columns; ++col)
@@ -112,6 +113,37 @@ void TfrmEditPricingFile::FormShow()
     setWindowTitle(LanguageText(column, 823));
     for (int col = 0; col < PricingTable::kRuleColumns && col < AdvStringGrid1->columnCount(); ++col)
         AdvStringGrid1->setHorizontalHeaderItem(col, new QTableWidgetItem(LanguageText(column, kCaptionTexts[col])));
+    fitCaptions();
+}
+
+void TfrmEditPricingFile::fitCaptions()
+{
+    // The design widths, widened where a caption would need more than the
+    // two lines the caption row holds.
+    QHeaderView* header = AdvStringGrid1->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int textHeight = kCaptionRowHeight - 6;
+    int total = 0;
+    for (int col = 0; col < AdvStringGrid1->columnCount(); ++col) {
+        int width = col < PricingTable::kRuleColumns ? kColumnWidths[col] : header->defaultSectionSize();
+        if (const QTableWidgetItem* item = AdvStringGrid1->horizontalHeaderItem(col)) {
+            auto fits = [&](int w) {
+                const QRect text = metrics.boundingRect(QRect(0, 0, w - margin, 10 * textHeight), Qt::TextWordWrap,
+                                                        item->text());
+                // A word longer than the column is not wrapped but overflows it.
+                return text.height() <= textHeight && text.width() <= w - margin;
+            };
+            while (width < kMaxColumnWidth && !fits(width))
+                width += 5;
+        }
+        AdvStringGrid1->setColumnWidth(col, width);
+        total += width;
+    }
+    // Room for the four rule columns without scrolling.
+    if (AdvStringGrid1->columnCount() <= PricingTable::kRuleColumns)
+        AdvStringGrid1->setMinimumWidth(total + 2 * AdvStringGrid1->frameWidth() +
+                                        AdvStringGrid1->verticalScrollBar()->sizeHint().width());
 }
 
 void TfrmEditPricingFile::showEvent(QShowEvent* event)
