@@ -25,7 +25,7 @@ int col(const char* key)
     return ColumnIndex(QLatin1String(key));
 }
 
-Grid scanGrid(bool previous)
+Grid buildScanGrid(bool previous)
 {
     static const char* const devices[][2] = {
         {"HP", "LaserJet 4"}, {"hp inc", ""}, {"", "LaserJet 4"}, {"Canon, Inc.", "iR-ADV C5535"},
@@ -41,6 +41,14 @@ Grid scanGrid(bool previous)
         grid.setCell(col("idxBWCost"), row, QStringLiteral("old"));
     }
     return grid;
+}
+
+// Built once; each input works on copies.
+Grid scanGrid(bool previous)
+{
+    static const Grid current = buildScanGrid(false);
+    static const Grid previousScan = buildScanGrid(true);
+    return previous ? previousScan : current;
 }
 
 QString asciiUpper(QString text)

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringMatcher>
+
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -30,34 +33,68 @@ QString asciiUpper(QString text)
     return text;
 }
 
-// Rows of one grid grouped by their upper-cased manufacturer and model: a rule
-// is tested once per distinct pair, not once per row, and each group keeps the
-// last rule that matched it, so every row is written once at the end.
+// Texts joined into one, so that the texts holding a needle are found with
+// one search over them all rather than one search per text. A NUL separates
+// them: no rule holds one (the reader refuses such lines), so no match spans
+// two texts.
+class SubstringIndex {
+public:
+    int add(const QString& entry)
+    {
+        text_ += QChar(0);
+        starts_.push_back(text_.size());
+        text_ += entry;
+        return static_cast<int>(starts_.size()) - 1;
+    }
+    int size() const { return static_cast<int>(starts_.size()); }
+
+    // Calls `found` with the number of every text that holds the needle.
+    template <typename Found>
+    void forEachHolding(const QStringMatcher& needle, Found found) const
+    {
+        qsizetype at = 0;
+        while ((at = needle.indexIn(text_, at)) >= 0) {
+            const auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
+            found(static_cast<int>(next - starts_.begin()) - 1);
+            if (next == starts_.end())
+                break;
+            at = *next;  // one match per text is enough
+        }
+    }
+
+private:
+    QString text_;
+    std::vector<qsizetype> starts_;
+};
+
+// Rows grouped by their upper-cased manufacturer and model: a rule is tested
+// once per distinct text, not once per row, and each group keeps the last rule
+// that matched it, so every row is written once at the end.
 class RuleMatcher {
 public:
     RuleMatcher(const PricingTargets& targets, const PriceColumns& columns)
     {
+        QHash<QString, int> makerNumbers;
         for (Grid* grid : targets) {
             if (!grid)
                 continue;
-            QHash<QString, int> makerIndex;
             for (int row = 1; row < grid->rowCount(); ++row) {
                 const QString maker = asciiUpper(grid->cell(columns.manufacturer, row));
                 if (maker.isEmpty())
                     continue;  // an empty manufacturer cell is never priced from a file
-                auto maker_it = makerIndex.constFind(maker);
-                if (maker_it == makerIndex.constEnd()) {
-                    maker_it = makerIndex.insert(maker, static_cast<int>(makers_.size()));
-                    makers_.push_back({maker, {}, {}});
+                auto makerIt = makerNumbers.constFind(maker);
+                if (makerIt == makerNumbers.constEnd()) {
+                    makerIt = makerNumbers.insert(maker, makerNames_.add(maker));
+                    makers_.emplace_back();
                 }
-                Maker& m = makers_[*maker_it];
+                Maker& m = makers_[*makerIt];
                 const QString model = asciiUpper(grid->cell(columns.model, row));
-                auto model_it = m.modelIndex.constFind(model);
-                if (model_it == m.modelIndex.constEnd()) {
-                    model_it = m.modelIndex.insert(model, static_cast<int>(m.groups.size()));
-                    m.groups.push_back({model, grid, {}, -1});
+                auto modelIt = m.modelNumbers.constFind(model);
+                if (modelIt == m.modelNumbers.constEnd()) {
+                    modelIt = m.modelNumbers.insert(model, m.models.add(model));
+                    m.groups.emplace_back();
                 }
-                m.groups[*model_it].rows.push_back(row);
+                m.groups[*modelIt].rows.push_back({grid, row});
             }
         }
     }
@@ -66,20 +103,22 @@ public:
     {
         if (rule.manufacturer.isEmpty())
             return;
-        const QString maker = asciiUpper(rule.manufacturer);
-        const QString model = asciiUpper(rule.model);
+        const QStringMatcher maker(asciiUpper(rule.manufacturer));
+        const QString modelText = asciiUpper(rule.model);
+        const QStringMatcher model(modelText);
+        const int number = static_cast<int>(rules_.size());
         bool matched = false;
-        for (Maker& m : makers_) {
-            if (!m.name.contains(maker))
-                continue;
-            for (Group& group : m.groups) {
-                if (model.isEmpty() || group.model.contains(model)) {
-                    group.rule = static_cast<int>(rules_.size());
-                    matched = true;
-                }
+        makerNames_.forEachHolding(maker, [&](int makerNumber) {
+            Maker& m = makers_[makerNumber];
+            matched = true;
+            if (modelText.isEmpty()) {
+                for (Group& group : m.groups)
+                    group.rule = number;
+            } else {
+                m.models.forEachHolding(model, [&](int group) { m.groups[group].rule = number; });
             }
-        }
-        // Only rules that priced something are kept for the final writing.
+        });
+        // Only rules that may have priced something are kept for the writing.
         if (matched)
             rules_.push_back(rule);
     }
@@ -91,13 +130,13 @@ public:
             for (const Group& group : m.groups) {
                 if (group.rule < 0)
                     continue;
-                auto& update = updates[group.grid];
-                if (!update)
-                    update = std::make_unique<GridBulkUpdate>(*group.grid);
                 const PriceRule& rule = rules_[group.rule];
-                for (int row : group.rows) {
-                    group.grid->setCell(columns.colourCost, row, rule.colourCost);
-                    group.grid->setCell(columns.bwCost, row, rule.bwCost);
+                for (const auto& [grid, row] : group.rows) {
+                    auto& update = updates[grid];
+                    if (!update)
+                        update = std::make_unique<GridBulkUpdate>(*grid);
+                    grid->setCell(columns.colourCost, row, rule.colourCost);
+                    grid->setCell(columns.bwCost, row, rule.bwCost);
                 }
             }
         }
@@ -105,16 +144,15 @@ public:
 
 private:
     struct Group {
-        QString model;
-        Grid* grid;
-        std::vector<int> rows;
-        int rule;
+        std::vector<std::pair<Grid*, int>> rows;
+        int rule = -1;
     };
     struct Maker {
-        QString name;
+        SubstringIndex models;
+        QHash<QString, int> modelNumbers;
         std::vector<Group> groups;
-        QHash<QString, int> modelIndex;
     };
+    SubstringIndex makerNames_;
     std::vector<Maker> makers_;
     std::vector<PriceRule> rules_;
 };
