@@ -78,6 +78,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    connectPricing();
     connectScanning();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };

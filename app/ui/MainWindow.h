@@ -28,6 +28,7 @@ class QToolButton;
 class TfrmAboutBox;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
+class TfrmPricing;
 class TfrmRange;
 class TfrmStatus;
 class TIPInfo;
@@ -342,4 +343,14 @@ private:
 
     // Declared last so that it goes first: its destructor waits for the worker.
     std::unique_ptr<TScanDriver> scanDriver_;
+
+    // Pricing ------------------------------------------------------------------
+public:
+    TfrmPricing* frmPricing = nullptr;
+    // Shows the pricing dialog; once it has closed, the comparison is computed
+    // again so that it takes the new prices.
+    void btnPricingClick();
+
+private:
+    void connectPricing();
 };
