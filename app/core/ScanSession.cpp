@@ -101,8 +101,10 @@ void ScanSession::cancelAndWait()
         setState(State::Stopping);
     driver_->Cancel();
     driver_->Wait();
-    // Rows and the end the worker sent before it ended are applied now, not lost.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Rows and the end the worker sent before it ended are applied now, not
+    // lost, in the order they were sent (also what it sent to others, such as
+    // the printers found on hosts, which the end-of-scan saves include).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 void ScanSession::finish(bool failed, const QString& error)

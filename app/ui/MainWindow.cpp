@@ -74,10 +74,12 @@ TfrmMain::TfrmMain(bool startTimer, std::unique_ptr<TWindowServices> services, Q
     buildMenus();
     buildPopups();
     connectCommands();
+    connectLocalPrinters();
 
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    connectPricing();
     connectScanning();
 
     resize(1100, 720);

@@ -3,6 +3,7 @@
 #include "FileDialogs.h"
 #include "FileResult.h"
 #include "Grid.h"
+#include "MessageBoxLogic.h"
 #include "ScanFiles.h"
 #include "ScanSession.h"
 #include "WindowServices.h"
@@ -27,9 +28,11 @@ class QToolButton;
 class TfrmAboutBox;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
+class TfrmPricing;
 class TfrmRange;
 class TfrmStatus;
 class TIPInfo;
+struct LocalPrinterRow;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
 // sequence and the settings commands. Commands of other parts of the program
@@ -315,6 +318,36 @@ private:
     std::function<void()> afterScan_;
     // A comparison asked for during a scan, computed once the scan has finished.
     bool comparisonWaiting_ = false;
+    // Local printers: the printer search on hosts and the usage page ---------
+public:
+    void cbLocalPrintersClick();
+    // The scan's search of hosts that did not answer as printers; empty when
+    // the check box is cleared.
+    std::function<void(const QString&)> hostSearchForScan();
+    void LocalPrintUsageLoad();
+    void popLocalPrinterUsageSaveClick();
+    void SaveLocalPrinterUsage();
+    void popLocalPrinterUsageClearClick();
+    void ClearLocalPrinterUsage();
+
+private:
+    void connectLocalPrinters();
+    void addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows);
+    void showLocalizedBox(const QString& message, MsgType type);
+    bool localPrinterNoticeShown_ = false;
+
+    // Pricing ------------------------------------------------------------------
+public:
+    TfrmPricing* frmPricing = nullptr;
+    // Shows the pricing dialog; once it has closed, the comparison is computed
+    // again so that it takes the new prices.
+    void btnPricingClick();
+
+private:
+    void connectPricing();
+
+    // Scan session ---------------------------------------------------------------
+private:
     // Declared last so that it goes first: it waits for its worker while the grids still exist.
     std::unique_ptr<ScanSession> scanSession_;
 };

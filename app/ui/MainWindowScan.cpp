@@ -236,8 +236,7 @@ void TfrmMain::Scan(std::function<void()> finished)
     settings.steppingText = UiText(870);
     settings.queryingText = UiText(871);
     settings.searchingText = UiText(873);
-    // The Windows printer search on hosts arrives with its own command; until
-    // then the check box searches nothing.
+    settings.searchHost = hostSearchForScan();
 
     if (scanRanges.advancedScan) {
         for (const QString& line : scanRanges.ranges.lines()) {

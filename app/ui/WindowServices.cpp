@@ -18,6 +18,11 @@ void DesktopServices::notice(const QString& text)
     ShowLocalizedNotice(text, AppSettings().messageBoxLanguage);
 }
 
+void DesktopServices::messageBox(const QString& message, MsgType type)
+{
+    ShowLocalizedMessage(message, type, kOkOnly, 0, AppSettings().messageBoxLanguage);
+}
+
 int DesktopServices::askSaveSettings(const QString& question)
 {
     return ShowLocalizedMessage(question, MsgType::Confirmation, kYesNo, 0, AppSettings().messageBoxLanguage);

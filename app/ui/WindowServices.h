@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileDialogs.h"
+#include "MessageBoxLogic.h"
 
 #include <QString>
 
@@ -20,6 +21,8 @@ public:
     virtual void errorBox(QWidget* parent, const QString& message) = 0;
     // The localized notice with the OK button alone (range refusals, "Max IP Address").
     virtual void notice(const QString& text) = 0;
+    // A localized message box of `type` with the OK button (warnings and errors of commands).
+    virtual void messageBox(const QString& message, MsgType type) = 0;
     // The question at close whether a changed community or time-out is kept; the modal result.
     virtual int askSaveSettings(const QString& question) = 0;
     // Shows a dialog modally and returns its result.
@@ -38,6 +41,7 @@ class DesktopServices : public TWindowServices {
 public:
     void errorBox(QWidget* parent, const QString& message) override;
     void notice(const QString& text) override;
+    void messageBox(const QString& message, MsgType type) override;
     int askSaveSettings(const QString& question) override;
     int runDialog(QDialog& dialog) override;
     FileDialogChoice fileDialog(const FileDialogRequest& request, QWidget* parent) override;

@@ -134,7 +134,13 @@ protected:
         return path;
     }
 
-    void answer(const QString& path, int fileType = 1) { services->fileAnswers.push_back({path, fileType}); }
+    void answer(const QString& path, int fileType = 1)
+    {
+        FileDialogChoice choice;
+        choice.path = path;
+        choice.fileType = fileType;
+        services->fileAnswers.push_back(choice);
+    }
 
     // Asks for a page as the user's click on its tab does.
     void choosePage(int page) { window->PageControl1->tabBar()->setCurrentIndex(page); }

@@ -552,7 +552,9 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     ASSERT_TRUE(SaveCurrentScan(previous, file, ranges).ok);
     const QStringList before = QDir(saves.path()).entryList(QDir::Files);
 
-    services->fileAnswers.push_back({file, 1});
+    FileDialogChoice choice;
+    choice.path = file;
+    services->fileAnswers.push_back(choice);
     window->btnComparison->click();
     ASSERT_TRUE(waitForScan());
 

@@ -93,7 +93,12 @@ TEST(ComparisonFleet, RunComparisonComparesTheNewScanWithThePreviousScanFile)
         void errorBox(QWidget*, const QString& message) override { errors << message; }
         void notice(const QString& text) override { errors << text; }
         int runDialog(QDialog&) override { return QDialog::Accepted; }
-        FileDialogChoice fileDialog(const FileDialogRequest&, QWidget*) override { return {answer, 1}; }
+        FileDialogChoice fileDialog(const FileDialogRequest&, QWidget*) override
+        {
+            FileDialogChoice choice;
+            choice.path = answer;
+            return choice;
+        }
     };
     auto owned = std::make_unique<Services>();
     Services& services = *owned;

@@ -12,6 +12,11 @@ void RecordingServices::notice(const QString& text)
     notices << text;
 }
 
+void RecordingServices::messageBox(const QString& message, MsgType type)
+{
+    boxes << qMakePair(message, type);
+}
+
 int RecordingServices::askSaveSettings(const QString& question)
 {
     questions << question;
@@ -26,6 +31,8 @@ int RecordingServices::runDialog(QDialog& dialog)
 FileDialogChoice RecordingServices::fileDialog(const FileDialogRequest& request, QWidget*)
 {
     fileRequests.push_back(request);
+    if (onFileDialog)
+        return onFileDialog(request);
     if (fileAnswers.empty())
         return {};
     FileDialogChoice answer = fileAnswers.front();

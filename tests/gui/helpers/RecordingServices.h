@@ -2,6 +2,8 @@
 
 #include "WindowServices.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <deque>
@@ -15,11 +17,14 @@ class RecordingServices : public TWindowServices {
 public:
     QStringList errors;
     QStringList notices;
+    QList<QPair<QString, MsgType>> boxes;
     QStringList questions;
     QStringList opened;
     std::vector<FileDialogRequest> fileRequests;
     // Answers of the next file dialogs, in order; none left: cancelled.
     std::deque<FileDialogChoice> fileAnswers;
+    // Answers every file dialog instead, when set.
+    std::function<FileDialogChoice(const FileDialogRequest&)> onFileDialog;
     // Answers a modal dialog; empty: rejected.
     std::function<int(QDialog&)> onDialog;
     // Answers the closing question; empty: 0 (no button).
@@ -29,6 +34,7 @@ public:
 
     void errorBox(QWidget* parent, const QString& message) override;
     void notice(const QString& text) override;
+    void messageBox(const QString& message, MsgType type) override;
     int askSaveSettings(const QString& question) override;
     int runDialog(QDialog& dialog) override;
     FileDialogChoice fileDialog(const FileDialogRequest& request, QWidget* parent) override;
