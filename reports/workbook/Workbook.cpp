@@ -303,7 +303,9 @@ std::optional<Workbook> Workbook::read(const std::uint8_t* data, std::size_t siz
         return std::nullopt;
     const auto named = [](const std::string& a, const char* b) {
         return a.size() == std::char_traits<char>::length(b) &&
-               std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+               std::equal(a.begin(), a.end(), b, [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
     };
     const OleStream* stream = nullptr;
     bool biff5 = false;
