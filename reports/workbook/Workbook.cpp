@@ -688,7 +688,11 @@ std::uint32_t Workbook::internText(std::u16string text)
 
 std::uint16_t Workbook::defaultXf() const
 {
-    return xfs_.size() > 15 ? 15 : 0;
+    // The first cell style (XF 15 in the files of most programs; later in some).
+    for (std::size_t i = 0; i < xfs_.size(); ++i)
+        if (!(le16(xfs_[i].data() + 4) & 0x0004))
+            return static_cast<std::uint16_t>(i);
+    return 0;
 }
 
 Workbook::Cell* Workbook::cellFor(int row, int col)
@@ -753,10 +757,7 @@ bool Workbook::setNumberFormat(int row, int col, std::string_view format)
         addedFormats_.push_back({kFormat, formatData(next, text)});
         formatId = next;
     }
-    // A style cell record cannot be given to a cell: start from the default cell style then.
-    std::uint16_t base = c->xf < xfs_.size() ? c->xf : defaultXf();
-    if (base < xfs_.size() && (le16(xfs_[base].data() + 4) & 0x0004))
-        base = defaultXf();
+    const std::uint16_t base = c->xf < xfs_.size() ? c->xf : defaultXf();
     if (base >= xfs_.size())
         return false;
     const auto key = std::make_pair(base, *formatId);
@@ -769,6 +770,10 @@ bool Workbook::setNumberFormat(int row, int col, std::string_view format)
     Bytes xf = xfs_[base];
     put16(xf, 2, *formatId);
     xf[9] |= 0x04;
+    // A style record becomes a cell record whose parent it is.
+    const std::uint16_t type = le16(xf.data() + 4);
+    if (type & 0x0004)
+        put16(xf, 4, static_cast<std::uint16_t>((base << 4) | (type & 0x0003)));
     const auto index = static_cast<std::uint16_t>(xfs_.size());
     xfs_.push_back(xf);
     addedXfs_.push_back(xf);

@@ -471,6 +471,7 @@ TEST(CstExport, FillsTheTemplateFromRowFourAndLeavesTheTemplateAlone)
         if (!c.format.isEmpty()) {
             EXPECT_EQ(cell.format, c.format);
         }
+        EXPECT_TRUE(cell.cellStyle);
     }
     EXPECT_EQ(sheet.cell(3, 0).number, 1);
     const XlrdCell date = sheet.cell(3, 24);
@@ -478,6 +479,7 @@ TEST(CstExport, FillsTheTemplateFromRowFourAndLeavesTheTemplateAlone)
     EXPECT_EQ(date.date, "2026-12-10");
     EXPECT_EQ(date.number, 46366);   // the date without its time
     EXPECT_EQ(date.format, "YYYY-MM-DD");
+    EXPECT_TRUE(date.cellStyle);
 }
 
 TEST(CstExport, TemplateRowsFourTo5000GoAndRow5001MovesUp)

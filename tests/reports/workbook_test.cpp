@@ -306,6 +306,10 @@ TEST(WorkbookEdit, DeletesRowsSetsValuesAndFormatsAndKeepsTheRest)
     EXPECT_EQ(sheet.cell(3, 24).date, "2026-12-10");
     EXPECT_EQ(sheet.cell(3, 24).format, "YYYY-MM-DD");
     EXPECT_EQ(sheet.cell(4, 24).date, "2024-02-29");
+    // The template's own cells and the formatted ones all name cell styles
+    // (another spreadsheet ignores a number format on a named style).
+    for (const auto& [row, col] : {std::pair{0, 0}, {3, 0}, {3, 22}, {3, 24}, {4, 0}, {4, 24}})
+        EXPECT_TRUE(sheet.cell(row, col).cellStyle) << row << "," << col;
     EXPECT_EQ(sheet.cell(4, 0).text, "next device ✓");
     EXPECT_EQ(sheet.cell(5, 0).text, "merged below");
     EXPECT_EQ(sheet.rows, 7);

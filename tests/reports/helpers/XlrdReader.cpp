@@ -16,8 +16,12 @@ for r in range(sheet.nrows):
     row = []
     for c in range(sheet.ncols):
         cell = sheet.cell(r, c)
-        fmt = book.format_map[book.xf_list[sheet.cell_xf_index(r, c)].format_key].format_str
-        item = {'type': kinds.get(cell.ctype, 'other'), 'format': fmt}
+        xf = book.xf_list[sheet.cell_xf_index(r, c)]
+        fmt = book.format_map[xf.format_key].format_str
+        # A cell names a cell style, which in turn names a style it derives from.
+        cell_style = bool(not xf.is_style and xf.parent_style_index < len(book.xf_list) and
+                          book.xf_list[xf.parent_style_index].is_style)
+        item = {'type': kinds.get(cell.ctype, 'other'), 'format': fmt, 'cellStyle': cell_style}
         if cell.ctype == 1:
             item['text'] = cell.value
         elif cell.ctype in (2, 3):
@@ -76,5 +80,6 @@ XlrdCell XlrdSheet::cell(int row, int col) const
     cell.number = item.value(QStringLiteral("number")).toDouble();
     cell.format = item.value(QStringLiteral("format")).toString();
     cell.date = item.value(QStringLiteral("date")).toString();
+    cell.cellStyle = item.value(QStringLiteral("cellStyle")).toBool();
     return cell;
 }

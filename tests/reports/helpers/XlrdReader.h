@@ -13,6 +13,7 @@ struct XlrdCell {
     double number = 0;  // number and date cells
     QString format;     // the cell's number format string
     QString date;       // date cells: "YYYY-MM-DD"
+    bool cellStyle = false;   // the cell's style is a cell style derived from a named style
 };
 
 class XlrdSheet {
