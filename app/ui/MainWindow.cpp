@@ -73,10 +73,12 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     buildMenus();
     buildPopups();
     connectCommands();
+    connectLocalPrinters();
 
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    connectPricing();
     connectScanning();
     connectExports();
     rangeState = &scanRanges;
