@@ -98,7 +98,7 @@ TEST_F(ExportDialogs, ComparisonSaveOffersAndWritesEachExport)
     QString path;
     window->fileDialog = [&](const FileDialogRequest& request) {
         requests << request;
-        return FileDialogChoice{path, fileType};
+        return FileDialogChoice{path, fileType, {path}};
     };
     const struct {
         int type;
