@@ -281,7 +281,8 @@ bool SameDevice(const Grid& current, int currentRow, const Grid& previous, int p
            previous.cell(ip, previousRow) + previous.cell(serial, previousRow);
 }
 
-void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts)
+void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts,
+                  const ComparisonProgress& progress)
 {
     const Layout layout;
     comparison.clearToCaptionRow();
@@ -294,7 +295,13 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     QSet<QString> matchKeys;
     ComparisonBuilder builder(layout, comparison.columnCount());
 
+    const int steps = static_cast<int>(currentKeys.size() + previousKeys.size());
+    auto tell = [&progress, steps](int done) {
+        if (progress && done % 512 == 0)
+            progress(done, steps);
+    };
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
+        tell(c);
         const ScanRowKeys& cur = currentKeys[static_cast<size_t>(c)];
         const std::vector<int> partners = index.partners(cur);
         for (int p : partners) {
@@ -308,6 +315,7 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     }
 
     for (int p = 0; p < static_cast<int>(previousKeys.size()); ++p) {
+        tell(static_cast<int>(currentKeys.size()) + p);
         const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
         // An empty MAC is no key: it would hide the row behind a pair of two
         // rows without address and serial number.
@@ -321,11 +329,11 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     comparison.setRowCount(1 + static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const OutputRow& out = rows[static_cast<size_t>(i)];
-        for (int col = 0; col < out.cells.size(); ++col)
-            if (!out.cells[col].isEmpty())
-                comparison.setCell(col, i + 1, out.cells[col]);
+        comparison.setRowCells(i + 1, out.cells);
         comparison.setRowColour(i + 1, out.colour);
     }
+    if (progress)
+        progress(steps, steps);
 }
 
 QString ComparisonFilePath(const QString& saveFolder, const QString& clientName, const QDateTime& now)

@@ -116,14 +116,15 @@ void TfrmMain::runStartupSequence()
         s.webEdition = true;
     } else {
         // 4. The settings file beside the program, seeded from the default one.
-        s.settingsFilePath = SettingsFilePathFor(s.executablePath);
+        s.settingsFilePath = SettingsFilePathFor(s.executablePath, WritableFolder(s));
         SeedSettingsFile(s.programFolder, s.settingsFilePath);
         s.languageFilePath.clear();
     }
 
     // 5. and 6. Defaults, then the settings file.
     ApplyStartupDefaults(s);
-    ReadSettingsFile(s, s.settingsFilePath);
+    if (const FileResult read = ReadSettingsFile(s, s.settingsFilePath); !read)
+        showError(read.error);
 
     // 7. Update settings.
     ReadUpdateSettings(s);
@@ -140,6 +141,9 @@ void TfrmMain::runStartupSequence()
 
     // 10. Localization.
     Localize();
+    if (const QString notTable = LanguageTableFallbackPath(); !notTable.isEmpty())
+        showError(QStringLiteral("%1 is not a language table; the texts built into the program are shown.")
+                      .arg(notTable));
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.
     PageControl1->setCurrentIndex(0);
@@ -176,7 +180,7 @@ void TfrmMain::runStartupSequence()
 
     // 15. Client list.
     frmGetStuff->cbStuff->clear();
-    frmGetStuff->cbStuff->addItems(ClientFolderNames(s.programFolder));
+    frmGetStuff->cbStuff->addItems(ClientFolderNames(WritableFolder(s)));
 
     // 16. Search footers.
     ResizeSearchButtons();
@@ -449,8 +453,8 @@ void TfrmMain::FormClose()
                                : ShowLocalizedMessage(question, MsgType::Confirmation, kYesNo, 0, s.messageBoxLanguage);
         if (answer == mrYes) {
             QString error;
-            if (!WriteBackSnmpSettings(s, SettingsFilePathFor(s.executablePath), &error))
-                showError(QStringLiteral("Cannot write the settings file: ") + error);
+            if (!WriteBackSnmpSettings(s, SettingsFilePathFor(s.executablePath, WritableFolder(s)), &error))
+                showError(error);
         }
     }
     s.scanStop = true;
