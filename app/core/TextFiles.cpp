@@ -95,9 +95,15 @@ FileResult AppendToFile(const QString& path, const QByteArray& bytes)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return failure("Cannot open", path, errno);
+    struct stat before;
+    const bool sized = ::fstat(fd, &before) == 0;
     int error = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
         error = errno;
+        // Half a line in a log helps nobody: take back what got written.
+        if (sized && ::ftruncate(fd, before.st_size) == 0)
+            ::fsync(fd);
+    }
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error == 0 ? FileResult::success() : failure("Cannot write", path, error);

@@ -16,7 +16,8 @@ class QIODevice;
 // there. The error names the file and the cause ("No space left on device").
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Appends `bytes` to `path` (created when missing) and flushes them to the disk.
+// Appends `bytes` to `path` (created when missing) and flushes them to the
+// disk; when that fails, the file is cut back to its old end.
 FileResult AppendToFile(const QString& path, const QByteArray& bytes);
 
 // The lines of a text: CR LF, LF and a lone CR each end a line; a final line

@@ -99,7 +99,8 @@ TEST_F(FullDisk, EverySaveFailsWithItsCauseAndKeepsTheOldFile)
              QString error;
              return WriteBackSnmpSettings(settings, p, &error) ? FileResult::success() : FileResult::failure(error);
          }},
-        {"dezarari.txt", [&](const QString& p, int v) { return AppendToFile(p, QByteArray(v * 10, 'x') + '\n'); }},
+        // Longer than the free end of the file's last block, so that the append needs a new one.
+        {"dezarari.txt", [&](const QString& p, int v) { return AppendToFile(p, QByteArray(v * 3000, 'x') + '\n'); }},
     };
     QStringList names{"filler"};
     for (const Kind& kind : kinds) {
@@ -135,7 +136,7 @@ TEST_F(FullDisk, EverySaveFailsWithItsCauseAndKeepsTheOldFile)
     app.dataFolder = dir.path() + "/";
     app.debug = true;
     try {
-        Log("lost");
+        Log(QString(5000, QLatin1Char('x')));  // more than the free end of the last block
         ADD_FAILURE() << "the debug log did not report the full disk";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("No space left on device")) << e.what();
@@ -148,9 +149,9 @@ TEST_F(FullDisk, SavedFilesKeepTheirPermissions)
     const QString file = path("scan.csv");
     ASSERT_TRUE(SaveGridCsv(smallScan(1), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions before = QFile::permissions(file);
     ASSERT_TRUE(SaveGridCsv(smallScan(2), file));
-    EXPECT_EQ(QFile::permissions(file) & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                     QFile::WriteUser | QFile::ReadGroup);
+    EXPECT_EQ(QFile::permissions(file), before);
 }
 
 } // namespace

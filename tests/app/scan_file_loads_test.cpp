@@ -66,7 +66,7 @@ TEST_F(ScanFileLoads, FileThatDoesNotLoadLeavesTheShownScanAndRanges)
         const char* errorPart;
     } cases[] = {
         {"empty", QByteArray(), "is empty"},
-        {"png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24), "names none"},
+        {"png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), "names none"},
         {"noise", "\x01\x02" + noise, "names none"},
         {"unrelated csv", "Name,Price\r\nTea,2\r\n", "names none"},
         {"utf-16", "\xff\xfe" + utf16, "names none"},
@@ -139,7 +139,7 @@ TEST_F(ScanFileLoads, ScanSavedInEnglishLoadsCellForCellInAGermanSession)
 
 TEST_F(ScanFileLoads, EveryLineEndAndBlankLinesAddNoRows)
 {
-    const QByteArray lines[] = {"IP Address,Serial Number", "10.0.0.1,S1", "", "10.0.0.2,S2",
+    const QByteArray lines[] = {"IP Address,Serial Number,Device Description,Device Total", "10.0.0.1,S1", "", "10.0.0.2,S2",
                                 "QuickScan,10.0.0.5,255.255.255.0, Domain - x"};
     for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
         QByteArray content;
@@ -147,7 +147,8 @@ TEST_F(ScanFileLoads, EveryLineEndAndBlankLinesAddNoRows)
             content += line + end;
         Grid scan = scanGrid(ScanGridDesignCaptions(false));
         ScanRangeState state;
-        ASSERT_TRUE(LoadCurrentScan(scan, write("ends.csv", content), state));
+        const FileResult loaded = LoadCurrentScan(scan, write("ends.csv", content), state);
+        ASSERT_TRUE(loaded) << loaded.error.toStdString();
         ASSERT_EQ(scan.rowCount(), 3) << end.toHex().constData();
         EXPECT_EQ(scan.cell(1, 2), "S2");
         EXPECT_EQ(state.quick.maskText(), "255.255.255.0");

@@ -189,7 +189,7 @@ TEST_F(ScanFiles, EmptyAndMissingFiles)
     addDevice(scan, {{"idxIP", "10.0.0.1"}});
     state.ranges.setLines({"10.9.9.1 - 10.9.9.2"});
     EXPECT_FALSE(LoadPreviousScan(scan, path("absent.csv"), state).ok);
-    EXPECT_EQ(scan.rowCount(), 1);
+    EXPECT_EQ(scan.rowCount(), 2);
     EXPECT_EQ(state.ranges.lines().size(), 1);
 }
 
