@@ -204,8 +204,10 @@ void TfrmMain::SetAdvancedScan()
 
 void TfrmMain::LoadClientRanges(const QString& path)
 {
-    if (!scanRanges.ranges.load(path).ok)
-        return;  // the client stays chosen without its ranges
+    if (const FileResult loaded = scanRanges.ranges.load(path); !loaded.ok) {
+        showError(loaded.error);  // the client stays chosen without its ranges
+        return;
+    }
     frmRange->refresh();
     SetAdvancedScan();
 }
