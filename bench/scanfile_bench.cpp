@@ -180,7 +180,7 @@ BENCHMARK(BM_LoadBlankLines)->Unit(benchmark::kMillisecond);
 // 160,000 trailer lines (about 7 MB) after a few devices: taken out in one pass.
 void BM_LoadManyTrailerLines(benchmark::State& state)
 {
-    QByteArray content = "IP Address,Serial Number\r\n10.0.0.1,S1\r\n";
+    QByteArray content = "IP Address,Serial Number,Device Description,Device Total\r\n10.0.0.1,S1\r\n";
     for (int i = 0; i < 160000; ++i)
         content += "AdvancedScan,10.0." + QByteArray::number(i % 250) + ".1,10.0." + QByteArray::number(i % 250) +
                    ".254, Domain - bench.local\r\n";
