@@ -1,8 +1,12 @@
 #include "BusyProgress.h"
 
+#include "Language.h"
+#include "RunSettings.h"
+
 #include <QProgressDialog>
 
 namespace {
+constexpr int kTextCancel = 84;
 constexpr int kSteps = 1000;
 constexpr int kShowAfterMs = 500;
 } // namespace
@@ -15,7 +19,7 @@ BusyProgress::BusyProgress(QWidget* parent, const QString& label, bool cancellab
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     if (cancellable)
-        dialog_->setCancelButtonText(QProgressDialog::tr("Cancel"));
+        dialog_->setCancelButtonText(LanguageText(AppSettings().languageColumn, kTextCancel));
     dialog_->setValue(0);
 }
 

@@ -37,6 +37,10 @@
 #include <exception>
 
 namespace {
+// "This file is no language table: the texts built into the program are shown."
+constexpr int kTextNotALanguageTable = 1202;
+// "The settings file is damaged: the settings it names after the damaged line keep their defaults."
+constexpr int kTextSettingsDamaged = 1203;
 
 QString doubledAmpersands(QString text)
 {
@@ -123,8 +127,8 @@ void TfrmMain::runStartupSequence()
 
     // 5. and 6. Defaults, then the settings file.
     ApplyStartupDefaults(s);
-    if (const FileResult read = ReadSettingsFile(s, s.settingsFilePath); !read)
-        showError(read.error);
+    // Told once the language is known (step 10).
+    const FileResult settingsRead = ReadSettingsFile(s, s.settingsFilePath);
 
     // 7. Update settings.
     ReadUpdateSettings(s);
@@ -142,8 +146,9 @@ void TfrmMain::runStartupSequence()
     // 10. Localization.
     Localize();
     if (const QString notTable = LanguageTableFallbackPath(); !notTable.isEmpty())
-        showError(QStringLiteral("%1 is not a language table; the texts built into the program are shown.")
-                      .arg(notTable));
+        showError(LanguageText(s.languageColumn, kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
+    if (!settingsRead)
+        showError(LanguageText(s.languageColumn, kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.
     PageControl1->setCurrentIndex(0);
