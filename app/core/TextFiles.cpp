@@ -128,8 +128,9 @@ QList<QByteArray> SplitTextLines(const QByteArray& text)
     return lines;
 }
 
-TextLineReader::TextLineReader(QIODevice& device)
+TextLineReader::TextLineReader(QIODevice& device, qsizetype longestLine)
     : device_(device)
+    , longestLine_(longestLine)
 {
 }
 
@@ -180,6 +181,12 @@ bool TextLineReader::readLine(QByteArray& line)
             return true;
         }
         const qsizetype scanned = buffer_.size() - start_;
+        if (longestLine_ >= 0 && scanned > longestLine_) {
+            line = buffer_.mid(start_, longestLine_ + 1);
+            consumed_ += line.size();
+            start_ += line.size();
+            return true;
+        }
         if (!fill()) {
             if (failed_ || start_ >= buffer_.size())
                 return false;

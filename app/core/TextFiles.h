@@ -28,7 +28,9 @@ QList<QByteArray> SplitTextLines(const QByteArray& text);
 // so that a large file is never held whole.
 class TextLineReader {
 public:
-    explicit TextLineReader(QIODevice& device);
+    // With `longestLine` set, a longer line comes back as its first
+    // longestLine + 1 bytes, so that the caller sees it is too long.
+    explicit TextLineReader(QIODevice& device, qsizetype longestLine = -1);
     // The next line without its line end; false at the end or on a read error.
     bool readLine(QByteArray& line);
     bool failed() const { return failed_; }
@@ -39,6 +41,7 @@ private:
     bool fill();
 
     QIODevice& device_;
+    qsizetype longestLine_;
     QByteArray buffer_;
     qsizetype start_ = 0;
     qint64 consumed_ = 0;
