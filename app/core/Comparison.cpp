@@ -123,7 +123,12 @@ struct OutputRow {
 
 class ComparisonBuilder {
 public:
-    ComparisonBuilder(const Layout& layout, int columnCount) : layout_(layout), columnCount_(columnCount) {}
+    ComparisonBuilder(const Layout& layout, int columnCount)
+        : layout_(layout)
+        , columnCount_(columnCount)
+        , built_(columnCount)
+    {
+    }
 
     void addPair(const Grid& current, int c, const Grid& previous, int p, const QString& kindText)
     {
@@ -146,25 +151,19 @@ public:
         finishRow(out, scan, row, kindText);
     }
 
+    // The finished rows, packed as a grid stores them, in the order built.
     // Rows whose address is empty were never kept, which is the same as
     // appending them and removing them afterwards.
-    std::vector<OutputRow> take()
-    {
-        std::vector<OutputRow> kept;
-        kept.reserve(rows_.size());
-        for (OutputRow& row : rows_)
-            if (!row.cells.isEmpty())
-                kept.push_back(std::move(row));
-        return kept;
-    }
+    Grid& rows() { return built_; }
 
 private:
     OutputRow& startRow(const Grid& source, int row, RowColour colour)
     {
-        rows_.push_back({});
-        OutputRow& out = rows_.back();
+        // One row is built at a time and packed when it is finished.
+        scratch_ = {};
+        OutputRow& out = scratch_;
         if (source.cell(layout_.ip, row).isEmpty())
-            return out;  // left empty: dropped by take()
+            return out;  // left empty: never kept
         out.colour = colour;
         out.cells.resize(columnCount_);
         set(out, 0, source.cell(layout_.ip, row));
@@ -181,6 +180,9 @@ private:
         set(out, layout_.difColourCost, source.cell(layout_.colourCost, row));
         set(out, layout_.difBWCost, source.cell(layout_.bwCost, row));
         set(out, layout_.difColour, source.cell(layout_.colour, row));
+        const int kept = built_.addRow();
+        built_.setRowCells(kept, out.cells);
+        built_.setRowColour(kept, out.colour);
     }
 
     void writeDifferences(OutputRow& out, const Grid& current, int c, const Grid& previous, int p)
@@ -216,7 +218,8 @@ private:
 
     const Layout& layout_;
     int columnCount_;
-    std::vector<OutputRow> rows_;
+    Grid built_;
+    OutputRow scratch_;
 };
 
 // Previous rows by the values they can pair on, each list in grid order.
@@ -325,13 +328,7 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
             builder.addSingle(previous, p + 1, kRowRed, texts.previousOnly);
     }
 
-    const std::vector<OutputRow> rows = builder.take();
-    comparison.setRowCount(1 + static_cast<int>(rows.size()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const OutputRow& out = rows[static_cast<size_t>(i)];
-        comparison.setRowCells(i + 1, out.cells);
-        comparison.setRowColour(i + 1, out.colour);
-    }
+    comparison.appendRowsFrom(builder.rows());
     if (progress)
         progress(steps, steps);
 }
