@@ -36,7 +36,7 @@ QString ReportDateText(const QDateTime& when)
            locale.toString(when.time(), QLocale::ShortFormat);
 }
 
-QString PageText(const ScanReportContext& context, ScanPage page)
+QString ScanPageText(const ScanReportContext& context, ScanPage page)
 {
     return context.text(746 + static_cast<int>(page));
 }

@@ -39,7 +39,7 @@ const Grid& SourceGrid(const ScanReportContext& context, ScanPage page);
 QString ReportDateText(const QDateTime& when);
 
 // "Current Scan", "Previous Scan" or "Scan Comparison".
-QString PageText(const ScanReportContext& context, ScanPage page);
+QString ScanPageText(const ScanReportContext& context, ScanPage page);
 // The scan-date line of a page; the comparison names both dates.
 QString ScanDateLine(const ScanReportContext& context, ScanPage page);
 

@@ -42,7 +42,7 @@ std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& contex
                    : variant.priced  ? context.text(895)
                                      : context.text(905).replace(QStringLiteral("&&"), QStringLiteral("&"));
     const ScanPage shown = variant.bothScans ? ScanPage::Comparison : *page;
-    report.variables.set(QStringLiteral("ReportType"), kind + QStringLiteral(" - ") + PageText(context, shown));
+    report.variables.set(QStringLiteral("ReportType"), kind + QStringLiteral(" - ") + ScanPageText(context, shown));
     report.variables.set(QStringLiteral("ScanDate"), ScanDateLine(context, *page));
 
     const Grid& grid = SourceGrid(context, *page);

@@ -37,7 +37,7 @@ std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& cont
     SetScanCaptionVariables(report.variables, context);
     report.variables.set(QStringLiteral("ReportType"),
                          variant.bothScans ? context.text(926)
-                                           : context.text(756) + QStringLiteral(" - ") + PageText(context, *page));
+                                           : context.text(756) + QStringLiteral(" - ") + ScanPageText(context, *page));
     report.variables.set(QStringLiteral("ScanDate"), ScanDateLine(context, *page));
 
     const Grid& grid = SourceGrid(context, *page);

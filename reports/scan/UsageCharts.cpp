@@ -118,7 +118,7 @@ ChartOutcome PrepareUsageCharts(const ScanReportContext& context, ChartKind kind
     SetCommonVariables(report.variables, context);
     report.variables.set(QStringLiteral("IsCost"), cost ? QStringLiteral("YES") : QStringLiteral("NO"));
     report.variables.set(QStringLiteral("ReportType"),
-                         context.text(kindText(kind)) + QStringLiteral(" - ") + PageText(context, *page));
+                         context.text(kindText(kind)) + QStringLiteral(" - ") + ScanPageText(context, *page));
     report.variables.set(QStringLiteral("ScanDate"), ScanDateLine(context, *page));
     // Captions of the data exports (the chart itself shows none).
     report.variables.set(QStringLiteral("Description"), context.text(722));
