@@ -104,14 +104,18 @@ void AddTable(ReportLayout& layout, const std::vector<TableColumn>& columns, con
                                       horizontal(c) | Qt::AlignBottom);
         caption.maxLines = kCaptionLines;
         if (!c.spanCaption.isEmpty()) {
-            caption.rect.setTop(kCaptionLine);
-            caption.maxLines = kCaptionLines - 1;
+            // The shared caption takes the line above the columns' own.
+            caption.rect.setTop(captionHeight - kCaptionLine);
+            caption.maxLines = 1;
             if (i == 0 || columns[i - 1].spanCaption != c.spanCaption) {
                 double spanWidth = 0;
                 for (size_t j = i; j < columns.size() && columns[j].spanCaption == c.spanCaption; ++j)
                     spanWidth += columns[j].width;
-                header.items.push_back(textItem(QRectF(x + kCellPadding, 0, spanWidth - 2 * kCellPadding, kCaptionLine),
-                                                c.spanCaption, 9, true, Qt::AlignHCenter | Qt::AlignVCenter));
+                ReportItem span = textItem(QRectF(x + kCellPadding, 0, spanWidth - 2 * kCellPadding,
+                                                  captionHeight - kCaptionLine),
+                                           c.spanCaption, 9, true, Qt::AlignHCenter | Qt::AlignBottom);
+                span.maxLines = kCaptionLines - 1;
+                header.items.push_back(span);
             }
         }
         header.items.push_back(caption);

@@ -102,7 +102,7 @@ void LayOutBarChart(ReportPage& page, TextMetrics& metrics, const QRectF& area, 
                                       : QRectF(x, baseline + axisLine, barWidth, height);
         const QColor colour = barColour(i);
         if (height > 0)
-            page.rects.push_back({bar, colour, colour.lighter(165)});
+            page.rects.push_back({bar, colour, colour.lighter(135)});
 
         // The value over the bar (under it when negative), smaller when the slot is narrow.
         const QString mark = ChartValueText(value);
