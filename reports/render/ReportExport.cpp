@@ -271,3 +271,49 @@ FileResult ExportReportText(const PreparedReport& report, const QString& path)
     }
     return WriteFileAtomically(path, out.toUtf8());
 }
+
+QString ReportExportFilter(ReportExportFormat format)
+{
+    switch (format) {
+    case ReportExportFormat::Pdf: return QStringLiteral("PDF Document (*.pdf)");
+    case ReportExportFormat::Png: return QStringLiteral("PNG Pictures (*.png)");
+    case ReportExportFormat::Jpeg: return QStringLiteral("JPEG Pictures (*.jpg)");
+    case ReportExportFormat::Tiff: return QStringLiteral("TIFF Pictures (*.tif)");
+    case ReportExportFormat::Html: return QStringLiteral("HTML Page (*.html)");
+    case ReportExportFormat::Odt: return QStringLiteral("OpenDocument Text (*.odt)");
+    case ReportExportFormat::Csv: return QStringLiteral("CSV File (*.csv)");
+    case ReportExportFormat::Text: return QStringLiteral("Plain Text (*.txt)");
+    }
+    return {};
+}
+
+QString ReportExportExtension(ReportExportFormat format)
+{
+    const QString filter = ReportExportFilter(format);
+    const int star = filter.indexOf(QLatin1String("(*"));
+    return filter.mid(star + 2, filter.size() - star - 3);
+}
+
+FileResult ExportReport(const PreparedReport& report, const ReportDocument& document, ReportExportFormat format,
+                        const QString& path)
+{
+    switch (format) {
+    case ReportExportFormat::Pdf:
+        return ExportReportPdf(document, path, report.variables.text(QStringLiteral("ReportType")));
+    case ReportExportFormat::Png:
+        return ExportReportImages(document, path, "PNG");
+    case ReportExportFormat::Jpeg:
+        return ExportReportImages(document, path, "JPEG");
+    case ReportExportFormat::Tiff:
+        return ExportReportImages(document, path, "TIFF");
+    case ReportExportFormat::Html:
+        return ExportReportHtml(report, path);
+    case ReportExportFormat::Odt:
+        return ExportReportOdt(report, path);
+    case ReportExportFormat::Csv:
+        return ExportReportCsv(report, path);
+    case ReportExportFormat::Text:
+        return ExportReportText(report, path);
+    }
+    return FileResult::failure(QStringLiteral("Unknown export format."));
+}

@@ -31,3 +31,21 @@ FileResult ExportReportOdt(const PreparedReport& report, const QString& path);
 // aligned plain text.
 FileResult ExportReportCsv(const PreparedReport& report, const QString& path);
 FileResult ExportReportText(const PreparedReport& report, const QString& path);
+
+// The formats of the preview's export menu, in menu order.
+enum class ReportExportFormat { Pdf, Png, Jpeg, Tiff, Html, Odt, Csv, Text };
+inline constexpr ReportExportFormat kReportExportFormats[] = {
+    ReportExportFormat::Pdf,  ReportExportFormat::Png, ReportExportFormat::Jpeg, ReportExportFormat::Tiff,
+    ReportExportFormat::Html, ReportExportFormat::Odt, ReportExportFormat::Csv,  ReportExportFormat::Text,
+};
+
+// The save dialog's filter of a format ("PDF Document (*.pdf)"): English, as
+// every file-dialog filter of the program.
+QString ReportExportFilter(ReportExportFormat format);
+// Its extension with the dot (".pdf").
+QString ReportExportExtension(ReportExportFormat format);
+
+// Writes the report in `format`: the laid-out pages for PDF and pictures, the
+// records for the others.
+FileResult ExportReport(const PreparedReport& report, const ReportDocument& document, ReportExportFormat format,
+                        const QString& path);
