@@ -30,6 +30,7 @@ struct PreparedReport;
 struct ScanReportContext;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
+class TfrmPricing;
 class TfrmRange;
 class TfrmStatus;
 class TIPInfo;
@@ -356,4 +357,14 @@ private:
     std::unique_ptr<TScanResults> scanSink_;
     // Declared last so that it goes first: its destructor waits for the worker.
     std::unique_ptr<TScanDriver> scanDriver_;
+
+    // Pricing ------------------------------------------------------------------
+public:
+    TfrmPricing* frmPricing = nullptr;
+    // Shows the pricing dialog; once it has closed, the comparison is computed
+    // again so that it takes the new prices.
+    void btnPricingClick();
+
+private:
+    void connectPricing();
 };
