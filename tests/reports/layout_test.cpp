@@ -19,6 +19,9 @@ using namespace reporttest;
 
 namespace {
 
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
 constexpr double kFooterTop = 210 - 10 - 8;
 
 QStringList textsOf(const ReportPage& page)

@@ -8,6 +8,9 @@
 
 namespace {
 
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
 TEST(RecordTable, TextsAreCutToTheirFieldWidthAndUnsetFieldsStayNull)
 {
     RecordTable printers(PrinterTableFields());

@@ -18,6 +18,9 @@ using namespace reporttest;
 
 namespace {
 
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
 QString readText(const QString& path)
 {
     QFile file(path);

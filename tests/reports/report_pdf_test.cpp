@@ -19,6 +19,9 @@ using namespace reporttest;
 
 namespace {
 
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
 const QString kBoth = QStringLiteral("Both Scans");
 
 class ReportPdf : public ::testing::Test {

@@ -12,6 +12,9 @@ using namespace reporttest;
 
 namespace {
 
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
 const QString kBoth = QStringLiteral("Both Scans");
 
 double money(const PreparedReport& report, int record, const char* field)

@@ -12,28 +12,24 @@
 #include <QRegularExpression>
 
 namespace reporttest {
+
+void ReportEnvironment::SetUp()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "en_GB.UTF-8");
+    static int argc = 1;
+    static char name[] = "report_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    if (ColumnIndex(QStringLiteral("idxIP")) < 0)
+        BuildColumnIndexTable();
+    ResetLanguageTableForTests();
+    LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv"));
+}
+
 namespace {
-
-class ReportEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("LC_ALL", "en_GB.UTF-8");
-        static int argc = 1;
-        static char name[] = "report_test";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication* app = new QGuiApplication(argc, argv);
-        (void)app;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        if (ColumnIndex(QStringLiteral("idxIP")) < 0)
-            BuildColumnIndexTable();
-        ResetLanguageTableForTests();
-        LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv"));
-    }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ReportEnvironment);
 
 QString normalised(QString text)
 {

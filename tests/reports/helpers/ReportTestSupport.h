@@ -9,10 +9,18 @@
 #include <initializer_list>
 #include <utility>
 
-// Shared by the report tests: a GUI application (fonts), the en_GB locale
-// (money as "£1.00000"), the column table and the shipped language table are
-// set up once per test program.
+#include <gtest/gtest.h>
+
+// Shared by the report tests.
 namespace reporttest {
+
+// A GUI application (fonts), the en_GB locale (money as "£1.00000"), the
+// column table and the shipped language table, set up once per test program
+// that registers it.
+class ReportEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+};
 
 using Cells = std::initializer_list<std::pair<const char*, QString>>;
 
