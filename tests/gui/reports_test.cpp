@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MainWindow.h"
 #include "RunSettings.h"
+#include "pricing/PricingApply.h"
 #include "reports/ReportPreview.h"
 #include "render/ReportLogo.h"
 
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -345,6 +347,59 @@ TEST_F(Reports, ExportMenuWritesReadableFiles)
         EXPECT_EQ(image.size(), QSize(1754, 1240)) << p;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("page.png")));
+}
+
+TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
+{
+    AppSettings().scanSaveFolder = dir.path();
+    addRow(window->asgPreviousScan, {{"idxIP", "10.9.0.1"}, {"idxSerialNumber", "A"}, {"idxMACAddress", "00 01 "},
+                                     {"idxManufacturer", "HP"}, {"idxDeviceTotal", "1000"}, {"idxColour", "Mono"}});
+    addRow(window->asgPreviousScan, {{"idxIP", "10.9.0.2"}, {"idxSerialNumber", "B"}, {"idxMACAddress", "00 02 "},
+                                     {"idxManufacturer", "Canon"}, {"idxDeviceTotal", "7000"}, {"idxColour", "Colour"}});
+    addRow(window->asgCurrentScan, {{"idxIP", "10.9.0.1"}, {"idxSerialNumber", "A"}, {"idxMACAddress", "00 01 "},
+                                    {"idxManufacturer", "HP"}, {"idxDeviceTotal", "1500"}, {"idxColour", "Mono"}});
+    addRow(window->asgCurrentScan, {{"idxIP", "10.9.0.3"}, {"idxSerialNumber", "C"}, {"idxManufacturer", "Canon"},
+                                    {"idxDeviceTotal", "250"}, {"idxFullColourCopyCount", "10"},
+                                    {"idxFullColourPrintCount", "20"}, {"idxBWCopyCount", "30"},
+                                    {"idxBWPrintCount", "40"}, {"idxColour", "Colour"}});
+    const PricingTargets targets = {&window->asgCurrentScan, &window->asgPreviousScan};
+    ApplyPriceToAll(targets, "0.1", "0.02");
+    ApplyPriceToModel(targets, "HP", "", "0.05", "0.01");
+
+    const QList<QAction*> bothScans = {window->mnuSummaryReportBothScans, window->mnuSummaryReportBothScansNoPricing,
+                                       window->mnuBWColourBothScans, window->mnuBWColourBothScansNoPricing};
+    QList<QAction*> entries;
+    for (QAction* a : window->PopReports->actions())
+        if (!a->isSeparator() && a != window->mnuLocalPrinterScan && a != window->mnuLocalPrinterUsage)
+            entries << a;
+    ASSERT_EQ(entries.size(), 16);
+
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        window->showPageUnguarded(page);  // page 2 computes the comparison as it shows
+        previews.clear();
+        for (QAction* a : entries)
+            a->trigger();
+        ASSERT_EQ(previews.size(), page == 2 ? 16u : 12u);
+        for (const PreviewSeen& seen : previews) {
+            SCOPED_TRACE(seen.reportType.toStdString());
+            EXPECT_GE(seen.pages, 1);
+            EXPECT_EQ(seen.previewPages, seen.pages);
+            const bool pairedOnly = seen.reportType.contains("Both Scans") || seen.layout == "frxUsage";
+            EXPECT_EQ(seen.records, page == 2 ? (pairedOnly ? 1 : 3) : 2);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty());
+
+    // The priced summary of the comparison: what the period cost, read back from its PDF.
+    window->fileDialog = [this](const FileDialogRequest&) { return FileDialogChoice{dir.filePath("period.pdf"), 1}; };
+    onPreview = [](TfrmReportPreview& preview) { preview.exportMenu()->actions().at(0)->trigger(); };
+    window->mnuSummaryReport->trigger();
+    const QString pdf = run("pdftotext", {"-layout", dir.filePath("period.pdf"), "-"});
+    // A: 500 mono pages at 0.01; C: 10 + 20 colour at 0.1 and 30 + 40 B&W at 0.02;
+    // B (previous scan only): 7000 pages without split counters at 0.1.
+    EXPECT_TRUE(QRegularExpression("10\\.9\\.0\\.1\\s.*\\s500\\s.*£5\\.0000").match(pdf).hasMatch()) << pdf.toStdString();
+    EXPECT_TRUE(QRegularExpression("Totals\\s+7750\\s+10\\s+20\\s+30\\s+40\\s+£709\\.400").match(pdf).hasMatch());
 }
 
 TEST_F(Reports, ReportsButtonAsksForTheScansThatAreMissing)
