@@ -126,9 +126,8 @@ void TfrmMain::ShowReportPreview(PreparedReport report)
     const RunSettings& s = AppSettings();
     if (!reportPictures_)
         reportPictures_ = std::make_shared<ReportPictureStore>(IsPartnerEdition(s.executablePath));
-    // The split reports load the logo without showing a hidden picture.
-    const bool showLogo = !report.layout.name.startsWith(QLatin1String("frxReportBWColour"));
-    report.pictures.insert(kLogoPicture, reportPictures_->load(report.layout.name, s.reportLogo, showLogo));
+    report.pictures.insert(kLogoPicture,
+                           reportPictures_->load(report.layout.name, s.reportLogo, report.loadedLogoShows));
 
     TfrmReportPreview preview(std::move(report), [](int number) { return text(number); }, this);
     preview.fileDialog = fileDialog;

@@ -27,6 +27,8 @@ struct PreparedReport {
     QHash<QString, ReportPicture> pictures;
     // The preview opens at whole-page zoom, or at 100 % when false.
     bool wholePageAtOpening = true;
+    // Whether a logo loaded for this report shows a picture that was hidden.
+    bool loadedLogoShows = true;
 };
 
 // Finished pages: resolved strings, filled rectangles and pictures in mm

@@ -30,6 +30,7 @@ std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& contex
 
     PreparedReport report;
     report.layout = SplitLayout(variant.priced);
+    report.loadedLogoShows = false;  // these layouts load the logo without showing the picture
     SetCommonVariables(report.variables, context);
     SetScanCaptionVariables(report.variables, context);
     report.variables.set(QStringLiteral("BWPercentage"), context.text(896));

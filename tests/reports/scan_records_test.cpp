@@ -187,6 +187,7 @@ TEST(SummaryReport, ReportTypeScanDateAndPreparedLines)
     const auto report = PrepareSummaryReport(context, {false, false});
     ASSERT_TRUE(report);
     EXPECT_EQ(report->variables.text("Prepared"), " ");
+    EXPECT_TRUE(report->loadedLogoShows);
     EXPECT_EQ(report->variables.expression("ReportTitle"), "'O''Neill''s Print Audit'");
     EXPECT_EQ(report->variables.text("ReportTitle"), "O'Neill's Print Audit");
 }
@@ -242,6 +243,7 @@ TEST(SplitReport, CostAndReportTypeOfEachVariant)
     EXPECT_NEAR(money(*all, 1, "Cost"), 40, 1e-5);
     EXPECT_EQ(all->variables.text("ReportType"), "B & W / Colour Split - All Devices - Current Scan");
     EXPECT_EQ(all->variables.text("BWPercentage"), "B&W %");
+    EXPECT_FALSE(all->loadedLogoShows) << "the split layouts load the logo without showing a hidden picture";
 
     const auto both = PrepareSplitReport(g.on(2), {true, true});
     ASSERT_TRUE(both);
