@@ -44,10 +44,10 @@ double TextMetrics::lineHeightMm(double pointSize, bool bold)
     return metrics(pointSize, bold).height() * kMmPerPixel;
 }
 
-QString TextMetrics::fit(const QString& text, double widthMm, double pointSize, bool bold)
+QString TextMetrics::fit(const QString& text, double limitMm, double pointSize, bool bold)
 {
     QFontMetricsF& m = metrics(pointSize, bold);
-    const double limit = widthMm / kMmPerPixel;
+    const double limit = limitMm / kMmPerPixel;
     if (m.horizontalAdvance(text) <= limit)
         return text;
     // Longest fitting prefix by bisection on the length.

@@ -18,9 +18,9 @@ public:
 
     double widthMm(const QString& text, double pointSize, bool bold);
     double lineHeightMm(double pointSize, bool bold);
-    // The longest prefix of `text` that fits `widthMm`: no wrap, no ellipsis.
-    QString fit(const QString& text, double widthMm, double pointSize, bool bold);
-    // Words wrapped onto at most `maxLines` lines of `widthMm`; a word wider
+    // The longest prefix of `text` that fits `limitMm`: no wrap, no ellipsis.
+    QString fit(const QString& text, double limitMm, double pointSize, bool bold);
+    // Words wrapped onto at most `maxLines` lines of `limitMm`; a word wider
     // than a line is broken; what does not fit on the last line is cut.
     QStringList wrap(const QString& text, double limitMm, double pointSize, bool bold, int maxLines);
 

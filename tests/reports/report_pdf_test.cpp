@@ -2,6 +2,7 @@
 #include "ReportTestSupport.h"
 
 #include "render/LayOut.h"
+#include "render/PagePainter.h"
 #include "render/ReportExport.h"
 #include "render/ReportLogo.h"
 #include "scan/SplitReport.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -115,6 +117,40 @@ TEST_F(ReportPdf, EveryPageHasItsFooterAndTheSumsCloseTheLastPage)
     for (const QString& page : pages)
         lines += page.count(QRegularExpression("\\b10\\.3\\.0\\.\\d+\\b"));
     EXPECT_EQ(lines, 120);
+}
+
+TEST_F(ReportPdf, APrinterGetsThePagesOfItsRangeOnTheFullPage)
+{
+    for (int i = 0; i < 120; ++i)
+        AddRow(current, {{"idxIP", QStringLiteral("10.3.1.%1").arg(i + 1)}, {"idxDeviceTotal", "10"}});
+    const ReportDocument document =
+        LayOutReport(*PrepareSummaryReport(Context(current, previous, comparison, 0), {false, false}));
+    ASSERT_GE(document.pages.size(), 3u);
+
+    // The printer as the print dialog leaves it, printing to a file here.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = pathOf("printed.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    SetReportPaper(printer, document);
+    ASSERT_TRUE(PaintReportPages(document, printer, 2, 3));
+
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    EXPECT_TRUE(PdfInfo(pdf).contains("842 x 595 pts (A4)"));
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression("Page 2\\s*$")));
+    EXPECT_TRUE(pages[1].contains(QRegularExpression("Page 3\\s*$")));
+
+    // The first column starts at the 10 mm margin (28.3 pt), not at the printer's own margin.
+    QProcess bbox;
+    bbox.start("pdftotext", {"-bbox", pdf, "-"});
+    bbox.waitForFinished();
+    const QRegularExpressionMatch word =
+        QRegularExpression("xMin=\"([0-9.]+)\"[^>]*>10\\.3\\.1\\.\\d+<").match(QString::fromUtf8(bbox.readAllStandardOutput()));
+    ASSERT_TRUE(word.hasMatch());
+    EXPECT_NEAR(word.captured(1).toDouble(), 10 / 25.4 * 72 + 0.75 / 25.4 * 72, 0.6);
 }
 
 TEST_F(ReportPdf, AnApostropheInTheTitlePrintsOnce)
