@@ -42,6 +42,14 @@ void addRow(Grid& grid, const Cells& cells)
         grid.setCell(ColumnIndex(QLatin1String(key)), row, value);
 }
 
+FileDialogChoice chosen(const QString& path)
+{
+    FileDialogChoice choice;
+    choice.path = path;
+    choice.paths = {path};
+    return choice;
+}
+
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -303,7 +311,7 @@ TEST_F(Reports, ExportMenuWritesReadableFiles)
     QStringList answers = {dir.filePath("out.pdf"), dir.filePath("out.odt"), dir.filePath("page.png")};
     window->fileDialog = [&](const FileDialogRequest& request) {
         requests.push_back(request);
-        return answers.isEmpty() ? FileDialogChoice{} : FileDialogChoice{answers.takeFirst(), 1};
+        return answers.isEmpty() ? FileDialogChoice{} : chosen(answers.takeFirst());
     };
     int pages = 0;
     onPreview = [&](TfrmReportPreview& preview) {
@@ -392,7 +400,7 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
     EXPECT_TRUE(errors.isEmpty());
 
     // The priced summary of the comparison: what the period cost, read back from its PDF.
-    window->fileDialog = [this](const FileDialogRequest&) { return FileDialogChoice{dir.filePath("period.pdf"), 1}; };
+    window->fileDialog = [this](const FileDialogRequest&) { return chosen(dir.filePath("period.pdf")); };
     onPreview = [](TfrmReportPreview& preview) { preview.exportMenu()->actions().at(0)->trigger(); };
     window->mnuSummaryReport->trigger();
     const QString pdf = run("pdftotext", {"-layout", dir.filePath("period.pdf"), "-"});
