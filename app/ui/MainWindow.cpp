@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     connectPricing();
     connectScanning();
     connectReports();
+    connectExports();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };
 

@@ -311,6 +311,18 @@ private:
     void connectReports();
     ScanReportContext scanReportContext() const;
     std::shared_ptr<ReportPictureStore> reportPictures_;
+    // Export files ------------------------------------------------------------
+public:
+    // Types offered by the current scan's Save As, in order.
+    QList<SaveFileType> scanSaveTypes;
+    FileResult CreateDocuAuditFile(const QString& path);
+    FileResult CreateXOPAFile(const QString& path);
+    FileResult CreateCompassFile(const QString& path);
+    FileResult CreateAssetDBFile(const QString& path);
+    FileResult CreateCSTFile(const QString& path);
+
+private:
+    void connectExports();
 
     // Scanning ---------------------------------------------------------------
 public:
