@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(bool startTimer, std::unique_ptr<TWindowServices> services, Q
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
     connectPricing();
     connectScanning();
+    connectReports();
     connectExports();
 
     resize(1100, 720);

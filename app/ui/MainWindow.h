@@ -25,7 +25,10 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class ReportPictureStore;
 class TfrmAboutBox;
+struct PreparedReport;
+struct ScanReportContext;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
 class TfrmPricing;
@@ -267,6 +270,38 @@ private:
     int shownPage_ = 0;
     bool pageGuardBypassed_ = false;
 
+    // Reports ----------------------------------------------------------------
+public:
+    void btnReportsClick();
+    void PopReportsPopup();
+    void mnuSummaryReportClick();
+    void mnuSummaryReportBothScansClick();
+    void mnuSummaryReportNoPricingClick();
+    void mnuSummaryReportBothScansNoPricingClick();
+    void mnuBWColourClick();
+    void mnuBWColourBothScansClick();
+    void mnuBWColourSplitAllDevicesNoPricingClick();
+    void mnuBWColourBothScansNoPricingClick();
+    void mnuDeviceUsageClick();
+    void mnuDeviceUsageTotalCostClick();
+    void mnuDeviceComparisonCopiesOnlyClick();
+    void mnuDeviceComparisonPrintsOnlyClick();
+    void mnuDeviceUsageColourCopiesClick();
+    void mnuDeviceUsageColourPrintsClick();
+    void mnuDeviceUsageBWCopiesClick();
+    void mnuDeviceUsageBWPrintsClick();
+    // Charts of one kind (1 to 8) of the page in front.
+    void PrintCharts(int kind);
+    // The two local-printers reports (their own code fills these in).
+    void mnuLocalPrinterScanClick();
+    void mnuLocalPrinterUsageClick();
+    // Shows a prepared report in the preview and returns when it closes.
+    void ShowReportPreview(PreparedReport report);
+
+private:
+    void connectReports();
+    ScanReportContext scanReportContext() const;
+    std::shared_ptr<ReportPictureStore> reportPictures_;
     // Export files ------------------------------------------------------------
 public:
     // Types offered by the current scan's Save As, in order.
