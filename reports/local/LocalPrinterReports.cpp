@@ -68,10 +68,10 @@ ReportLayout LocalPrintersLayout()
     ReportLayout layout = FrameLayout(QStringLiteral("frxLocalPrinters"));
     layout.bands.push_back(titleBand(true));
     AddTable(layout,
-             {column("[IPAddress]", "IPAddr", 26), column("[ComputerName]", "ComputerName", 36),
-              column("[PrinterName]", "PrinterName", 50), column("[Description]", "Description", 38, true),
-              column("[PrinterDriver]", "PrinterDriver", 62, true), column("[PrinterPort]", "PrinterPort", 35, true),
-              column("[ShareName]", "ShareName", 30, true)},
+             {column("[IPAddress]", "IPAddr", 24), column("[ComputerName]", "ComputerName", 30),
+              column("[PrinterName]", "PrinterName", 45), column("[Description]", "Description", 36, true),
+              column("[PrinterDriver]", "PrinterDriver", 82, true), column("[PrinterPort]", "PrinterPort", 32, true),
+              column("[ShareName]", "ShareName", 28, true)},
              QString());
     layout.bands.push_back(PageFooterBand(kFixedPageFooter));
     return layout;
