@@ -135,7 +135,7 @@ TEST_F(LocalPrinterReports, PageFooterReadsPageInEveryLanguage)
                                              PrepareLocalPrintersReport(printers, context, QDateTime())}) {
             const QString text = pdfText(report);
             EXPECT_TRUE(text.contains(QRegularExpression("Page\\s+1\\b"))) << text.toStdString();
-            EXPECT_TRUE(text.contains(context.text(807))) << text.toStdString();  // the computer caption
+            EXPECT_TRUE(text.contains(context.text(766))) << text.toStdString();  // the report type
         }
     }
 }
