@@ -1,14 +1,16 @@
-// The two local-printers entries of the report menu. The report menu enables
-// them on their pages; the reports themselves (printers list and print jobs
-// by computer) are two more layouts of the report layer, prepared here.
+// The two local-printers entries of the report menu: the printers found on
+// hosts, and the print jobs of the usage page by computer.
 #include "MainWindow.h"
+
+#include "RunSettings.h"
+#include "local/LocalPrinterReports.h"
 
 void TfrmMain::mnuLocalPrinterScanClick()
 {
-    // Not built yet: the local-printers report fills this in.
+    ShowReportPreview(PrepareLocalPrintersReport(asgLocalPrinters, scanReportContext(), AppSettings().printerListDate));
 }
 
 void TfrmMain::mnuLocalPrinterUsageClick()
 {
-    // Not built yet: the printer usage report fills this in.
+    ShowReportPreview(PreparePrinterUsageReport(asgLocalPrinterUsage, scanReportContext()));
 }
