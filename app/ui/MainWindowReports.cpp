@@ -20,15 +20,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-namespace {
-
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
-} // namespace
-
 void TfrmMain::connectReports()
 {
     connect(btnReports, &QToolButton::clicked, this, &TfrmMain::btnReportsClick);
@@ -116,7 +107,7 @@ ScanReportContext TfrmMain::scanReportContext() const
     context.preparedFor = s.preparedFor;
     context.preparedBy = s.preparedBy;
     context.programName = s.programName;
-    context.text = [](int number) { return text(number); };
+    context.text = [](int number) { return UiText(number); };
     context.now = QDateTime::currentDateTime();
     return context;
 }
@@ -129,8 +120,10 @@ void TfrmMain::ShowReportPreview(PreparedReport report)
     report.pictures.insert(kLogoPicture,
                            reportPictures_->load(report.layout.name, s.reportLogo, report.loadedLogoShows));
 
-    TfrmReportPreview preview(std::move(report), [](int number) { return text(number); }, this);
-    preview.fileDialog = fileDialog;
+    TfrmReportPreview preview(std::move(report), [](int number) { return UiText(number); }, this);
+    preview.fileDialog = [this, &preview](const FileDialogRequest& request) {
+        return services_->fileDialog(request, &preview);
+    };
     preview.errorBox = [this](const QString& message) { showError(message); };
     preview.exportFolder = s.clientFolder;
     preview.exportBaseName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QString());
