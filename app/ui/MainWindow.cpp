@@ -78,6 +78,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
     connectScanning();
+    connectTools();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };
 

@@ -3,9 +3,11 @@
 #include "FileDialogs.h"
 #include "FileResult.h"
 #include "Grid.h"
+#include "HostNameLookup.h"
 #include "ScanDriver.h"
 #include "ScanFiles.h"
 #include "ScanResults.h"
+#include "net/UpdateJob.h"
 
 #include <QMainWindow>
 
@@ -29,6 +31,9 @@ class TfrmGetStuff;
 class TfrmScanSaveLocation;
 class TfrmRange;
 class TfrmStatus;
+class TfrmResolving;
+class TfrmUpdateStatus;
+class TfrmWalkMib;
 class TIPInfo;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
@@ -320,4 +325,25 @@ private:
     std::unique_ptr<TScanResults> scanSink_;
     // Declared last so that it goes first: its destructor waits for the worker.
     std::unique_ptr<TScanDriver> scanDriver_;
+
+    // MIB walk, host-name lookup and update check (MainWindowTools.cpp) ----
+public:
+    TfrmWalkMib* frmWalkMib = nullptr;
+    TfrmResolving* frmResolving = nullptr;
+    TfrmUpdateStatus* frmUpdateStatus = nullptr;
+    void mnuWalkDeviceMIBClick();
+    void popScanPopup();
+    void popWalkDeviceMIBClick();
+    void mnuLookupHostNamesClick();
+    void mnuCheckForUpdatesClick();
+    // An update check or install, or a host-name lookup, is still running.
+    bool toolsBusy() const;
+
+private:
+    void connectTools();
+    void lookupHostNamesTimer();
+    void updateCheckDone(const UpdateCheckResult& result);
+
+    std::unique_ptr<THostNameLookupJob> hostNameLookup_;
+    std::unique_ptr<TUpdateJob> updateJob_;
 };
