@@ -63,23 +63,33 @@ QByteArray ControlFile(const QString& version, const std::vector<Served>& files)
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
+    // One server for every test; each test publishes in a folder of its own.
+    static void SetUpTestSuite()
+    {
+        served_ = new QString(Q(testsupport::makeTempDir("updatesite")));
+        server_ = new testsupport::StaticHttpServer(testsupport::processBlock().address(80), 8080,
+                                                    served_->toStdString());
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        testsupport::removeTree(served_->toStdString());
+        delete served_;
+    }
     void SetUp() override
     {
+        static int count = 0;
+        sitePath_ = QStringLiteral("/t%1/").arg(++count);
         root_ = Q(testsupport::makeTempDir("update"));
-        site_ = root_ + "/site";
+        site_ = *served_ + sitePath_;
         program_ = root_ + "/program/";
         QDir().mkpath(site_ + "/files");
         QDir().mkpath(program_);
         WriteFile(program_ + "TarnwellQuillon", "old program");
         WriteFile(program_ + "Language.csv", "old language");
-        server_ = std::make_unique<testsupport::StaticHttpServer>(testsupport::processBlock().address(80), 8080,
-                                                                  site_.toStdString());
     }
-    void TearDown() override
-    {
-        server_.reset();
-        testsupport::removeTree(root_.toStdString());
-    }
+    void TearDown() override { testsupport::removeTree(root_.toStdString()); }
+    QString baseUrl() const { return Q(server_->baseUrl()) + sitePath_.mid(1); }
 
     QString publish(const QString& version, const std::vector<Served>& files)
     {
@@ -90,7 +100,7 @@ protected:
             if (files[i].present)
                 WriteFile(path, files[i].onServer);
         }
-        return Q(server_->baseUrl()) + "AutoUpdate.INF";
+        return baseUrl() + "AutoUpdate.INF";
     }
 
     // The program folder as name -> content, the update log left out.
@@ -104,9 +114,12 @@ protected:
         return files;
     }
 
-    QString root_, site_, program_;
-    std::unique_ptr<testsupport::StaticHttpServer> server_;
+    QString root_, site_, program_, sitePath_;
+    static QString* served_;
+    static testsupport::StaticHttpServer* server_;
 };
+QString* UpdateCheckTest::served_ = nullptr;
+testsupport::StaticHttpServer* UpdateCheckTest::server_ = nullptr;
 
 UpdateVersion Version(const char* text) { return *ParseUpdateVersion(QString::fromLatin1(text)); }
 
@@ -243,7 +256,7 @@ TEST_F(UpdateCheckTest, OlderOrEqualVersionIsNoUpdate)
 
 TEST_F(UpdateCheckTest, ServerErrorsReachTheCaller)
 {
-    const UpdateCheckResult missing = CheckForUpdate(Q(server_->baseUrl()) + "nothing/AutoUpdate.INF", RunningVersion());
+    const UpdateCheckResult missing = CheckForUpdate(baseUrl() + "nothing/AutoUpdate.INF", RunningVersion());
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.error.contains("404")) << missing.error.toStdString();
     const UpdateCheckResult refused = CheckForUpdate("file:///etc/passwd", RunningVersion());
@@ -303,7 +316,7 @@ TEST_F(UpdateCheckTest, AFolderLinkLeadingOutIsRefused)
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains("outside the program folder")) << result.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(outside + "/evil.so"));
-    EXPECT_EQ(server_->requestsFor("/files/1"), 0);
+    EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), 0);
 }
 
 } // namespace
