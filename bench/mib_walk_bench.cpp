@@ -1,0 +1,118 @@
+// The MIB walk tool against the largest recorded walk served by snmpsimd on
+// loopback, side by side with net-snmp's own `snmpwalk -v1` of the whole tree
+// against the same agent: requests per second of each.
+//
+// The recording: $QUILLON_BENCH_WALK (a file name in the recorded walks), by
+// default the largest one.
+#include "Loopback.h"
+#include "MibWalkJob.h"
+#include "Paths.h"
+#include "SnmpAgent.h"
+#include "Snmprec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+struct Bench {
+    std::unique_ptr<SnmpAgent> agent;
+    size_t objects = 0;
+};
+
+std::string LargestWalk()
+{
+    if (const char* name = std::getenv("QUILLON_BENCH_WALK"); name && *name)
+        return walkPath(name);
+    std::string largest;
+    std::uintmax_t size = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(walksDir()))
+        if (entry.path().extension() == ".snmprec" && entry.file_size() > size) {
+            size = entry.file_size();
+            largest = entry.path().string();
+        }
+    return largest;
+}
+
+Bench* Shared(benchmark::State& state)
+{
+    static Bench* bench = nullptr;
+    if (bench)
+        return bench;
+    if (walksDir().empty()) {
+        state.SkipWithError("recorded walks not found (PRINTER_WALKS)");
+        return nullptr;
+    }
+    const std::string path = LargestWalk();
+    const Snmprec recording = Snmprec::fromFile(path);
+    bench = new Bench;
+    bench->objects = recording.size();
+    bench->agent = std::make_unique<SnmpAgent>(processBlock().address(40), recording);
+    std::printf("walk %s: %zu objects on %s\n", std::filesystem::path(path).filename().c_str(), bench->objects,
+                bench->agent->address().c_str());
+    return bench;
+}
+
+void BM_MibWalk(benchmark::State& state)
+{
+    Bench* bench = Shared(state);
+    if (!bench)
+        return;
+    const QString host = QString::fromStdString(bench->agent->address());
+    int64_t requests = 0;
+    for (auto _ : state) {
+        std::atomic<bool> walking{true};
+        int lines = 0;
+        RunMibWalk(host, walking, [&](const QString&) { ++lines; });
+        requests += lines;  // one line per request
+        if (static_cast<size_t>(lines) != bench->objects + TMibWalkJob::kMaxFailures)
+            state.SkipWithError("the walk did not list every object");
+    }
+    state.counters["requests/s"] = benchmark::Counter(double(requests), benchmark::Counter::kIsRate);
+    state.counters["requests"] = double(requests) / double(state.iterations());
+}
+
+// snmpwalk -v1 of the whole tree: one request per object and one that ends it.
+void BM_SnmpwalkV1(benchmark::State& state)
+{
+    Bench* bench = Shared(state);
+    if (!bench)
+        return;
+    const std::string host = bench->agent->address();
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            setenv("MIBS", "", 1);
+            execl("/usr/bin/snmpwalk", "snmpwalk", "-v1", "-c", "public", "-On", "-m", "", host.c_str(), ".1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("snmpwalk failed");
+    }
+    const double requests = double(bench->objects + 1) * double(state.iterations());
+    state.counters["requests/s"] = benchmark::Counter(requests, benchmark::Counter::kIsRate);
+    state.counters["requests"] = double(bench->objects + 1);
+}
+
+BENCHMARK(BM_MibWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SnmpwalkV1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
