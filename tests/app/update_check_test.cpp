@@ -2,7 +2,9 @@
 // version comparison, verified downloads and the all-or-nothing install.
 #include "Loopback.h"
 #include "Paths.h"
+#include "RunSettings.h"
 #include "StaticHttpServer.h"
+#include "StartupSettings.h"
 #include "net/UpdateCheck.h"
 #include "net/UpdateInstaller.h"
 
@@ -138,6 +140,24 @@ TEST(UpdateSite, ControlFileAddressFromTheUpdateSettings)
     for (const auto& c : cases)
         EXPECT_EQ(ControlFileUrl(QString::fromLatin1(c.site)), c.url) << c.site;
     EXPECT_TRUE(kDesignControlFileUrl.endsWith("/updates/quillon/AutoUpdate.INF"));
+}
+
+TEST(UpdateSite, ReadFromTheUpdateSettingsBesideTheProgram)
+{
+    const QString folder = Q(testsupport::makeTempDir("updatesettings")) + "/";
+    RunSettings settings;
+    settings.programFolder = folder;
+    ReadUpdateSettings(settings);  // no file: the design address stays
+    EXPECT_EQ(ControlFileUrl(settings.updateSite), kDesignControlFileUrl);
+    // The file shipped with the program leaves it too.
+    ASSERT_TRUE(QFile::copy(QUILLON_SOURCE_DIR "/resources/KeskWebUpdate.ini", folder + "KeskWebUpdate.ini"));
+    ReadUpdateSettings(settings);
+    EXPECT_EQ(ControlFileUrl(settings.updateSite), kDesignControlFileUrl);
+    QFile::remove(folder + "KeskWebUpdate.ini");
+    WriteFile(folder + "KeskWebUpdate.ini", "[Settings]\r\nUpdateSite=http://127.0.0.1/mirror/\r\n");
+    ReadUpdateSettings(settings);
+    EXPECT_EQ(ControlFileUrl(settings.updateSite), "http://127.0.0.1/mirror/quillon/AutoUpdate.INF");
+    testsupport::removeTree(folder.toStdString());
 }
 
 TEST(UpdateControlFile, ReadsEveryFieldOfAFile)
