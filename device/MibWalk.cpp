@@ -63,6 +63,9 @@ TMibWalkSession::~TMibWalkSession()
 bool TMibWalkSession::Open(const std::string& host, const std::string& community, int timeOutMs, int retries)
 {
     Close();
+    // The library would take an empty host for the local machine.
+    if (host.find_first_not_of(' ') == std::string::npos)
+        return false;
     EnsureSnmpLibraryInitialised();
     netsnmp_session settings;
     snmp_sess_init(&settings);

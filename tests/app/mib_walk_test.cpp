@@ -207,4 +207,12 @@ TEST(MibWalkSilent, ASilentAddressGivesFourErrorLines)
     EXPECT_EQ(lines, QStringList(4, "**SNMPAPI Error retrieving - 1.3.1"));
 }
 
+TEST(MibWalkSilent, AnEmptyAddressGivesNoLine)
+{
+    PostQueue queue;
+    TMibWalkJob job(queue.post());
+    EXPECT_TRUE(Walk(job, queue, "").isEmpty());
+    EXPECT_TRUE(Walk(job, queue, "   ").isEmpty());
+}
+
 } // namespace
