@@ -12,6 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +87,40 @@ void BM_MibWalk(benchmark::State& state)
     state.counters["requests"] = double(requests) / double(state.iterations());
 }
 
+// The walk as the window runs it: on the job's worker, the lines handed to an
+// event loop that also runs a 10 ms timer. The longest gap between two ticks
+// tells how long the window would go without answering.
+void BM_MibWalkEventLoop(benchmark::State& state)
+{
+    Bench* bench = Shared(state);
+    if (!bench)
+        return;
+    static int argc = 1;
+    static char name[] = "mib_walk_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    const QString host = QString::fromStdString(bench->agent->address());
+    qint64 longestGap = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        TMibWalkJob job([](std::function<void()> call) {
+            QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        });
+        int lines = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        tick.start();
+        job.Start(host, {[&](const QStringList& more) { lines += more.size(); }, [&] { loop.quit(); }});
+        loop.exec();
+        if (static_cast<size_t>(lines) != bench->objects + TMibWalkJob::kMaxFailures)
+            state.SkipWithError("the walk did not list every object");
+    }
+    state.counters["longest_gap_ms"] = double(longestGap);
+}
+
 // snmpwalk -v1 of the whole tree: one request per object and one that ends it.
 void BM_SnmpwalkV1(benchmark::State& state)
 {
@@ -111,6 +150,7 @@ void BM_SnmpwalkV1(benchmark::State& state)
 }
 
 BENCHMARK(BM_MibWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MibWalkEventLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SnmpwalkV1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
