@@ -158,9 +158,7 @@ void TfrmMain::updateCheckDone(const UpdateCheckResult& result)
     if (answer != mrYes)
         return;
     QDir::setCurrent(s.programFolder);
-    frmUpdateStatus->Label2->clear();
-    frmUpdateStatus->AdvProgress1->setValue(0);
-    frmUpdateStatus->showCentred();
+    frmUpdateStatus->showCentred(QString());
     const auto progress = [this](const QString& name, qint64 size, qint64 position) {
         frmUpdateStatus->Label2->setText(name);
         frmUpdateStatus->AdvProgress1->setValue(FileProgressPercent(size, position));

@@ -24,8 +24,11 @@ TfrmUpdateStatus::TfrmUpdateStatus(QWidget* parent)
     layout->addWidget(AdvProgress1, 1, 0, 1, 2);
 }
 
-void TfrmUpdateStatus::showCentred()
+void TfrmUpdateStatus::showCentred(const QString& text)
 {
+    Label2->setText(text);
+    AdvProgress1->setRange(0, 100);
+    AdvProgress1->setValue(0);
     adjustSize();
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());

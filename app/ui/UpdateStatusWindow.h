@@ -16,6 +16,6 @@ public:
     QLabel* Label2;         // what is transferred
     QProgressBar* AdvProgress1;
 
-    // Shows the window centred on the screen.
-    void showCentred();
+    // Shows the window centred on the screen with `text` in Label2 and the bar at 0.
+    void showCentred(const QString& text);
 };
