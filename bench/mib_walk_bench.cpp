@@ -122,36 +122,68 @@ void BM_MibWalkEventLoop(benchmark::State& state)
 }
 
 // snmpwalk -v1 of the whole tree: one request per object and one that ends it.
+bool RunSnmpwalk(const std::string& host)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        setenv("MIBS", "", 1);
+        execl("/usr/bin/snmpwalk", "snmpwalk", "-v1", "-c", "public", "-On", "-m", "", host.c_str(), ".1",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_SnmpwalkV1(benchmark::State& state)
 {
     Bench* bench = Shared(state);
     if (!bench)
         return;
-    const std::string host = bench->agent->address();
-    for (auto _ : state) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            setenv("MIBS", "", 1);
-            execl("/usr/bin/snmpwalk", "snmpwalk", "-v1", "-c", "public", "-On", "-m", "", host.c_str(), ".1",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    for (auto _ : state)
+        if (!RunSnmpwalk(bench->agent->address()))
             state.SkipWithError("snmpwalk failed");
-    }
     const double requests = double(bench->objects + 1) * double(state.iterations());
     state.counters["requests/s"] = benchmark::Counter(requests, benchmark::Counter::kIsRate);
     state.counters["requests"] = double(bench->objects + 1);
 }
 
+// Both walks in turn within each iteration, so that both meet the same load
+// on the machine: requests per second of each and snmpwalk's rate over ours.
+void BM_SideBySide(benchmark::State& state)
+{
+    Bench* bench = Shared(state);
+    if (!bench)
+        return;
+    const QString host = QString::fromStdString(bench->agent->address());
+    double oursSeconds = 0, theirsSeconds = 0;
+    int64_t oursRequests = 0, theirsRequests = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<bool> walking{true};
+        RunMibWalk(host, walking, [&](const QString&) { ++oursRequests; });
+        oursSeconds += clock.nsecsElapsed() / 1e9;
+        clock.restart();
+        if (!RunSnmpwalk(bench->agent->address()))
+            state.SkipWithError("snmpwalk failed");
+        theirsSeconds += clock.nsecsElapsed() / 1e9;
+        theirsRequests += int64_t(bench->objects + 1);
+    }
+    const double ours = oursRequests / oursSeconds, theirs = theirsRequests / theirsSeconds;
+    state.counters["ours_req/s"] = ours;
+    state.counters["snmpwalk_req/s"] = theirs;
+    state.counters["snmpwalk/ours"] = theirs / ours;
+}
+
 BENCHMARK(BM_MibWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_MibWalkEventLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SnmpwalkV1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 } // namespace
 
