@@ -77,6 +77,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    connectPricing();
     connectScanning();
     connectTools();
     rangeState = &scanRanges;

@@ -29,6 +29,7 @@ class QToolButton;
 class TfrmAboutBox;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
+class TfrmPricing;
 class TfrmRange;
 class TfrmStatus;
 class TfrmResolving;
@@ -325,6 +326,16 @@ private:
     std::unique_ptr<TScanResults> scanSink_;
     // Declared last so that it goes first: its destructor waits for the worker.
     std::unique_ptr<TScanDriver> scanDriver_;
+
+    // Pricing ------------------------------------------------------------------
+public:
+    TfrmPricing* frmPricing = nullptr;
+    // Shows the pricing dialog; once it has closed, the comparison is computed
+    // again so that it takes the new prices.
+    void btnPricingClick();
+
+private:
+    void connectPricing();
 
     // MIB walk, host-name lookup and update check (MainWindowTools.cpp) ----
 public:
