@@ -190,6 +190,13 @@ TEST_F(ToolsTest, WalkWindowListsTheDeviceAndSavesUnderItsDefaultName)
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), expected.join('\n') + '\n');
+
+    // A file that cannot be written is reported.
+    QStringList shownErrors;
+    walk.errorBox = [&](const QString& m) { shownErrors << m; };
+    walk.fileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{folder.path() + "/missing/walk.txt", 1}; };
+    walk.btnSaveClick();
+    EXPECT_EQ(shownErrors.size(), 1);
     walk.accept();
 }
 
