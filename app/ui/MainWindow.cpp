@@ -73,6 +73,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     buildMenus();
     buildPopups();
     connectCommands();
+    connectLocalPrinters();
 
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
