@@ -2,6 +2,7 @@
 // Lookup Host Names through the system's resolver (in a private view of the
 // hosts file) and Check For Updates against an HTTP server, all on loopback.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
 #include "GridView.h"
@@ -85,8 +86,11 @@ protected:
         s.scanSaveFolder = folder.path();
         s.programFolder = folder.path() + "/program/";
         QDir().mkpath(s.programFolder);
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        // The tools' windows run as they would for the user.
+        services->onDialog = [](QDialog& dialog) { return dialog.exec(); };
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
         window->show();
     }
     void TearDown() override
@@ -107,9 +111,11 @@ protected:
     }
     QString ipCell(int row) const { return window->asgCurrentScan.cell(ColumnIndex("idxIP"), row); }
 
+    const QStringList& errors() const { return services->errors; }
+
     QTemporaryDir folder;
+    RecordingServices* services = nullptr;
     std::unique_ptr<TfrmMain> window;
-    QStringList errors;
 };
 
 // --- MIB walk --------------------------------------------------------------------
@@ -134,7 +140,7 @@ TEST_F(ToolsTest, ScanPopupOffersTheWalkForExactlyOneRow)
     selection->clearSelection();
     selection->select(table->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QString shown;
-    window->hooks.runDialog = [&](QDialog& dialog) {
+    services->onDialog = [&](QDialog& dialog) {
         shown = static_cast<TfrmWalkMib&>(dialog).Edit1->text();
         return int(QDialog::Accepted);
     };
@@ -234,7 +240,7 @@ TEST_F(ToolsTest, LookupReplacesAddressesByNamesAndSavesTheScan)
     QFile file(folder.path() + "/" + saved[0]);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("printer-seven.test"));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
 TEST_F(ToolsTest, LookupAnsweredNoChangesAndSavesNothing)
@@ -325,7 +331,7 @@ TEST_F(UpdateWindowTest, NewerVersionAnsweredYesInstallsIt)
     EXPECT_EQ(positions.last(), 100);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_FALSE(window->frmUpdateStatus->isVisible());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
 TEST_F(UpdateWindowTest, AnsweringNoDownloadsNothing)
@@ -350,8 +356,8 @@ TEST_F(UpdateWindowTest, AMismatchedDownloadIsReportedAndReplacesNothing)
     publish("99.0", "new program");
     write(site + "/quillon/TarnwellQuillon", "new progrAm");  // same length, another sum
     checkAndAnswer(MsgButton::Yes);
-    ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }));
-    EXPECT_TRUE(errors[0].contains("SHA-256")) << errors[0].toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !errors().isEmpty(); }));
+    EXPECT_TRUE(errors()[0].contains("SHA-256")) << errors()[0].toStdString();
     EXPECT_EQ(read(AppSettings().programFolder + "TarnwellQuillon"), "old program");
     EXPECT_FALSE(window->frmUpdateStatus->isVisible());
 }
