@@ -130,7 +130,7 @@ void TfrmMain::ShowReportPreview(PreparedReport report)
                            reportPictures_->load(report.layout.name, s.reportLogo, report.loadedLogoShows));
 
     TfrmReportPreview preview(std::move(report), [](int number) { return text(number); }, this);
-    preview.fileDialog = fileDialog;
+    preview.fileDialog = [this](const FileDialogRequest& request) { return openFileDialog(request); };
     preview.errorBox = [this](const QString& message) { showError(message); };
     preview.exportFolder = s.clientFolder;
     preview.exportBaseName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QString());

@@ -1,6 +1,7 @@
 // The report menu, the Reports button and the report preview, driven
 // headless: the preview is answered by the test in place of its modal run.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
 #include "FileDialogs.h"
@@ -94,10 +95,11 @@ protected:
         s.preparedFor = "Acme";
         s.preparedBy = "Quendrik Ltd";
 
-        window = std::make_unique<TfrmMain>(false);
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
         window->Localize();
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
-        window->hooks.runDialog = [this](QDialog& d) {
+        services->onDialog = [this](QDialog& d) {
             dialogs << d.metaObject()->className();
             if (auto* preview = qobject_cast<TfrmReportPreview*>(&d)) {
                 preview->show();
@@ -162,7 +164,7 @@ protected:
     std::vector<PreviewSeen> previews;
     std::function<void(TfrmReportPreview&)> onPreview;
     QStringList dialogs;
-    QStringList errors;
+    RecordingServices* services = nullptr;
 };
 
 TEST_F(Reports, MenuHoldsEighteenEntriesInItsGroups)
@@ -273,8 +275,8 @@ TEST_F(Reports, ChartsOpenAtFullSizeAndStopOnACounterThatIsNoNumber)
     window->asgCurrentScan.setCell(ColumnIndex("idxBWPrintCount"), 7, "n/a");
     window->mnuDeviceUsageBWPrints->trigger();
     EXPECT_EQ(previews.size(), 2u) << "no chart is shown";
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains("'n/a'"));
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().contains("'n/a'"));
 }
 
 TEST_F(Reports, AReportLogoThatCannotBeReadLeavesTheBuiltInPicture)
@@ -309,7 +311,7 @@ TEST_F(Reports, ExportMenuWritesReadableFiles)
     window->showPageUnguarded(0);
     std::vector<FileDialogRequest> requests;
     QStringList answers = {dir.filePath("out.pdf"), dir.filePath("out.odt"), dir.filePath("page.png")};
-    window->fileDialog = [&](const FileDialogRequest& request) {
+    services->onFileDialog = [&](const FileDialogRequest& request) {
         requests.push_back(request);
         return answers.isEmpty() ? FileDialogChoice{} : chosen(answers.takeFirst());
     };
@@ -333,7 +335,7 @@ TEST_F(Reports, ExportMenuWritesReadableFiles)
     EXPECT_TRUE(requests[0].fileName.startsWith("Acme_")) << requests[0].fileName.toStdString();
     EXPECT_TRUE(requests[0].fileName.endsWith(".pdf"));
     EXPECT_EQ(requests[0].folder, dir.path());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join('\n').toStdString();
 
     const QString pdf = run("pdftotext", {"-layout", dir.filePath("out.pdf"), "-"});
     EXPECT_TRUE(pdf.contains("Summary Report - All Devices - Current Scan"));
@@ -397,10 +399,10 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
             EXPECT_EQ(seen.records, page == 2 ? (pairedOnly ? 1 : 3) : 2);
         }
     }
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(services->errors.isEmpty());
 
     // The priced summary of the comparison: what the period cost, read back from its PDF.
-    window->fileDialog = [this](const FileDialogRequest&) { return chosen(dir.filePath("period.pdf")); };
+    services->onFileDialog = [this](const FileDialogRequest&) { return chosen(dir.filePath("period.pdf")); };
     onPreview = [](TfrmReportPreview& preview) { preview.exportMenu()->actions().at(0)->trigger(); };
     window->mnuSummaryReport->trigger();
     const QString pdf = run("pdftotext", {"-layout", dir.filePath("period.pdf"), "-"});
@@ -413,7 +415,7 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
 TEST_F(Reports, ReportsButtonAsksForTheScansThatAreMissing)
 {
     std::vector<FileDialogRequest> requests;
-    window->fileDialog = [&](const FileDialogRequest& request) {
+    services->onFileDialog = [&](const FileDialogRequest& request) {
         requests.push_back(request);
         return FileDialogChoice{};
     };
