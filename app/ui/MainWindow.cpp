@@ -83,6 +83,7 @@ TfrmMain::TfrmMain(bool startTimer, std::unique_ptr<TWindowServices> services, Q
     connectScanning();
     connectReports();
     connectExports();
+    connectTools();
 
     resize(1100, 720);
     if (const QScreen* screen = this->screen())

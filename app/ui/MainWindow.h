@@ -3,10 +3,12 @@
 #include "FileDialogs.h"
 #include "FileResult.h"
 #include "Grid.h"
+#include "HostNameLookup.h"
 #include "MessageBoxLogic.h"
 #include "ScanFiles.h"
 #include "ScanSession.h"
 #include "WindowServices.h"
+#include "net/UpdateJob.h"
 
 #include <QMainWindow>
 
@@ -34,6 +36,9 @@ class TfrmScanSaveLocation;
 class TfrmPricing;
 class TfrmRange;
 class TfrmStatus;
+class TfrmResolving;
+class TfrmUpdateStatus;
+class TfrmWalkMib;
 class TIPInfo;
 struct LocalPrinterRow;
 
@@ -395,6 +400,27 @@ public:
 
 private:
     void connectPricing();
+
+    // MIB walk, host-name lookup and update check (MainWindowTools.cpp) ----
+public:
+    TfrmWalkMib* frmWalkMib = nullptr;
+    TfrmResolving* frmResolving = nullptr;
+    TfrmUpdateStatus* frmUpdateStatus = nullptr;
+    void mnuWalkDeviceMIBClick();
+    void popScanPopup();
+    void popWalkDeviceMIBClick();
+    void mnuLookupHostNamesClick();
+    void mnuCheckForUpdatesClick();
+    // An update check or install, or a host-name lookup, is still running.
+    bool toolsBusy() const;
+
+private:
+    void connectTools();
+    void lookupHostNamesTimer();
+    void updateCheckDone(const UpdateCheckResult& result);
+
+    std::unique_ptr<THostNameLookupJob> hostNameLookup_;
+    std::unique_ptr<TUpdateJob> updateJob_;
 
     // Scan session ---------------------------------------------------------------
 private:

@@ -1,0 +1,174 @@
+// The main window's tools: Walk Device MIB, Lookup Host Names and Check For Updates.
+#include "MainWindow.h"
+
+#include "ColumnIndex.h"
+#include "GridView.h"
+#include "Language.h"
+#include "MessageForm.h"
+#include "ResolvingWindow.h"
+#include "RunSettings.h"
+#include "ScanSaves.h"
+#include "UpdateStatusWindow.h"
+#include "WalkMibWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+
+namespace {
+
+QString text(int number)
+{
+    return LanguageText(AppSettings().languageColumn, number);
+}
+
+} // namespace
+
+void TfrmMain::connectTools()
+{
+    frmResolving = new TfrmResolving(this);
+    frmWalkMib = new TfrmWalkMib(this);
+    frmUpdateStatus = new TfrmUpdateStatus(this);
+    auto post = [this](std::function<void()> call) {
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    };
+    hostNameLookup_ = std::make_unique<THostNameLookupJob>(post);
+    updateJob_ = std::make_unique<TUpdateJob>(post);
+
+    connect(mnuWalkDeviceMIB, &QAction::triggered, this, &TfrmMain::mnuWalkDeviceMIBClick);
+    connect(popScan, &QMenu::aboutToShow, this, &TfrmMain::popScanPopup);
+    connect(popWalkDeviceMIB, &QAction::triggered, this, &TfrmMain::popWalkDeviceMIBClick);
+    connect(mnuLookupHostNames, &QAction::triggered, this, &TfrmMain::mnuLookupHostNamesClick);
+    connect(mnuCheckForUpdates, &QAction::triggered, this, &TfrmMain::mnuCheckForUpdatesClick);
+}
+
+bool TfrmMain::toolsBusy() const
+{
+    return hostNameLookup_->Running() || updateJob_->Running();
+}
+
+// --- MIB walk ------------------------------------------------------------------
+
+void TfrmMain::mnuWalkDeviceMIBClick()
+{
+    frmWalkMib->Edit1->clear();
+    runDialog(*frmWalkMib);
+}
+
+void TfrmMain::popScanPopup()
+{
+    const QItemSelectionModel* selection = currentScanView->table()->selectionModel();
+    popWalkDeviceMIB->setEnabled(selection && selection->selectedRows().size() == 1);
+}
+
+void TfrmMain::popWalkDeviceMIBClick()
+{
+    const QItemSelectionModel* selection = currentScanView->table()->selectionModel();
+    if (!selection || selection->selectedRows().isEmpty())
+        return;
+    // Of several rows, the last one selected.
+    const int row = selection->selectedRows().last().row() + 1;
+    const QString address = asgCurrentScan.cell(ColumnIndex(QStringLiteral("idxIP")), row);
+    if (address.isEmpty())
+        return;
+    frmWalkMib->Edit1->setText(address);
+    runDialog(*frmWalkMib);
+}
+
+// --- host names ------------------------------------------------------------------
+
+void TfrmMain::mnuLookupHostNamesClick()
+{
+    if (hostNameLookup_->Running())
+        return;
+    frmResolving->onTimer = [this] { lookupHostNamesTimer(); };
+    frmResolving->onStop = [this] { hostNameLookup_->Stop(); };
+    runDialog(*frmResolving);
+}
+
+void TfrmMain::lookupHostNamesTimer()
+{
+    const RunSettings& s = AppSettings();
+    const int answer = ShowLocalizedMessage(text(885) + QLatin1Char('\n') + text(156), MsgType::Confirmation, kYesNo,
+                                            0, s.messageBoxLanguage);
+    if (answer != mrYes || asgCurrentScan.rowCount() <= 1) {
+        frmResolving->accept();
+        return;
+    }
+    const int ipColumn = ColumnIndex(QStringLiteral("idxIP"));
+    QVector<THostNameLookupJob::Cell> cells;
+    for (int row = 1; row < asgCurrentScan.rowCount(); ++row)
+        cells.append({row, asgCurrentScan.cell(ipColumn, row)});
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto resolved = [this, ipColumn](int row, const QString& address, const QString& name) {
+        // A scan running meanwhile may have changed the grid: only the cell looked up takes the name.
+        if (row < asgCurrentScan.rowCount() && asgCurrentScan.cell(ipColumn, row) == address)
+            asgCurrentScan.setCell(ipColumn, row, name);
+    };
+    const auto finished = [this](bool) {
+        // Also after Stop: the names found so far are saved with the scan.
+        const RunSettings& settings = AppSettings();
+        const QString path = SavedFilePath(settings.scanSaveFolder, settings.clientName, QDateTime::currentDateTime(),
+                                           QStringLiteral(".csv"));
+        const FileResult result = SaveCurrentScan(asgCurrentScan, path, scanRanges);
+        QApplication::restoreOverrideCursor();
+        if (frmResolving->isVisible())
+            frmResolving->accept();
+        if (!result.ok)
+            showError(result.error);
+    };
+    if (!hostNameLookup_->Start(cells, {resolved, finished})) {
+        QApplication::restoreOverrideCursor();
+        frmResolving->accept();
+    }
+}
+
+// --- update check ----------------------------------------------------------------
+
+void TfrmMain::mnuCheckForUpdatesClick()
+{
+    if (updateJob_->Running())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString url = ControlFileUrl(AppSettings().updateSite);
+    updateJob_->Check(url, RunningVersion(), [this](const UpdateCheckResult& result) {
+        QApplication::restoreOverrideCursor();
+        updateCheckDone(result);
+    });
+}
+
+void TfrmMain::updateCheckDone(const UpdateCheckResult& result)
+{
+    const RunSettings& s = AppSettings();
+    if (!result.ok) {
+        showError(result.error);
+        return;
+    }
+    if (!result.newer) {
+        ShowLocalizedMessage(text(902), MsgType::Information, kOkOnly, 0, s.messageBoxLanguage);
+        return;
+    }
+    const int answer = ShowLocalizedMessage(text(914) + QLatin1Char('\n') + text(915), MsgType::Confirmation, kYesNo,
+                                            0, s.messageBoxLanguage);
+    if (answer != mrYes)
+        return;
+    QDir::setCurrent(s.programFolder);
+    frmUpdateStatus->showCentred(QString());
+    const auto progress = [this](const QString& name, qint64 size, qint64 position) {
+        frmUpdateStatus->Label2->setText(name);
+        frmUpdateStatus->AdvProgress1->setValue(FileProgressPercent(size, position));
+    };
+    const auto done = [this](const FileResult& installed) {
+        // After a failure the window stays up, showing the file that failed,
+        // until the error has been read.
+        if (!installed.ok)
+            showError(installed.error);
+        frmUpdateStatus->close();
+    };
+    updateJob_->Install(result.control, ControlFileUrl(s.updateSite), s.programFolder, progress, done);
+}

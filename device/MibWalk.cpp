@@ -1,0 +1,183 @@
+#include "MibWalk.h"
+
+#include "SnmpLibrary.h"
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string DottedOid(const oid* arcs, size_t length)
+{
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        if (i)
+            text += '.';
+        text += std::to_string(arcs[i]);
+    }
+    return text;
+}
+
+void ReadValue(const netsnmp_variable_list* var, TMibWalkSession::Step& step)
+{
+    step.type = var->type;
+    int64_t integer = 0;
+    std::vector<uint8_t> bytes;
+    switch (var->type) {
+    case ASN_INTEGER:
+        if (var->val.integer && var->val_len >= sizeof(long))
+            integer = static_cast<int32_t>(*var->val.integer);
+        break;
+    case ASN_COUNTER:
+    case ASN_GAUGE:
+    case ASN_TIMETICKS:
+    case ASN_UINTEGER:
+        if (var->val.integer && var->val_len >= sizeof(long))
+            integer = static_cast<uint32_t>(*var->val.integer);
+        break;
+    case ASN_COUNTER64:
+        if (var->val.counter64 && var->val_len >= sizeof(counter64))
+            integer = static_cast<int64_t>((static_cast<uint64_t>(var->val.counter64->high) << 32) |
+                                           (var->val.counter64->low & 0xFFFFFFFFu));
+        break;
+    case ASN_OCTET_STR:
+    case ASN_IPADDRESS:
+        if (var->val.string)
+            bytes.assign(var->val.string, var->val.string + var->val_len);
+        break;
+    default:
+        break;
+    }
+    step.text = MibValueText(var->type, integer, bytes, step.hex);
+}
+
+} // namespace
+
+TMibWalkSession::~TMibWalkSession()
+{
+    Close();
+}
+
+bool TMibWalkSession::Open(const std::string& host, const std::string& community, int timeOutMs, int retries)
+{
+    Close();
+    // The library would take an empty host for the local machine.
+    if (host.find_first_not_of(' ') == std::string::npos)
+        return false;
+    EnsureSnmpLibraryInitialised();
+    netsnmp_session settings;
+    snmp_sess_init(&settings);
+    std::string peer = "udp:" + host + ":161";
+    std::vector<u_char> communityBytes(community.begin(), community.end());
+    settings.peername = peer.data();
+    settings.version = SNMP_VERSION_1;
+    settings.community = communityBytes.data();
+    settings.community_len = communityBytes.size();
+    settings.timeout = static_cast<long>(timeOutMs) * 1000L;
+    settings.retries = retries;
+    handle_ = snmp_sess_open(&settings);  // copies peer name and community
+    return handle_ != nullptr;
+}
+
+bool TMibWalkSession::SetStart(const std::string& oidText)
+{
+    return ParseNumericOid(oidText, current_);
+}
+
+TMibWalkSession::Step TMibWalkSession::Next()
+{
+    Step step;
+    step.oid = DottedOid(current_.data(), current_.size());
+    netsnmp_pdu* pdu = handle_ && !current_.empty() ? snmp_pdu_create(SNMP_MSG_GETNEXT) : nullptr;
+    if (!pdu)
+        return step;
+    snmp_add_null_var(pdu, current_.data(), current_.size());
+    netsnmp_pdu* response = nullptr;
+    const int status = snmp_sess_synch_response(handle_, pdu, &response);  // frees pdu
+    if (status == STAT_SUCCESS && response) {
+        const netsnmp_variable_list* var = response->variables;
+        // The reply's binding replaces ours; an error reply echoes the request's.
+        if (var && var->name_length > 0 && var->name_length <= MAX_OID_LEN) {
+            current_.assign(var->name, var->name + var->name_length);
+            step.oid = DottedOid(current_.data(), current_.size());
+        }
+        if (response->errstat != SNMP_ERR_NOERROR) {
+            step.kind = Step::Kind::ErrorStatus;
+            step.errorStatus = response->errstat;
+        } else if (var) {
+            step.kind = Step::Kind::Value;
+            ReadValue(var, step);
+        }
+    }
+    if (response)
+        snmp_free_pdu(response);
+    return step;
+}
+
+void TMibWalkSession::Close()
+{
+    if (handle_)
+        snmp_sess_close(handle_);
+    handle_ = nullptr;
+}
+
+std::string MibValueText(int type, int64_t integer, const std::vector<uint8_t>& bytes, bool& hex)
+{
+    hex = false;
+    switch (type) {
+    case 2:
+        return std::to_string(static_cast<int32_t>(integer));
+    case 4: {
+        bool printable = true;
+        for (uint8_t b : bytes)
+            printable = printable && (b == 0 || (b >= 32 && b <= 127));
+        if (printable) {
+            std::string text;
+            for (uint8_t b : bytes) {
+                if (b == 0)
+                    break;
+                text += static_cast<char>(b);
+            }
+            return text;
+        }
+        hex = true;
+        std::string text;
+        char pair[3];
+        for (uint8_t b : bytes) {
+            std::snprintf(pair, sizeof pair, "%02x", b);
+            text += pair;
+        }
+        return text;
+    }
+    case 64:
+        if (bytes.size() != 4)
+            return std::string();
+        return std::to_string(bytes[0]) + '.' + std::to_string(bytes[1]) + '.' + std::to_string(bytes[2]) + '.' +
+               std::to_string(bytes[3]);
+    case 65:
+    case 66:
+    case 67:
+    case 71:
+        return std::to_string(static_cast<uint32_t>(integer));
+    case 70:
+        // Counter64, which version-1 agents do not send: unsigned decimal as well.
+        return std::to_string(static_cast<uint64_t>(integer));
+    default:
+        return std::string();
+    }
+}
+
+std::string MibWalkLine(const TMibWalkSession::Step& step)
+{
+    switch (step.kind) {
+    case TMibWalkSession::Step::Kind::Value:
+        return step.oid + " : " + std::to_string(step.type) + " : " + (step.hex ? "1" : "0") + " : " + step.text;
+    case TMibWalkSession::Step::Kind::ErrorStatus:
+        return "**Error " + std::to_string(step.errorStatus) + " retrieving - " + step.oid;
+    case TMibWalkSession::Step::Kind::Failed:
+        break;
+    }
+    return "**SNMPAPI Error retrieving - " + step.oid;
+}

@@ -1,0 +1,342 @@
+// The update check against a real HTTP server on loopback: control file,
+// version comparison, verified downloads and the all-or-nothing install.
+#include "Loopback.h"
+#include "Paths.h"
+#include "RunSettings.h"
+#include "StaticHttpServer.h"
+#include "StartupSettings.h"
+#include "net/UpdateCheck.h"
+#include "net/UpdateInstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Sha(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// One [FileN] section: what the control file says and what the server holds.
+struct Served {
+    QString name;
+    QByteArray declared;       // the bytes whose size and sum the control file gives
+    QByteArray onServer;       // the bytes the server sends (same unless a test spoils them)
+    bool present = true;       // false: the server has no such file (404)
+    bool executable = false;
+};
+
+QByteArray ControlFile(const QString& version, const std::vector<Served>& files)
+{
+    QByteArray text = "; update of the test\r\n[Update]\r\nVersion=" + version.toLatin1() + "\r\nFiles=" +
+                      QByteArray::number(qsizetype(files.size())) + "\r\n";
+    for (size_t i = 0; i < files.size(); ++i) {
+        text += "\r\n[File" + QByteArray::number(qsizetype(i + 1)) + "]\r\nName=" + files[i].name.toUtf8() +
+                "\r\nUrl=files/" + QByteArray::number(qsizetype(i + 1)) + "\r\nSize=" +
+                QByteArray::number(files[i].declared.size()) + "\r\nSha256=" + Sha(files[i].declared) + "\r\n";
+        if (files[i].executable)
+            text += "Executable=1\r\n";
+    }
+    return text;
+}
+
+class UpdateCheckTest : public ::testing::Test {
+protected:
+    // One server for every test; each test publishes in a folder of its own.
+    static void SetUpTestSuite()
+    {
+        served_ = new QString(Q(testsupport::makeTempDir("updatesite")));
+        server_ = new testsupport::StaticHttpServer(testsupport::processBlock().address(80), 8080,
+                                                    served_->toStdString());
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        testsupport::removeTree(served_->toStdString());
+        delete served_;
+    }
+    void SetUp() override
+    {
+        static int count = 0;
+        sitePath_ = QStringLiteral("/t%1/").arg(++count);
+        root_ = Q(testsupport::makeTempDir("update"));
+        site_ = *served_ + sitePath_;
+        program_ = root_ + "/program/";
+        QDir().mkpath(site_ + "/files");
+        QDir().mkpath(program_);
+        WriteFile(program_ + "TarnwellQuillon", "old program");
+        WriteFile(program_ + "Language.csv", "old language");
+    }
+    void TearDown() override { testsupport::removeTree(root_.toStdString()); }
+    QString baseUrl() const { return Q(server_->baseUrl()) + sitePath_.mid(1); }
+
+    QString publish(const QString& version, const std::vector<Served>& files)
+    {
+        WriteFile(site_ + "/AutoUpdate.INF", ControlFile(version, files));
+        for (size_t i = 0; i < files.size(); ++i) {
+            const QString path = site_ + "/files/" + QString::number(i + 1);
+            QFile::remove(path);
+            if (files[i].present)
+                WriteFile(path, files[i].onServer);
+        }
+        return baseUrl() + "AutoUpdate.INF";
+    }
+
+    // The program folder as name -> content, the update log left out.
+    std::map<QString, QByteArray> programFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        QDir dir(program_);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (name != "WUPDATE.LOG")
+                files[name] = QFileInfo(program_ + name).isDir() ? QByteArray("<folder>") : ReadFile(program_ + name);
+        return files;
+    }
+
+    QString root_, site_, program_, sitePath_;
+    static QString* served_;
+    static testsupport::StaticHttpServer* server_;
+};
+QString* UpdateCheckTest::served_ = nullptr;
+testsupport::StaticHttpServer* UpdateCheckTest::server_ = nullptr;
+
+UpdateVersion Version(const char* text) { return *ParseUpdateVersion(QString::fromLatin1(text)); }
+
+TEST(UpdateSite, ControlFileAddressFromTheUpdateSettings)
+{
+    const struct {
+        const char* site;
+        QString url;
+    } cases[] = {
+        {"", kDesignControlFileUrl},
+        {"http://127.0.0.1/pub/Quillon.INF", "http://127.0.0.1/pub/Quillon.INF"},
+        {"http://127.0.0.1/pub/", "http://127.0.0.1/pub/quillon/AutoUpdate.INF"},
+        {"http://127.0.0.1/pub", "http://127.0.0.1/pubquillon/AutoUpdate.INF"},
+        {"http://127.0.0.1/info/", "http://127.0.0.1/info/quillon/AutoUpdate.INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ControlFileUrl(QString::fromLatin1(c.site)), c.url) << c.site;
+    EXPECT_TRUE(kDesignControlFileUrl.endsWith("/updates/quillon/AutoUpdate.INF"));
+}
+
+TEST(UpdateSite, ReadFromTheUpdateSettingsBesideTheProgram)
+{
+    const QString folder = Q(testsupport::makeTempDir("updatesettings")) + "/";
+    RunSettings settings;
+    settings.programFolder = folder;
+    ReadUpdateSettings(settings);  // no file: the design address stays
+    EXPECT_EQ(ControlFileUrl(settings.updateSite), kDesignControlFileUrl);
+    // The file shipped with the program leaves it too.
+    ASSERT_TRUE(QFile::copy(QUILLON_SOURCE_DIR "/resources/KeskWebUpdate.ini", folder + "KeskWebUpdate.ini"));
+    ReadUpdateSettings(settings);
+    EXPECT_EQ(ControlFileUrl(settings.updateSite), kDesignControlFileUrl);
+    QFile::remove(folder + "KeskWebUpdate.ini");
+    WriteFile(folder + "KeskWebUpdate.ini", "[Settings]\r\nUpdateSite=http://127.0.0.1/mirror/\r\n");
+    ReadUpdateSettings(settings);
+    EXPECT_EQ(ControlFileUrl(settings.updateSite), "http://127.0.0.1/mirror/quillon/AutoUpdate.INF");
+    testsupport::removeTree(folder.toStdString());
+}
+
+TEST(UpdateControlFile, ReadsEveryFieldOfAFile)
+{
+    const QByteArray sum(64, 'a');
+    const auto control = ParseUpdateControlFile("[Update]\nVersion=2.1\nFiles=1\n[File1]\nName=help/en/index.html\n"
+                                                "Size=12\nSha256=" + sum + "\nExecutable=1\n",
+                                                nullptr);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->version.text(), "2.1.0.0");
+    ASSERT_EQ(control->files.size(), 1);
+    EXPECT_EQ(control->files[0].name, "help/en/index.html");
+    EXPECT_EQ(control->files[0].url, "help/en/index.html");
+    EXPECT_EQ(control->files[0].size, 12);
+    EXPECT_EQ(control->files[0].sha256.toHex(), sum);
+    EXPECT_TRUE(control->files[0].executable);
+}
+
+TEST(UpdateControlFile, RefusesPathsOutsideTheProgramFolderAndMalformedEntries)
+{
+    const QByteArray sum(64, '0');
+    auto one = [&](const QByteArray& name, const QByteArray& extra = {}) {
+        return "[Update]\nVersion=9\nFiles=1\n[File1]\nName=" + name + "\nSize=1\nSha256=" + sum + "\n" + extra;
+    };
+    const struct {
+        QByteArray text;
+        const char* why;
+    } cases[] = {
+        {one("../TarnwellQuillon"), "parent folder"},
+        {one("help/../../x"), "parent folder inside"},
+        {one("/etc/passwd"), "absolute"},
+        {one("help\\x"), "backslash"},
+        {one("C:x"), "drive"},
+        {one("help//x"), "empty folder name"},
+        {one("./x"), "dot folder"},
+        {one("x", "Executable=yes\n"), "executable flag"},
+        {"[Update]\nVersion=9\nFiles=1\n[File1]\nName=x\nSize=1\nSha256=" + sum.left(63) + "\n", "short sum"},
+        {"[Update]\nVersion=9\nFiles=1\n[File1]\nName=x\nSize=1\nSha256=" + QByteArray(64, 'g') + "\n", "no hex"},
+        {"[Update]\nVersion=9\nFiles=1\n[File1]\nName=x\nSize=-1\nSha256=" + sum + "\n", "negative size"},
+        {"[Update]\nVersion=9\nFiles=1\n[File1]\nName=x\nSha256=" + sum + "\n", "no size"},
+        {"[Update]\nVersion=9\nFiles=2\n[File1]\nName=x\nSize=1\nSha256=" + sum + "\n", "missing section"},
+        {"[Update]\nVersion=9\nFiles=2\n[File1]\nName=x\nSize=1\nSha256=" + sum + "\n[File2]\nName=X\nSize=1\nSha256=" +
+             sum + "\n",
+         "same name twice"},
+        {"[Update]\nVersion=9\nFiles=0\n", "no files"},
+        {"[Update]\nVersion=9\nFiles=1001\n", "too many files"},
+        {"[Update]\nVersion=1.2.3.4.5\nFiles=1\n", "five version parts"},
+        {"[Update]\nVersion=1.x\nFiles=1\n", "no version number"},
+        {"<html>Not Found</html>", "not a control file"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(ParseUpdateControlFile(c.text, &error)) << c.why;
+        EXPECT_FALSE(error.isEmpty()) << c.why;
+    }
+}
+
+TEST(UpdateVersions, NewerOnlyWhenAPartIsGreater)
+{
+    EXPECT_EQ(CompareUpdateVersions(Version("1.0.0.1"), Version("1.0")), 1);
+    EXPECT_EQ(CompareUpdateVersions(Version("1.0"), Version("1.0.0.0")), 0);
+    EXPECT_EQ(CompareUpdateVersions(Version("1.9"), Version("1.10")), -1);
+    EXPECT_EQ(CompareUpdateVersions(Version("2"), Version("1.99.99.99")), 1);
+}
+
+TEST(UpdateProgress, PercentOfTheFileTruncated)
+{
+    EXPECT_EQ(FileProgressPercent(300, 0), 0);
+    EXPECT_EQ(FileProgressPercent(300, 2), 0);
+    EXPECT_EQ(FileProgressPercent(300, 299), 99);
+    EXPECT_EQ(FileProgressPercent(300, 300), 100);
+    EXPECT_EQ(FileProgressPercent(0, 0), 100);
+}
+
+TEST_F(UpdateCheckTest, NewerVersionInstallsEveryFileVerified)
+{
+    const QByteArray program(200000, 'P');
+    const std::vector<Served> files = {{"TarnwellQuillon", program, program, true, true},
+                                       {"help/en/whatsnew.html", "<p>new</p>", "<p>new</p>"}};
+    const QString url = publish("99.0", files);
+
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    ASSERT_TRUE(check.newer);
+
+    std::map<QString, int> lastPercent;
+    const FileResult result = InstallUpdate(check.control, url, program_, [&](const QString& name, qint64 size, qint64 pos) {
+        const int percent = FileProgressPercent(size, pos);
+        EXPECT_GE(percent, lastPercent[name]) << name.toStdString();
+        lastPercent[name] = percent;
+    });
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), program);
+    EXPECT_TRUE(QFileInfo(program_ + "TarnwellQuillon").isExecutable());
+    EXPECT_EQ(ReadFile(program_ + "help/en/whatsnew.html"), "<p>new</p>");
+    EXPECT_EQ(ReadFile(program_ + "Language.csv"), "old language");
+    EXPECT_EQ(lastPercent["TarnwellQuillon"], 100);
+    EXPECT_EQ(lastPercent["help/en/whatsnew.html"], 100);
+    // Nothing of the staging folder stays behind; the log tells what happened.
+    EXPECT_EQ(programFiles().size(), 3u);
+    EXPECT_TRUE(ReadFile(program_ + "WUPDATE.LOG").contains("Update installed"));
+}
+
+TEST_F(UpdateCheckTest, OlderOrEqualVersionIsNoUpdate)
+{
+    const UpdateVersion running = RunningVersion();
+    UpdateVersion older = running;
+    older.parts[0] = 0;
+    for (const UpdateVersion& version : {running, older}) {
+        const QString url = publish(version.text(), {{"TarnwellQuillon", "x", "x"}});
+        const UpdateCheckResult check = CheckForUpdate(url, running);
+        ASSERT_TRUE(check.ok) << check.error.toStdString();
+        EXPECT_FALSE(check.newer) << version.text().toStdString();
+    }
+}
+
+TEST_F(UpdateCheckTest, ServerErrorsReachTheCaller)
+{
+    const UpdateCheckResult missing = CheckForUpdate(baseUrl() + "nothing/AutoUpdate.INF", RunningVersion());
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.error.contains("404")) << missing.error.toStdString();
+    const UpdateCheckResult refused = CheckForUpdate("file:///etc/passwd", RunningVersion());
+    EXPECT_FALSE(refused.ok);
+}
+
+// Whatever goes wrong with one download, the program folder stays as it was.
+TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
+{
+    const QByteArray good = "new program";
+    const struct {
+        Served second;
+        const char* why;
+    } cases[] = {
+        {{"Language.csv", "new language", "new languagE"}, "sum does not match"},
+        {{"Language.csv", "new language", "new language and more"}, "longer than declared"},
+        {{"Language.csv", "new language", "new"}, "shorter than declared"},
+        {{"Language.csv", "new language", "", false}, "missing on the server"},
+    };
+    for (const auto& c : cases) {
+        const auto before = programFiles();
+        const QString url = publish("99", {{"TarnwellQuillon", good, good}, c.second});
+        const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+        ASSERT_TRUE(check.ok) << check.error.toStdString();
+        const FileResult result = InstallUpdate(check.control, url, program_);
+        EXPECT_FALSE(result.ok) << c.why;
+        EXPECT_TRUE(result.error.contains("Nothing was installed")) << result.error.toStdString();
+        EXPECT_EQ(programFiles(), before) << c.why;
+    }
+}
+
+TEST_F(UpdateCheckTest, AMoveThatFailsPutsTheOldFilesBack)
+{
+    // "blocker" is a file, so nothing can go into a folder of that name.
+    WriteFile(program_ + "blocker", "in the way");
+    const auto before = programFiles();
+    const QString url = publish("99", {{"TarnwellQuillon", "new program", "new program"},
+                                       {"extra/new.txt", "new", "new"},
+                                       {"blocker/inside.txt", "x", "x"}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok);
+    const FileResult result = InstallUpdate(check.control, url, program_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_FALSE(QFileInfo::exists(program_ + "extra"));
+}
+
+TEST_F(UpdateCheckTest, AFolderLinkLeadingOutIsRefused)
+{
+    const QString outside = root_ + "/outside";
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, program_ + "plugins"));
+    const QString url = publish("99", {{"plugins/evil.so", "x", "x"}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok);
+    const FileResult result = InstallUpdate(check.control, url, program_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("outside the program folder")) << result.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outside + "/evil.so"));
+    EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), 0);
+}
+
+} // namespace
