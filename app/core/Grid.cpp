@@ -1,5 +1,7 @@
 #include "Grid.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 Grid::Grid(int columnCount, int fixedColumns)
@@ -153,6 +155,37 @@ void Grid::clearToCaptionRow()
     setRowCount(1);
 }
 
+namespace {
+// A cell's number: "1500", "-12", "12.5", or "12,5" where the system writes so.
+double NumberOf(const QString& text, bool* ok)
+{
+    const double value = text.toDouble(ok);
+    if (*ok)
+        return value;
+    QLocale system = QLocale::system();
+    system.setNumberOptions(QLocale::RejectGroupSeparator);
+    return system.toDouble(text, ok);
+}
+} // namespace
+
+Grid::SortStyle Grid::sortStyleOf(int col) const
+{
+    if (col < 0 || col >= columnCount_)
+        return SortStyle::TextIgnoreCase;
+    bool anyNumber = false;
+    for (int row = 1; row < rowCount(); ++row) {
+        const QString& text = rows_[row].cells[col];
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        NumberOf(text, &ok);
+        if (!ok)
+            return SortStyle::TextIgnoreCase;
+        anyNumber = true;
+    }
+    return anyNumber ? SortStyle::Numeric : SortStyle::TextIgnoreCase;
+}
+
 void Grid::sortByColumn(int col, bool ascending, SortStyle style)
 {
     if (col < 0 || col >= columnCount_ || rowCount() < 3)
@@ -162,8 +195,8 @@ void Grid::sortByColumn(int col, bool ascending, SortStyle style)
         const QString& y = b.cells[col];
         if (style == SortStyle::Numeric) {
             bool okX = false, okY = false;
-            const double dx = x.toDouble(&okX);
-            const double dy = y.toDouble(&okY);
+            const double dx = NumberOf(x, &okX);
+            const double dy = NumberOf(y, &okY);
             if (okX != okY)
                 return !okX;  // texts that are no number come first
             if (okX && dx != dy)

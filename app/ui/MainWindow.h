@@ -54,7 +54,8 @@ public:
         std::function<int(const QString&)> askSaveSettings;
         // The application's default error box.
         std::function<void(const QString&)> errorBox;
-        std::function<void(const QString&)> openUrl;
+        // Opens an address in the browser; false when no browser could be started.
+        std::function<bool(const QString&)> openUrl;
     } hooks;
 
     // Grids: the data store of every scan.
@@ -204,6 +205,7 @@ private:
     int runDialog(QDialog& dialog);
     void showError(const QString& message);
     void openHelpPage(const QString& page);
+    void openInBrowser(const QString& address);
 
     bool startupTimerFired_ = false;
     bool closed_ = false;

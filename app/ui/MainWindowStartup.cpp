@@ -11,6 +11,7 @@
 #include "SettingsCommands.h"
 #include "SmallDialogs.h"
 #include "StartupSettings.h"
+#include "TopPanelFit.h"
 #include "Conversions.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -286,6 +288,7 @@ void TfrmMain::Localize()
     AppSettings().helpFile = HelpFileBase(s.executablePath, c);
     loadPrintDialogTranslations(c);
     SetColumnWidths();
+    FitTopPanelToTexts(*this);
 }
 
 void TfrmMain::loadPrintDialogTranslations(int column)
@@ -353,12 +356,21 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 void TfrmMain::gridDblClickCell(const Grid& grid, int row)
 {
     const QString address = DeviceWebAddress(grid, row);
-    if (address.isEmpty())
+    if (!address.isEmpty())
+        openInBrowser(address);
+}
+
+void TfrmMain::openInBrowser(const QString& address)
+{
+    const bool opened = hooks.openUrl ? hooks.openUrl(address) : QDesktopServices::openUrl(QUrl(address));
+    if (opened)
         return;
-    if (hooks.openUrl)
-        hooks.openUrl(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+    // Without a browser the click would otherwise do nothing visible.
+    const RunSettings& s = AppSettings();
+    const std::unique_ptr<MessageForm> box(CreateLocalizedMessageForm(
+        LanguageText(s.languageColumn, 985) + QLatin1Char('\n') + address, MsgType::Warning, kOkOnly,
+        s.messageBoxLanguage));
+    runDialog(*box);
 }
 
 void TfrmMain::openHelpPage(const QString& page)
@@ -367,11 +379,7 @@ void TfrmMain::openHelpPage(const QString& page)
     // Languages without their own pages read the English ones.
     if (!QFileInfo::exists(base + QLatin1Char('/') + page))
         base = HelpFileBase(AppSettings().executablePath, 1);
-    const QString address = QUrl::fromLocalFile(base + QLatin1Char('/') + page).toString();
-    if (hooks.openUrl)
-        hooks.openUrl(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+    openInBrowser(QUrl::fromLocalFile(base + QLatin1Char('/') + page).toString());
 }
 
 void TfrmMain::mnuContentsClick() { openHelpPage(QStringLiteral("contents.html")); }

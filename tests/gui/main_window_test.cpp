@@ -4,6 +4,7 @@
 #include "GridView.h"
 #include "Language.h"
 #include "MainWindow.h"
+#include "MessageForm.h"
 #include "RunSettings.h"
 #include "SmallDialogs.h"
 #include "StartupSettings.h"
@@ -116,7 +117,8 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     EXPECT_EQ(window->PageControl1->currentIndex(), 0);
     EXPECT_EQ(window->mnuDeviceUsageBWCopies->text(), LanguageText(3, 764).replace("&", "&&"));
     EXPECT_EQ(window->asgCurrentScan.caption(0), "IP-Adresse");
-    EXPECT_EQ(window->asgLocalPrinterUsage.caption(8), "");
+    EXPECT_EQ(window->asgLocalPrinterUsage.caption(8), "Anschluss");  // the port column, shown
+    EXPECT_EQ(window->asgLocalPrinterUsage.caption(9), "");
     EXPECT_EQ(window->currentScanView->findNextButton()->text(), LanguageText(3, 843));
     EXPECT_EQ(window->currentScanView->columnWidth(ColumnIndex("idxDeviceDescription")), 240);
     EXPECT_EQ(window->currentScanView->findPreviousButton()->geometry(), QRect(295, 3, 150, 24));
@@ -298,15 +300,37 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
     window->hooks.runDialog = [](QDialog&) { return int(QDialog::Accepted); };
     window->mnuAboutClick();
     EXPECT_TRUE(window->frmAboutBox->Label4->text().startsWith(LanguageText(1, 32) + " "));
-    EXPECT_EQ(window->frmAboutBox->windowTitle(), LanguageText(1, 25));
+    EXPECT_EQ(LanguageText(1, 25), "&About");
+    EXPECT_EQ(window->frmAboutBox->windowTitle(), "About");  // no mnemonic mark in a title
 
     QStringList opened;
-    window->hooks.openUrl = [&](const QString& url) { opened << url; };
+    QStringList boxes;
+    bool browserStarts = true;
+    window->hooks.openUrl = [&](const QString& url) {
+        opened << url;
+        return browserStarts;
+    };
+    window->hooks.runDialog = [&](QDialog& d) {
+        if (auto* box = qobject_cast<MessageForm*>(&d))
+            boxes << box->messageLabel()->text();
+        return int(QDialog::Accepted);
+    };
     const int row = window->asgCurrentScan.addRow();
     window->gridDblClickCell(window->asgCurrentScan, row);
     window->asgCurrentScan.setCell(ColumnIndex("idxIP"), row, "10.1.2.3");
     window->gridDblClickCell(window->asgCurrentScan, row);
     EXPECT_EQ(opened, QStringList{"http://10.1.2.3"});
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // Without a browser, the double click and the help pages say so in a box.
+    browserStarts = false;
+    window->gridDblClickCell(window->asgCurrentScan, row);
+    window->mnuContentsClick();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened.last().endsWith("contents.html")) << opened.last().toStdString();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], LanguageText(1, 985) + "\nhttp://10.1.2.3");
+    EXPECT_EQ(boxes[1], LanguageText(1, 985) + "\n" + opened.last());
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)
