@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 
 namespace {
 
@@ -24,7 +27,18 @@ QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Room for the places, names, sizes, types and dates without cutting them.
+    dialog->resize(860, 520);
+    if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto* places = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+        places->setSizes({170, 690});
     dialog->setNameFilters(request.filters);
     dialog->setDefaultSuffix(request.filters.isEmpty() ? QStringLiteral("csv") : suffixOf(request.filters.first()));
     dialog->setDirectory(request.folder.isEmpty() ? QDir::currentPath() : request.folder);
@@ -46,16 +60,38 @@ QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
     return dialog;
 }
 
-FileDialogChoice ExecFileDialog(const FileDialogRequest& request, QWidget* parent)
+FileDialogChoice FileDialogs::ask(const FileDialogRequest& request, QWidget* parent)
 {
-    QFileDialog* dialog = CreateFileDialog(request, parent);
+    FileDialogRequest opened = request;
+    if (opened.folder.isEmpty())
+        opened.folder = folders_.value(request.dialog);
+    if (opened.folder.isEmpty())
+        opened.folder = QDir::currentPath();
+
     FileDialogChoice choice;
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        choice.path = dialog->selectedFiles().first();
-        choice.fileType = static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter())) + 1;
-        if (choice.fileType < 1)
-            choice.fileType = 1;
+    if (answer) {
+        choice = answer(opened);
+    } else {
+        QFileDialog* dialog = CreateFileDialog(opened, parent);
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+            choice.path = dialog->selectedFiles().first();
+            choice.fileType = static_cast<int>(opened.filters.indexOf(dialog->selectedNameFilter())) + 1;
+        }
+        delete dialog;
     }
-    delete dialog;
+    if (choice.fileType < 1)
+        choice.fileType = 1;
+    if (!choice.cancelled())
+        folders_[request.dialog] = QFileInfo(choice.path).absolutePath();
     return choice;
+}
+
+void FileDialogs::setFolder(const QString& dialog, const QString& folder)
+{
+    folders_[dialog] = folder;
+}
+
+QString FileDialogs::folder(const QString& dialog) const
+{
+    return folders_.value(dialog);
 }

@@ -160,8 +160,6 @@ public:
     QAction* mnuLocalPrinterUsage;
 
     QTimer* tmStartup;
-    // Initial folder of the shared open dialog.
-    QString odLoadFileFolder;
     // The first click of cbLocalPrinters shows a notice (printer search).
     bool localPrintersNoticeShown = false;
 
@@ -212,8 +210,8 @@ private:
 
     // Load, save and clear commands; comparison
 public:
-    // The shared file dialogs; tests answer them here. Empty: the real dialog.
-    std::function<FileDialogChoice(const FileDialogRequest&)> fileDialog;
+    // Every file dialog of the window and its range dialog; tests answer them here.
+    FileDialogs fileDialogs;
     // The scan's range state (set by the scan wiring); null: a state of our own.
     ScanRangeState* rangeState = nullptr;
     // Runs one scan and calls `finished` once it has ended and been saved.
@@ -227,8 +225,6 @@ public:
     // Types offered by Save Comparison Results, in order; writers of other
     // formats append theirs.
     QList<SaveFileType> comparisonSaveTypes;
-    // Initial folder of odSaveFile.
-    QString odSaveFileFolder;
 
     void popScanClearClick();
     void popLoadPreviousScanClick();

@@ -56,18 +56,17 @@ void TfrmMain::connectCommands()
 
 FileDialogChoice TfrmMain::openFileDialog(const FileDialogRequest& request)
 {
-    return fileDialog ? fileDialog(request) : ExecFileDialog(request, this);
+    return fileDialogs.ask(request, this);
 }
 
+// The client folder when one is set; otherwise the dialog keeps its folder.
 FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
 {
     const RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odLoadFileFolder = s.clientFolder;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.dialog = QStringLiteral("ODLoadFile");
-    request.folder = odLoadFileFolder;
+    request.folder = s.clientFolder;
     request.fileName = s.clientName + nameMask;
     request.title = text(titleText);
     request.filters = {kPrinterInformationFilter};
@@ -77,12 +76,10 @@ FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
 FileDialogRequest TfrmMain::saveRequest(const QString& suffix, int titleText)
 {
     const RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odSaveFileFolder = s.clientFolder;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
     request.dialog = QStringLiteral("odSaveFile");
-    request.folder = odSaveFileFolder;
+    request.folder = s.clientFolder;
     request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), suffix);
     request.title = text(titleText);
     request.swapExtensionOnTypeChange = true;

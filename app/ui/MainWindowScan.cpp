@@ -10,7 +10,6 @@
 #include "RangeDialog.h"
 #include "RunSettings.h"
 #include "ScanDate.h"
-#include "ScanFileDialogs.h"
 #include "ScanSaves.h"
 #include "StatusWindow.h"
 
@@ -75,13 +74,13 @@ QString text(int number)
     return LanguageText(AppSettings().languageColumn, number);
 }
 
-const QString kScanFileFilter = QStringLiteral("Printer Information (*.csv)|*.csv");
 
 } // namespace
 
 void TfrmMain::connectScanning()
 {
     frmRange = new TfrmRange(scanRanges.ranges, this);
+    frmRange->fileDialogs = &fileDialogs;
     frmStatus = new TfrmStatus(this);
     frmStatus->onStop = [this] {
         AppSettings().scanStop = true;
@@ -395,17 +394,10 @@ void TfrmMain::popScanSaveAsClick()
 void TfrmMain::LoadScanResults()
 {
     RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odLoadFileFolder = s.clientFolder;
-    QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, text(751), odLoadFileFolder, kScanFileFilter,
-                    s.clientName + QStringLiteral("*.csv"), QStringLiteral("csv"));
-    if (runDialog(dialog) != QDialog::Accepted)
+    const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 751));
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
-    odLoadFileFolder = dialog.directory().absolutePath();
+    const QString path = choice.path;
     const FileResult result = LoadCurrentScan(asgCurrentScan, path, scanRanges);
     frmRange->refresh();
     if (!result.ok) {
@@ -417,17 +409,15 @@ void TfrmMain::LoadScanResults()
 
 void TfrmMain::SaveScanResults()
 {
-    const RunSettings& s = AppSettings();
-    QFileDialog dialog(this);
-    const QString proposed = s.clientName + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss"));
+    FileDialogRequest request = saveRequest(QString(), 834);
+    request.dialog = QStringLiteral("ScanSaveDialog");
+    request.swapExtensionOnTypeChange = false;
     // The AssetDB and CST types of this dialog come with their writers.
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, text(834), s.clientFolder, kScanFileFilter, proposed,
-                    QStringLiteral("csv"));
-    if (runDialog(dialog) != QDialog::Accepted)
+    request.filters = {QStringLiteral("Printer Information (*.csv)")};
+    const FileDialogChoice choice = openFileDialog(request);
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
+    const QString path = choice.path;
     if (const FileResult result = SaveCurrentScan(asgCurrentScan, path, scanRanges); !result.ok)
         showError(result.error);
 }

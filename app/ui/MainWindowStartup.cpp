@@ -147,7 +147,7 @@ void TfrmMain::runStartupSequence()
     PageControl1->setCurrentIndex(0);
     if (hooks.setDefaultRange)
         hooks.setDefaultRange();
-    odLoadFileFolder = QDir::currentPath();
+    fileDialogs.setFolder(QStringLiteral("ODLoadFile"), QDir::currentPath());
     localPrintersNoticeShown = false;
 
     // 12. Caption, logos and watermark.

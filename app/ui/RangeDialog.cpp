@@ -4,7 +4,8 @@
 #include "MessageForm.h"
 #include "RangeList.h"
 #include "RunSettings.h"
-#include "ScanFileDialogs.h"
+#include "SaveFileTypes.h"
+#include "FileDialogs.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -127,11 +128,6 @@ void TfrmRange::showNotice(const QString& text)
         ShowLocalizedNotice(text, AppSettings().messageBoxLanguage);
 }
 
-int TfrmRange::run(QDialog& dialog)
-{
-    return runDialog ? runDialog(dialog) : dialog.exec();
-}
-
 void TfrmRange::btnAddClick()
 {
     const int refusal = ranges_.add(ebFrom->text(), ebTo->text());
@@ -162,38 +158,56 @@ void TfrmRange::btnClearClick()
     enableListButtons();
 }
 
+namespace {
+
+FileDialogRequest RangeFileRequest(FileDialogRequest::Kind kind)
+{
+    FileDialogRequest request;
+    request.kind = kind;
+    request.filters = FilterNames(kRangeFileFilter);
+    return request;
+}
+
+} // namespace
+
 void TfrmRange::btnSaveClick()
 {
     const RunSettings& s = AppSettings();
-    QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, LanguageText(s.languageColumn, 838),
-                    s.clientFolder.isEmpty() ? QDir::currentPath() : s.clientFolder, kRangeFileFilter,
-                    kRangeFileName, QStringLiteral("ips"));
-    if (run(dialog) != QDialog::Accepted)
+    FileDialogRequest request = RangeFileRequest(FileDialogRequest::Kind::Save);
+    request.dialog = QStringLiteral("rangeSave");
+    request.title = LanguageText(s.languageColumn, 838);
+    request.folder = s.clientFolder.isEmpty() ? QDir::currentPath() : s.clientFolder;
+    request.fileName = kRangeFileName;
+    const FileDialogChoice choice = ask(request);
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
-    if (const FileResult result = ranges_.save(path); !result.ok)
+    if (const FileResult result = ranges_.save(choice.path); !result.ok)
         showNotice(result.error);
 }
 
 void TfrmRange::btnLoadClick()
 {
-    QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, QString(), QDir::currentPath(), kRangeFileFilter, QString(),
-                    QStringLiteral("ips"));
-    if (run(dialog) != QDialog::Accepted)
+    FileDialogRequest request = RangeFileRequest(FileDialogRequest::Kind::Open);
+    request.dialog = QStringLiteral("rangeLoad");
+    request.folder = QDir::currentPath();
+    request.mustExist = true;
+    const FileDialogChoice choice = ask(request);
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
-    if (const FileResult result = ranges_.load(path); !result.ok) {
+    if (const FileResult result = ranges_.load(choice.path); !result.ok) {
         showNotice(result.error);
         return;
     }
     refresh();
     enableListButtons();
+}
+
+FileDialogChoice TfrmRange::ask(const FileDialogRequest& request)
+{
+    if (fileDialogs)
+        return fileDialogs->ask(request, this);
+    FileDialogs own;
+    return own.ask(request, this);
 }
 
 void TfrmRange::btnCloseClick()

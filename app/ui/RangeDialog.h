@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogs.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -33,8 +35,8 @@ public:
 
     // Shows a refusal or a file error; the localized notice unless a test answers it.
     std::function<void(const QString&)> notice;
-    // Runs the save and open dialogs modally (a test may answer them itself).
-    std::function<int(QDialog&)> runDialog;
+    // The program's file dialogs (the main window's), for the range files.
+    FileDialogs* fileDialogs = nullptr;
 
     void btnAddClick();
     void btnDeleteClick();
@@ -52,7 +54,7 @@ protected:
 
 private:
     void showNotice(const QString& text);
-    int run(QDialog& dialog);
+    FileDialogChoice ask(const FileDialogRequest& request);
     void enableListButtons();
 
     RangeList& ranges_;

@@ -194,13 +194,7 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
 
     // Save As, then Load Scan Results of that file, through the scan page's menu.
     const QString copy = saves.filePath("copy.csv");
-    window->hooks.runDialog = [copy](QDialog& d) {
-        auto* files = qobject_cast<QFileDialog*>(&d);
-        if (!files)
-            return int(QDialog::Rejected);
-        files->selectFile(copy);
-        return int(QDialog::Accepted);
-    };
+    window->fileDialogs.answer = [copy](const FileDialogRequest&) { return FileDialogChoice{copy, 1}; };
     window->popScanSaveAs->trigger();
     ASSERT_TRUE(QFile::exists(copy));
     window->btnPricing->setEnabled(false);

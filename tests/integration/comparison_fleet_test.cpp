@@ -135,7 +135,7 @@ TEST(ComparisonFleet, RunComparisonComparesTheNewScanWithThePreviousScanFile)
         {address(11), withCounterMoved(brother, brotherTotal.toStdString(), moved).withOwnAddress(address(11))},
     });
 
-    window.fileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{previousFile, 1}; };
+    window.fileDialogs.answer = [&](const FileDialogRequest&) { return FileDialogChoice{previousFile, 1}; };
     window.btnComparison->click();
     ASSERT_TRUE(pumpUntilScanEnded());
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
