@@ -74,7 +74,6 @@ QString text(int number)
     return LanguageText(AppSettings().languageColumn, number);
 }
 
-
 } // namespace
 
 void TfrmMain::connectScanning()

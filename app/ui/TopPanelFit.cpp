@@ -15,6 +15,7 @@
 namespace {
 
 const char* const kDesignGeometry = "designGeometry";
+constexpr int kPictureGap = 10;
 
 QRect designGeometry(QWidget* w)
 {
@@ -68,6 +69,14 @@ void FitTopPanelToTexts(TfrmMain& w)
 {
     FitRowToTexts({{w.btnScan}, {w.lblIPRange, w.ccbAddresses}, {w.lblAdminUser, w.ebUser},
                    {w.lblPassword, w.ebPassword}});
+    // The logo keeps its right edge and gives up room at its left (it is drawn
+    // right-aligned), so that the widened fields do not run under it.
+    const int fieldsRight = qMax(w.lblPassword->geometry().right(), w.ebPassword->geometry().right());
+    for (QWidget* picture : {static_cast<QWidget*>(w.AdvPicture_Kesk), static_cast<QWidget*>(w.AdvPicture_Morlo)}) {
+        const QRect design = designGeometry(picture);
+        const int left = qMax(design.left(), fieldsRight + 1 + kPictureGap);
+        picture->setGeometry(left, design.top(), qMax(0, design.right() + 1 - left), design.height());
+    }
     FitRowToTexts({{w.btnAdvScan}, {w.btnComparison}, {w.btnReports}, {w.btnPricing}});
     FitRowToTexts({{w.cbLocalPrinters}});
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,6 +134,36 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     EXPECT_EQ(s.preparedFor, "Acme");
     EXPECT_TRUE(window->frmGetStuff->cbStuff->isHidden());
     EXPECT_FALSE(window->tmStartup->isActive());
+}
+
+// In every language the top panel's controls show their whole text and none
+// covers another, and the footer's match-case box shows its caption whole.
+TEST_F(StartedWindow, TopPanelAndFooterShowEveryTextWholeInEachLanguage)
+{
+    for (int language = 1; language <= 6; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+        writeSettings(QString("[Settings]\r\nLanguage=%1\r\n").arg(language).toUtf8());
+        start("Acme");
+        ASSERT_EQ(AppSettings().languageColumn, language);
+
+        QList<QWidget*> controls;
+        for (QWidget* w : window->Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                controls << w;
+        for (QWidget* w : controls) {
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+                EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            for (QWidget* other : controls)
+                if (other != w)
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                        << w->objectName().toStdString() << " covers " << other->objectName().toStdString();
+        }
+        QCheckBox* matchCase = window->currentScanView->matchCaseBox();
+        EXPECT_GE(matchCase->width(), matchCase->sizeHint().width());
+    }
 }
 
 TEST_F(StartedWindow, NoSettingsFileGivesEnglishAndTheSeededCopy)
