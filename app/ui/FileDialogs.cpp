@@ -27,7 +27,10 @@ QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(!save && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setFileMode(save                     ? QFileDialog::AnyFile
+                        : request.multipleFiles ? QFileDialog::ExistingFiles
+                        : request.mustExist     ? QFileDialog::ExistingFile
+                                                : QFileDialog::AnyFile);
     // Room for the places, names, sizes, types and dates without cutting them.
     dialog->resize(860, 520);
     if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -74,13 +77,16 @@ FileDialogChoice FileDialogs::ask(const FileDialogRequest& request, QWidget* par
     } else {
         QFileDialog* dialog = CreateFileDialog(opened, parent);
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-            choice.path = dialog->selectedFiles().first();
+            choice.paths = dialog->selectedFiles();
+            choice.path = choice.paths.first();
             choice.fileType = static_cast<int>(opened.filters.indexOf(dialog->selectedNameFilter())) + 1;
         }
         delete dialog;
     }
     if (choice.fileType < 1)
         choice.fileType = 1;
+    if (choice.paths.isEmpty() && !choice.cancelled())
+        choice.paths = {choice.path};
     if (!choice.cancelled())
         folders_[request.dialog] = QFileInfo(choice.path).absolutePath();
     return choice;

@@ -23,6 +23,8 @@ struct FileDialogRequest {
     // An open dialog takes only an existing file (otherwise a typed name is taken
     // as it stands and the loader reports what it cannot read).
     bool mustExist = false;
+    // An open dialog in which several (existing) files may be chosen.
+    bool multipleFiles = false;
 };
 
 // The user's answer: the chosen path (empty when cancelled) and the file type
@@ -30,6 +32,7 @@ struct FileDialogRequest {
 struct FileDialogChoice {
     QString path;
     int fileType = 1;
+    QStringList paths;  // every chosen file, in the dialog's order (path is the first)
     bool cancelled() const { return path.isEmpty(); }
 };
 
