@@ -48,18 +48,23 @@ QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
     if (!request.fileName.isEmpty())
         dialog->selectFile(request.fileName);
 
-    if (request.swapExtensionOnTypeChange) {
-        QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
-            const QString extension = FilterExtension(filter);
-            dialog->setDefaultSuffix(extension.mid(1));
+    // A name typed without an extension takes the chosen type's; with the swap,
+    // the extension of the name typed so far is replaced as well.
+    const bool swap = request.swapExtensionOnTypeChange;
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, swap](const QString& filter) {
+        QString extension = FilterExtension(filter);
+        if (extension.contains(QLatin1Char('*')))
+            extension.clear();  // "All Files (*.*)": no extension of its own
+        dialog->setDefaultSuffix(extension.mid(1));
+        if (swap) {
             const QStringList typed = dialog->selectedFiles();
             if (typed.isEmpty() || extension.isEmpty())
                 return;
             const QString name = QFileInfo(typed.first()).fileName();
             if (!name.isEmpty())
                 dialog->selectFile(ChangeFileExtension(name, extension));
-        });
-    }
+        }
+    });
     return dialog;
 }
 

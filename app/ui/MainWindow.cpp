@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
     connectPricing();
     connectScanning();
+    connectExports();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };
 

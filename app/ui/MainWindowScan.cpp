@@ -9,6 +9,7 @@
 #include "MessageForm.h"
 #include "RangeDialog.h"
 #include "RunSettings.h"
+#include "SaveFileTypes.h"
 #include "ScanDate.h"
 #include "ScanSaves.h"
 #include "StatusWindow.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -412,12 +414,18 @@ void TfrmMain::SaveScanResults()
     FileDialogRequest request = saveRequest(QString(), 834);
     request.dialog = QStringLiteral("ScanSaveDialog");
     request.swapExtensionOnTypeChange = false;
-    // The AssetDB and CST types of this dialog come with their writers.
-    request.filters = {QStringLiteral("Printer Information (*.csv)")};
+    for (const SaveFileType& type : scanSaveTypes)
+        request.filters << type.filter;
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())
         return;
-    const QString path = choice.path;
-    if (const FileResult result = SaveCurrentScan(asgCurrentScan, path, scanRanges); !result.ok)
+    QString path = choice.path;
+    const int type = choice.fileType - 1;
+    if (type < 0 || type >= scanSaveTypes.size())
+        return;
+    // A name typed without an extension takes the chosen type's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += FilterExtension(scanSaveTypes[type].filter);
+    if (const FileResult result = scanSaveTypes[type].write(path); !result.ok)
         showError(result.error);
 }
