@@ -556,6 +556,22 @@ TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
     EXPECT_EQ(chooseType(1), "site1.xls");
     EXPECT_EQ(chooseType(2), "site1.csv");
     EXPECT_EQ(dialog->defaultSuffix(), "csv");
+
+    // Without the swap the typed name stays, and a name typed without an
+    // extension takes the chosen type's; "All Files" gives none.
+    request.swapExtensionOnTypeChange = false;
+    request.filters = {"Printer Information (*.csv)", "Samsung CST Format (*.xls)", "All Files (*.*)"};
+    std::unique_ptr<QFileDialog> plain(CreateFileDialog(request, nullptr));
+    const auto choosePlain = [&](int index) {
+        plain->selectNameFilter(request.filters[index]);
+        emit plain->filterSelected(request.filters[index]);
+        return plain->defaultSuffix();
+    };
+    EXPECT_EQ(choosePlain(1), "xls");
+    EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1.xls");
+    EXPECT_EQ(choosePlain(2), "");
+    EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1");
+    EXPECT_EQ(choosePlain(0), "csv");
 }
 
 } // namespace
