@@ -10,6 +10,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tarnwell Quillon"));
     AppSettings().applicationTitle = QStringLiteral("Tarnwell Quillon");
     InitRunSettingsFromCommandLine(AppSettings(), QCoreApplication::applicationFilePath(), app.arguments());
+    // What the program writes lives apart from the program, out of reach of a rebuild.
+    AppSettings().dataFolder = DefaultDataFolder();
     // The program folder is the current folder of the run.
     QDir::setCurrent(AppSettings().programFolder);
 
