@@ -68,7 +68,28 @@ QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
     return dialog;
 }
 
+FileDialogChoice ExecFileDialog(const FileDialogRequest& request, QWidget* parent)
+{
+    FileDialogChoice choice;
+    QFileDialog* dialog = CreateFileDialog(request, parent);
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        choice.paths = dialog->selectedFiles();
+        choice.path = choice.paths.first();
+        choice.fileType = static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter())) + 1;
+    }
+    delete dialog;
+    return choice;
+}
+
 FileDialogChoice FileDialogs::ask(const FileDialogRequest& request, QWidget* parent)
+{
+    return ask(request, [this, parent](const FileDialogRequest& opened) {
+        return answer ? answer(opened) : ExecFileDialog(opened, parent);
+    });
+}
+
+FileDialogChoice FileDialogs::ask(const FileDialogRequest& request,
+                                  const std::function<FileDialogChoice(const FileDialogRequest&)>& show)
 {
     FileDialogRequest opened = request;
     if (opened.folder.isEmpty())
@@ -76,18 +97,7 @@ FileDialogChoice FileDialogs::ask(const FileDialogRequest& request, QWidget* par
     if (opened.folder.isEmpty())
         opened.folder = QDir::currentPath();
 
-    FileDialogChoice choice;
-    if (answer) {
-        choice = answer(opened);
-    } else {
-        QFileDialog* dialog = CreateFileDialog(opened, parent);
-        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-            choice.paths = dialog->selectedFiles();
-            choice.path = choice.paths.first();
-            choice.fileType = static_cast<int>(opened.filters.indexOf(dialog->selectedNameFilter())) + 1;
-        }
-        delete dialog;
-    }
+    FileDialogChoice choice = show(opened);
     if (choice.fileType < 1)
         choice.fileType = 1;
     if (choice.paths.isEmpty() && !choice.cancelled())

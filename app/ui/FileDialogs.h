@@ -43,6 +43,9 @@ class FileDialogs {
 public:
     // Shows the dialog the request describes, modally, and returns the answer.
     FileDialogChoice ask(const FileDialogRequest& request, QWidget* parent);
+    // The same, with `show` opening the dialog (the window's services).
+    FileDialogChoice ask(const FileDialogRequest& request,
+                         const std::function<FileDialogChoice(const FileDialogRequest&)>& show);
 
     // The folder a dialog opens in when its request names none.
     void setFolder(const QString& dialog, const QString& folder);
@@ -59,3 +62,7 @@ private:
 // The dialog as the request describes it (Qt's own dialog, so that it behaves
 // the same everywhere and its file-type change can be followed). Not yet shown.
 QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent);
+
+// Shows the dialog the request describes modally and returns the answer; the
+// request is taken as it stands (its folder included).
+FileDialogChoice ExecFileDialog(const FileDialogRequest& request, QWidget* parent);

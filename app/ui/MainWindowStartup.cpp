@@ -53,15 +53,12 @@ QString doubledAmpersands(QString text)
 
 int TfrmMain::runDialog(QDialog& dialog)
 {
-    return hooks.runDialog ? hooks.runDialog(dialog) : dialog.exec();
+    return services_->runDialog(dialog);
 }
 
 void TfrmMain::showError(const QString& message)
 {
-    if (hooks.errorBox)
-        hooks.errorBox(message);
-    else
-        QMessageBox::critical(this, AppSettings().applicationTitle, message);
+    services_->errorBox(this, message);
 }
 
 void TfrmMain::tmStartupTimer()
@@ -148,9 +145,9 @@ void TfrmMain::runStartupSequence()
     // 10. Localization.
     Localize();
     if (const QString notTable = LanguageTableFallbackPath(); !notTable.isEmpty())
-        showError(LanguageText(s.languageColumn, kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
+        showError(UiText(kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
     if (!settingsRead)
-        showError(LanguageText(s.languageColumn, kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
+        showError(UiText(kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.
     PageControl1->setCurrentIndex(0);
@@ -193,8 +190,8 @@ void TfrmMain::runStartupSequence()
     ResizeSearchButtons();
 
     // 17. Client dialog.
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 768));
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 769));
+    frmGetStuff->Label1->setText(UiText(768));
+    frmGetStuff->setWindowTitle(UiText(769));
     frmGetStuff->cbStuff->setVisible(true);
     frmGetStuff->cbStuff->setEditText(QString());
     const bool confirmed = runDialog(*frmGetStuff) == QDialog::Accepted;
@@ -234,7 +231,7 @@ void TfrmMain::Localize()
     const RunSettings& s = AppSettings();
     const int c = s.languageColumn;
     if (LoadLanguageTable(s.languageFilePath)) {
-        auto t = [c](int number) { return LanguageText(c, number); };
+        const auto t = &UiText;
         mnuFile->setTitle(t(20));
         mnuExit->setText(t(21));
         mnuHelp->setTitle(t(22));
@@ -371,8 +368,7 @@ void TfrmMain::gridDblClickCell(const Grid& grid, int row)
 
 void TfrmMain::openInBrowser(const QString& address)
 {
-    const bool opened = hooks.openUrl ? hooks.openUrl(address) : QDesktopServices::openUrl(QUrl(address));
-    if (opened)
+    if (services_->openUrl(address))
         return;
     // Without a browser the click would otherwise do nothing visible.
     const RunSettings& s = AppSettings();
@@ -404,8 +400,8 @@ void TfrmMain::mnuEnterClientsNameClick()
 {
     RunSettings& s = AppSettings();
     frmGetStuff->ebStuff->setText(s.clientName);
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 768));
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 769));
+    frmGetStuff->Label1->setText(UiText(768));
+    frmGetStuff->setWindowTitle(UiText(769));
     if (runDialog(*frmGetStuff) == QDialog::Accepted)
         ApplyClientName(s, frmGetStuff->ebStuff->text());
 }
@@ -413,9 +409,9 @@ void TfrmMain::mnuEnterClientsNameClick()
 void TfrmMain::mnuChangeDefaultTimeoutClick()
 {
     RunSettings& s = AppSettings();
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 770));
+    frmGetStuff->setWindowTitle(UiText(770));
     frmGetStuff->ebStuff->setText(QString::number(s.defaultTimeOut));
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 771));
+    frmGetStuff->Label1->setText(UiText(771));
     if (runDialog(*frmGetStuff) == QDialog::Accepted)
         ApplyTimeoutText(s, frmGetStuff->ebStuff->text());
 }
@@ -423,9 +419,9 @@ void TfrmMain::mnuChangeDefaultTimeoutClick()
 void TfrmMain::mnuChangeDefaultCommunityClick()
 {
     RunSettings& s = AppSettings();
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 772));
+    frmGetStuff->setWindowTitle(UiText(772));
     frmGetStuff->ebStuff->setText(s.community);
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 773));
+    frmGetStuff->Label1->setText(UiText(773));
     if (runDialog(*frmGetStuff) == QDialog::Accepted)
         ApplyCommunityText(s, frmGetStuff->ebStuff->text());
 }
@@ -460,10 +456,8 @@ void TfrmMain::FormClose()
         if (hooks.deleteWebEditionFiles)
             hooks.deleteWebEditionFiles();
     } else if (s.settingsChanged) {
-        const QString question = LanguageText(s.languageColumn, 877);
-        const int answer = hooks.askSaveSettings
-                               ? hooks.askSaveSettings(question)
-                               : ShowLocalizedMessage(question, MsgType::Confirmation, kYesNo, 0, s.messageBoxLanguage);
+        const QString question = UiText(877);
+        const int answer = services_->askSaveSettings(question);
         if (answer == mrYes) {
             QString error;
             if (!WriteBackSnmpSettings(s, SettingsFilePathFor(s.executablePath, WritableFolder(s)), &error))

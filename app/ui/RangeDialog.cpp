@@ -6,6 +6,7 @@
 #include "RunSettings.h"
 #include "SaveFileTypes.h"
 #include "FileDialogs.h"
+#include "WindowServices.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -17,9 +18,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmRange::TfrmRange(RangeList& ranges, QWidget* parent)
+TfrmRange::TfrmRange(RangeList& ranges, TWindowServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ranges_(ranges)
+    , services_(services)
 {
     setObjectName(QStringLiteral("frmRange"));
     setWindowTitle(QStringLiteral("Select IP Address Range"));
@@ -99,7 +101,7 @@ void TfrmRange::showEvent(QShowEvent* event)
     enableListButtons();
     const RunSettings& s = AppSettings();
     if (LoadLanguageTable(s.languageFilePath)) {
-        auto t = [&s](int number) { return LanguageText(s.languageColumn, number); };
+        const auto t = &UiText;
         GroupBox2->setTitle(t(737));
         setWindowTitle(t(841));
         btnLoad->setText(t(840));
@@ -122,17 +124,14 @@ void TfrmRange::reject()
 
 void TfrmRange::showNotice(const QString& text)
 {
-    if (notice)
-        notice(text);
-    else
-        ShowLocalizedNotice(text, AppSettings().messageBoxLanguage);
+    services_.notice(text);
 }
 
 void TfrmRange::btnAddClick()
 {
     const int refusal = ranges_.add(ebFrom->text(), ebTo->text());
     if (refusal != 0) {
-        showNotice(LanguageText(AppSettings().languageColumn, refusal));
+        showNotice(UiText(refusal));
         return;
     }
     refresh();
@@ -204,10 +203,7 @@ void TfrmRange::btnLoadClick()
 
 FileDialogChoice TfrmRange::ask(const FileDialogRequest& request)
 {
-    if (fileDialogs)
-        return fileDialogs->ask(request, this);
-    FileDialogs own;
-    return own.ask(request, this);
+    return services_.fileDialog(request, this);
 }
 
 void TfrmRange::btnCloseClick()

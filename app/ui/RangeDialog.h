@@ -7,6 +7,7 @@
 #include <functional>
 
 class RangeList;
+class TWindowServices;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,8 @@ class QPushButton;
 class TfrmRange : public QDialog {
     Q_OBJECT
 public:
-    TfrmRange(RangeList& ranges, QWidget* parent = nullptr);
+    // `services` shows its notices and runs its file dialogs.
+    TfrmRange(RangeList& ranges, TWindowServices& services, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox2;
     QListWidget* lbDisplay;
@@ -32,11 +34,6 @@ public:
     QPushButton* btnSave;
     QPushButton* btnLoad;
     QPushButton* btnClose;
-
-    // Shows a refusal or a file error; the localized notice unless a test answers it.
-    std::function<void(const QString&)> notice;
-    // The program's file dialogs (the main window's), for the range files.
-    FileDialogs* fileDialogs = nullptr;
 
     void btnAddClick();
     void btnDeleteClick();
@@ -58,4 +55,5 @@ private:
     void enableListButtons();
 
     RangeList& ranges_;
+    TWindowServices& services_;
 };
