@@ -173,6 +173,9 @@ public:
     void SnmpWalkFloats(const std::string& columnOid, StringList& list);
     void SnmpWalkIndexArcs(const std::string& columnOid, StringList& list);
     bool SnmpSubtreeExists(const std::string& oid);
+    // One GET of a single object: true when the agent answers it without an
+    // error, with its integer in `value` (0 for a value of another type).
+    bool SnmpGetIntegerIfPresent(const std::string& oid, int32_t& value);
 
     // ---- Gathering steps ----------------------------------------------------------
     void GetGeneral();

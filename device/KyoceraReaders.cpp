@@ -1,6 +1,8 @@
 // Devices that speak Kyocera's private MIB: Kyocera and Utax (full reader) and
 // Olivetti (serial number and the print and copy totals only). Devices differ
-// in which counter layout they carry, so the reader probes for subtrees first.
+// in which counter layout they carry: the colour counter table is probed as a
+// subtree, while a single object is there when a GET of it is answered (a
+// GETNEXT on a leaf returns the object after it, so a probe never finds one).
 #include "DeviceInfo.h"
 #include "DeviceTextUtil.h"
 #include "ReaderPatterns.h"
@@ -58,14 +60,16 @@ void ReadFallbackPrints(TDeviceInfo& d)
 
 void ReadColourCounterTable(TDeviceInfo& d)
 {
-    d.FullColourPrintCount = d.SnmpSubtreeExists(kColourTableFullColourPrints)
-                                 ? ReadInteger(d, kColourTableFullColourPrints)
+    int32_t fullColourPrints = 0;
+    d.FullColourPrintCount = d.SnmpGetIntegerIfPresent(kColourTableFullColourPrints, fullColourPrints)
+                                 ? fullColourPrints
                                  : ReadInteger(d, kColourTableColourPrints);
     d.BWPrintCount = ReadInteger(d, kColourTableBWPrints);
     d.TotalPrint = WrapSum({d.BWPrintCount, d.FullColourPrintCount});
     d.BWCopyCount = ReadInteger(d, kColourTableBWCopies);
-    if (d.SnmpSubtreeExists(kColourTableFullColourCopies)) {
-        d.FullColourCopyCount = ReadInteger(d, kColourTableFullColourCopies);
+    int32_t fullColourCopies = 0;
+    if (d.SnmpGetIntegerIfPresent(kColourTableFullColourCopies, fullColourCopies)) {
+        d.FullColourCopyCount = fullColourCopies;
         d.SingleColourCopyCount = ReadInteger(d, kColourTableColourCopies);
     } else {
         d.FullColourCopyCount = ReadInteger(d, kColourTableColourCopies);
@@ -153,7 +157,8 @@ void TDeviceInfo::GetKyoceraInfo()
         if (FullColourPrintCount == 0 && BWPrintCount == 0)
             ReadFallbackPrints(*this);
 
-        TotalScan = SnmpSubtreeExists(kScans) ? ReadInteger(*this, kScans) : ReadInteger(*this, kScansOtherLayout);
+        int32_t scans = 0;
+        TotalScan = SnmpGetIntegerIfPresent(kScans, scans) ? scans : ReadInteger(*this, kScansOtherLayout);
         TotalFax = ReadInteger(*this, kFax);
 
         ReadColourLevels(*this);
@@ -171,10 +176,11 @@ void TDeviceInfo::GetOlivettiInfo()
     KeepFilledOnError([this] {
         if (SerialNumber.empty())
             SerialNumber = ReadText(*this, kSerial);
-        if (!SnmpSubtreeExists(kTotalPrints)) {
+        int32_t totalPrints = 0;
+        if (!SnmpGetIntegerIfPresent(kTotalPrints, totalPrints)) {
             ReadFallbackPrints(*this);
         } else {
-            BWPrintCount = ReadInteger(*this, kTotalPrints);
+            BWPrintCount = totalPrints;
             TotalPrint = BWPrintCount;
             BWCopyCount = ReadInteger(*this, kTotalCopies);
             TotalCopy = BWCopyCount;

@@ -41,8 +41,9 @@ void TDeviceInfo::GetLexmarkInfo()
         SnmpWalkIntegers(kLexmark + ".6.4.2.2.1.2.1", kinds);
         SnmpWalkIntegers(kLexmark + ".6.4.2.2.1.6.1", bwPages);
         SnmpWalkIntegers(kLexmark + ".6.4.2.2.1.7.1", colourPages);
-        // Only large-paper rows read their pages: a mono device may have no
-        // colour column at all, which must not cost it its row.
+        // Only large-paper rows read their pages, so a device without a colour
+        // column fails (and loses its row) only when it has a large-paper row;
+        // a column shorter than the kinds fails the same way at that row.
         for (size_t i = 0; i < kinds.size(); ++i) {
             const int32_t kind = StrToIntOrZero(kinds[i]);
             if (kind == 14 || kind == 67) {

@@ -3,52 +3,19 @@
 // under another brand. The first row whose condition holds wins.
 #include "DeviceInfo.h"
 #include "DeviceTextUtil.h"
-#include "ReadingsDispatch.h"
-
-#include <algorithm>
 
 namespace {
-
-using Reader = void (TDeviceInfo::*)();
-
-// The reader of each family. A null reader would run nothing and leave the
-// record as the identity step read it; the table test checks there is none.
-constexpr Reader kLexmark = &TDeviceInfo::GetLexmarkInfo;
-constexpr Reader kHP = &TDeviceInfo::GetHPInfo;
-constexpr Reader kRicoh = &TDeviceInfo::GetRicohInfo;
-constexpr Reader kSharp = &TDeviceInfo::GetSharpInfo;
-constexpr Reader kOki = &TDeviceInfo::GetOkiInfo;
-constexpr Reader kToshiba = &TDeviceInfo::GetToshibaInfo;
-constexpr Reader kKonicaMinolta = &TDeviceInfo::GetKonicaMinoltaInfo;
-constexpr Reader kMinoltaQms = &TDeviceInfo::GetMinoltaQmsInfo;
-constexpr Reader kMinolta = &TDeviceInfo::GetMinoltaInfo;
-constexpr Reader kSamsung = &TDeviceInfo::GetSamsungInfo;
-constexpr Reader kCanonWideFormat = &TDeviceInfo::GetCanonWideFormatInfo;
-constexpr Reader kCanon = &TDeviceInfo::GetCanonInfo;
-constexpr Reader kBrother = &TDeviceInfo::GetBrotherInfo;
-constexpr Reader kXerox = &TDeviceInfo::GetXeroxInfo;
-constexpr Reader kKyocera = &TDeviceInfo::GetKyoceraInfo;
-constexpr Reader kPanasonic = &TDeviceInfo::GetPanasonicInfo;
-constexpr Reader kEpson = &TDeviceInfo::GetEpsonInfo;
-constexpr Reader kOlivetti = &TDeviceInfo::GetOlivettiInfo;
-constexpr Reader kComColor = &TDeviceInfo::GetComColorInfo;
 
 const char* const kRicohProbe = ".1.3.6.1.4.1.367.3.2.1.1.1.1.0";
 const char* const kOkiProbe = ".1.3.6.1.4.1.2001.1.1.1.1.11.1.10.45.0";
 
-void Run(TDeviceInfo& device, Reader reader)
-{
-    if (reader)
-        (device.*reader)();
-}
-
+// Read anew at every row that asks: a probe's answer is never kept.
 bool ProbeAnswers(TDeviceInfo& device, const char* oid)
 {
     std::string text;
     device.SnmpGetText(oid, false, text);
     return !text.empty();
 }
-
 
 } // namespace
 
@@ -65,89 +32,64 @@ void TDeviceInfo::GetReadings()
     auto has = [&d](const char* text) { return d.find(text) != std::string::npos; };
 
     if (m == "Lexmark") {
-        Run(*this, kLexmark);
+        GetLexmarkInfo();
     } else if (m == "HP") {
-        Run(*this, kHP);
+        GetHPInfo();
     } else if (m == "Sharp") {
-        Run(*this, ProbeAnswers(*this, kRicohProbe) ? kRicoh : kSharp);
+        if (ProbeAnswers(*this, kRicohProbe))
+            GetRicohInfo();
+        else
+            GetSharpInfo();
     } else if (m == "Toshiba") {
-        Run(*this, ProbeAnswers(*this, kOkiProbe) ? kOki : kToshiba);
+        if (ProbeAnswers(*this, kOkiProbe))
+            GetOkiInfo();
+        else
+            GetToshibaInfo();
     } else if (has("BIZHUB")) {
-        Run(*this, kKonicaMinolta);
+        GetKonicaMinoltaInfo();
     } else if (has("MINOLTA-QMS")) {
-        Run(*this, kMinoltaQms);
+        GetMinoltaQmsInfo();
     } else if (has("MINOLTA")) {
-        Run(*this, kMinolta);
+        GetMinoltaInfo();
         if (DeviceTotal == 0)
-            Run(*this, kKonicaMinolta);
+            GetKonicaMinoltaInfo();
     } else if (ProbeAnswers(*this, kRicohProbe)) {
-        Run(*this, kRicoh);
+        GetRicohInfo();
     } else if (m == "Samsung") {
-        Run(*this, kSamsung);
+        GetSamsungInfo();
     } else if (m == "Canon") {
-        Run(*this, IsWideFormat ? kCanonWideFormat : kCanon);
+        if (IsWideFormat)
+            GetCanonWideFormatInfo();
+        else
+            GetCanonInfo();
     } else if (m == "Tally") {
         CopyTotalToPrint();
     } else if (m == "Brother") {
-        Run(*this, kBrother);
+        GetBrotherInfo();
         if (TotalPrint == 0)
             CopyTotalToPrint();
     } else if (m == "Xerox") {
-        Run(*this, kXerox);
+        GetXeroxInfo();
     } else if (m == "OKI") {
-        Run(*this, kOki);
+        GetOkiInfo();
     } else if (m == "Kyocera Mita") {
-        Run(*this, kKyocera);
+        GetKyoceraInfo();
     } else if (m == "Dell" || m == "RISO") {
         CopyTotalToPrint();
     } else if (m == "Panasonic") {
-        Run(*this, kPanasonic);
+        GetPanasonicInfo();
     } else if (m == "Epson") {
-        Run(*this, kEpson);
+        GetEpsonInfo();
     } else if (m == "Olivetti") {
-        Run(*this, kOlivetti);
+        GetOlivettiInfo();
     } else if (m == "Utax") {
-        Run(*this, kKyocera);
+        GetKyoceraInfo();
     } else if (m == "Develop") {
-        Run(*this, kKonicaMinolta);
+        GetKonicaMinoltaInfo();
     } else if (m == "ComColor") {
-        Run(*this, kComColor);
+        GetComColorInfo();
     } else if (m == "Konica Minolta") {
-        Run(*this, kKonicaMinolta);
+        GetKonicaMinoltaInfo();
     }
     AddDebugLine("Ending GetReadings");
-}
-
-const std::vector<TDispatchRow>& DispatchTable()
-{
-    auto built = [](std::initializer_list<Reader> readers) {
-        return std::all_of(readers.begin(), readers.end(), [](Reader r) { return r != nullptr; });
-    };
-    static const std::vector<TDispatchRow> table = {
-        {1, "Manufacturer Lexmark", {"GetLexmarkInfo"}, built({kLexmark})},
-        {2, "Manufacturer HP", {"GetHPInfo"}, built({kHP})},
-        {3, "Manufacturer Sharp", {"GetRicohInfo", "GetSharpInfo"}, built({kRicoh, kSharp})},
-        {4, "Manufacturer Toshiba", {"GetOkiInfo", "GetToshibaInfo"}, built({kOki, kToshiba})},
-        {5, "description BIZHUB", {"GetKonicaMinoltaInfo"}, built({kKonicaMinolta})},
-        {6, "description MINOLTA-QMS", {"GetMinoltaQmsInfo"}, built({kMinoltaQms})},
-        {7, "description MINOLTA", {"GetMinoltaInfo", "GetKonicaMinoltaInfo"}, built({kMinolta, kKonicaMinolta})},
-        {8, "Ricoh probe answers", {"GetRicohInfo"}, built({kRicoh})},
-        {9, "Manufacturer Samsung", {"GetSamsungInfo"}, built({kSamsung})},
-        {10, "Manufacturer Canon", {"GetCanonWideFormatInfo", "GetCanonInfo"}, built({kCanonWideFormat, kCanon})},
-        {11, "Manufacturer Tally", {"CopyTotalToPrint"}, true},
-        {12, "Manufacturer Brother", {"GetBrotherInfo", "CopyTotalToPrint"}, built({kBrother})},
-        {13, "Manufacturer Xerox", {"GetXeroxInfo"}, built({kXerox})},
-        {14, "Manufacturer OKI", {"GetOkiInfo"}, built({kOki})},
-        {15, "Manufacturer Kyocera Mita", {"GetKyoceraInfo"}, built({kKyocera})},
-        {16, "Manufacturer Dell", {"CopyTotalToPrint"}, true},
-        {17, "Manufacturer RISO", {"CopyTotalToPrint"}, true},
-        {18, "Manufacturer Panasonic", {"GetPanasonicInfo"}, built({kPanasonic})},
-        {19, "Manufacturer Epson", {"GetEpsonInfo"}, built({kEpson})},
-        {20, "Manufacturer Olivetti", {"GetOlivettiInfo"}, built({kOlivetti})},
-        {21, "Manufacturer Utax", {"GetKyoceraInfo"}, built({kKyocera})},
-        {22, "Manufacturer Develop", {"GetKonicaMinoltaInfo"}, built({kKonicaMinolta})},
-        {23, "Manufacturer ComColor", {"GetComColorInfo"}, built({kComColor})},
-        {24, "Manufacturer Konica Minolta", {"GetKonicaMinoltaInfo"}, built({kKonicaMinolta})},
-    };
-    return table;
 }

@@ -189,6 +189,15 @@ bool TDeviceInfo::SnmpSubtreeExists(const std::string& oid)
     return SingleRequest(*this, oid, true, 0, value);
 }
 
+bool TDeviceInfo::SnmpGetIntegerIfPresent(const std::string& oid, int32_t& value)
+{
+    SnmpValue reply;
+    if (!SingleRequest(*this, oid, false, 3, reply))
+        return false;
+    value = SnmpValueToInteger(reply);
+    return true;
+}
+
 bool TDeviceInfo::SnmpFindIndexByInteger(const std::string& columnOid, int32_t value, int32_t& position)
 {
     bool found = false;

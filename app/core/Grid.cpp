@@ -1,5 +1,7 @@
 #include "Grid.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 #if defined(__GLIBC__)
@@ -319,6 +321,37 @@ void Grid::appendRowsFrom(Grid& source)
         observer_->rowsInserted();
 }
 
+namespace {
+// A cell's number: "1500", "-12", "12.5", or "12,5" where the system writes so.
+double NumberOf(QStringView text, bool* ok)
+{
+    const double value = text.toDouble(ok);
+    if (*ok)
+        return value;
+    QLocale system = QLocale::system();
+    system.setNumberOptions(QLocale::RejectGroupSeparator);
+    return system.toDouble(text, ok);
+}
+} // namespace
+
+Grid::SortStyle Grid::sortStyleOf(int col) const
+{
+    if (col < 0 || col >= columnCount_)
+        return SortStyle::TextIgnoreCase;
+    bool anyNumber = false;
+    for (int row = 1; row < rowCount(); ++row) {
+        const QStringView text = rows_[row].cell(col);
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        NumberOf(text, &ok);
+        if (!ok)
+            return SortStyle::TextIgnoreCase;
+        anyNumber = true;
+    }
+    return anyNumber ? SortStyle::Numeric : SortStyle::TextIgnoreCase;
+}
+
 void Grid::sortByColumn(int col, bool ascending, SortStyle style)
 {
     if (col < 0 || col >= columnCount_ || rowCount() < 3)
@@ -328,8 +361,8 @@ void Grid::sortByColumn(int col, bool ascending, SortStyle style)
         const QStringView y = b.cell(col);
         if (style == SortStyle::Numeric) {
             bool okX = false, okY = false;
-            const double dx = x.toDouble(&okX);
-            const double dy = y.toDouble(&okY);
+            const double dx = NumberOf(x, &okX);
+            const double dy = NumberOf(y, &okY);
             if (okX != okY)
                 return !okX;  // texts that are no number come first
             if (okX && dx != dy)

@@ -83,6 +83,9 @@ public:
     enum class SortStyle { Text, TextIgnoreCase, Numeric };
     // Sorts the data rows by one column, stably; rows keep their colours and comments.
     void sortByColumn(int col, bool ascending, SortStyle style = SortStyle::TextIgnoreCase);
+    // Numeric when every non-empty data cell of the column is a number (in the C
+    // or the system locale, without group separators), text otherwise.
+    SortStyle sortStyleOf(int col) const;
 
     struct CellPos {
         int col = -1;

@@ -183,10 +183,10 @@ const CaptionEntry kLocalPrinterCaptions[7] = {
     {91, "Printer Driver"}, {811, "Printer Port"}, {812, "Share Name"},
 };
 
-// The last three columns have design captions but no language text.
+// The copies and job id columns (width 0, never seen) have no language text.
 const CaptionEntry kUsageCaptions[11] = {
     {813, "Computer"}, {814, "Printer"}, {60, "User"}, {499, "Job Name"}, {63, "Date"}, {818, "Time"},
-    {92, "Pages"}, {821, "Bytes"}, {0, "Port"}, {0, "Copies"}, {0, "JobID"},
+    {92, "Pages"}, {821, "Bytes"}, {986, "Port"}, {0, "Copies"}, {0, "JobID"},
 };
 
 } // namespace
@@ -248,7 +248,7 @@ void LocalizeGridCaptions(int column, Grid& current, Grid& previous, Grid& compa
     comparison.setCaptions(ComparisonGridCaptions(column));
     for (int i = 0; i < 7; ++i)
         localPrinters.setCell(i, 0, LanguageText(column, kLocalPrinterCaptions[i].text));
-    // Eight texts only: Port, Copies and JobID are left without caption.
+    // The port column is shown, so it has its caption; Copies and JobID are left without.
     for (int i = 0; i < 11; ++i)
-        usage.setCell(i, 0, i < 8 ? LanguageText(column, kUsageCaptions[i].text) : QString());
+        usage.setCell(i, 0, kUsageCaptions[i].text > 0 ? LanguageText(column, kUsageCaptions[i].text) : QString());
 }

@@ -60,6 +60,44 @@ QHash<int, int> UsageGridColumnWidths()
     return widths;
 }
 
+QHash<int, int> ComparisonGridDesignWidths()
+{
+    QHash<int, int> widths;
+    for (int col = 0; col < 73; ++col)
+        widths[col] = 80;
+    setWidth(widths, "idxIP", 100);
+    setWidth(widths, "idxSerialNumber", 100);
+    setWidth(widths, "idxDeviceDescription", 180);
+    // Captions with long words or many of them.
+    for (const char* key : {"idxdifSingleColourPrintCount", "idxdifSingleColourCopyCount",
+                            "idxdifBWDocFilingCount", "idxdifColourDocFilingCount", "idxdifTwoColourDocFilingCount",
+                            "idxdifSingleColourDocFilingCount", "idxdifKyoceraColourLevel1PrintCount",
+                            "idxdifKyoceraColourLevel2PrintCount", "idxdifKyoceraColourLevel3PrintCount",
+                            "idxdifKyoceraColourLevel1CopyCount", "idxdifKyoceraColourLevel2CopyCount",
+                            "idxdifKyoceraColourLevel3CopyCount", "idxdifKyoceraColourLevel1Total",
+                            "idxdifKyoceraColourLevel2Total", "idxdifKyoceraColourLevel3Total"})
+        setWidth(widths, key, 120);
+    for (const char* key : {"idxdifTwoColourPrintCount", "idxdifTwoColourCopyCount"})
+        setWidth(widths, key, 90);
+    for (const char* key : {"idxdifXeroxBWColourLevel1", "idxdifHPBlackUsage"})
+        setWidth(widths, key, 100);
+    for (const char* key : {"idxdifDevelopmentBW", "idxdifDevelopmentColour"})
+        setWidth(widths, key, 110);
+    // The row's kind: "Previous Scan Only" and its translations.
+    setWidth(widths, "idxdifInBothScan", 150);
+    return widths;
+}
+
+QHash<int, int> LocalPrinterGridDesignWidths()
+{
+    // IP address, computer, printer, description, driver, port, share.
+    const int design[] = {100, 130, 200, 160, 200, 130, 120};
+    QHash<int, int> widths;
+    for (int col = 0; col < 7; ++col)
+        widths[col] = design[col];
+    return widths;
+}
+
 SortWidening::Change SortWidening::columnSorted(int column, const std::function<int(int)>& widthOf)
 {
     Change change;

@@ -19,6 +19,18 @@ QHash<int, int> ScanGridColumnWidths(ScanGridKind kind);
 // The same for the local-printer-usage grid.
 QHash<int, int> UsageGridColumnWidths();
 
+// Caption row height of the three scan grids (current, previous, comparison):
+// three lines of the grids' font, which the longer captions take (French text
+// takes 60, as the start-up sets).
+inline constexpr int kScanGridCaptionHeight = 48;
+// Design widths of the comparison grid: every caption of the six languages wraps
+// into the caption row and a typical value (an address, a serial number, a
+// description, a seven-digit difference, the row's kind) shows whole in the
+// grids' font.
+QHash<int, int> ComparisonGridDesignWidths();
+// Design widths of the local-printer grid, for its typical names and paths.
+QHash<int, int> LocalPrinterGridDesignWidths();
+
 // A sorted column is shown 20 pixels wider; the previously sorted one gets its
 // width back. One instance per grid.
 class SortWidening {

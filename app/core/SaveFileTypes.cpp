@@ -23,3 +23,12 @@ QString ProposedSaveName(const QString& clientName, const QDateTime& when, const
 {
     return clientName + when.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + suffix;
 }
+
+QStringList FilterNames(const QString& pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i < parts.size(); i += 2)
+        names << parts.at(i).trimmed();
+    return names;
+}

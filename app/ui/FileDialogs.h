@@ -1,24 +1,29 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QFileDialog;
 class QWidget;
 
-// One opening of the main window's shared file dialogs: everything the
-// command sets before it opens the dialog.
+// One opening of a file dialog: everything the command sets before it opens it.
 struct FileDialogRequest {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
-    QString dialog;        // "ODLoadFile", "ScanSaveDialog" or "odSaveFile"
-    QString folder;        // initial folder; empty: the working folder
+    QString dialog;        // which dialog: "ODLoadFile", "ScanSaveDialog", "odSaveFile", "rangeSave", ...
+    QString folder;        // initial folder; empty: the folder the dialog was last left in
     QString fileName;      // proposed name, may be a mask such as "Acme*.csv"
     QString title;
     QStringList filters;   // "Printer Information (*.csv)", ... (file type 1 first)
     // Picking another file type replaces the extension of the name typed so far.
     bool swapExtensionOnTypeChange = false;
-    // An open dialog in which several files may be chosen.
+    // An open dialog takes only an existing file (otherwise a typed name is taken
+    // as it stands and the loader reports what it cannot read).
+    bool mustExist = false;
+    // An open dialog in which several (existing) files may be chosen.
     bool multipleFiles = false;
 };
 
@@ -31,9 +36,33 @@ struct FileDialogChoice {
     bool cancelled() const { return path.isEmpty(); }
 };
 
+// The one way to the file dialogs. Every dialog asks no question of its own: a
+// save replaces an existing file, an open takes a typed name. Each dialog keeps
+// the folder it was last left in.
+class FileDialogs {
+public:
+    // Shows the dialog the request describes, modally, and returns the answer.
+    FileDialogChoice ask(const FileDialogRequest& request, QWidget* parent);
+    // The same, with `show` opening the dialog (the window's services).
+    FileDialogChoice ask(const FileDialogRequest& request,
+                         const std::function<FileDialogChoice(const FileDialogRequest&)>& show);
+
+    // The folder a dialog opens in when its request names none.
+    void setFolder(const QString& dialog, const QString& folder);
+    QString folder(const QString& dialog) const;
+
+    // Tests answer here in place of a shown dialog; they get the request as the
+    // dialog would have been opened (its folder filled in).
+    std::function<FileDialogChoice(const FileDialogRequest&)> answer;
+
+private:
+    QHash<QString, QString> folders_;
+};
+
 // The dialog as the request describes it (Qt's own dialog, so that it behaves
 // the same everywhere and its file-type change can be followed). Not yet shown.
 QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent);
 
-// Shows the dialog modally and returns the answer.
+// Shows the dialog the request describes modally and returns the answer; the
+// request is taken as it stands (its folder included).
 FileDialogChoice ExecFileDialog(const FileDialogRequest& request, QWidget* parent);

@@ -5,6 +5,7 @@
 #include "GridView.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 
 FrozenColumnsView::FrozenColumnsView(const Grid& grid, GridTableView* main)
@@ -50,8 +51,27 @@ FrozenColumnsView::FrozenColumnsView(const Grid& grid, GridTableView* main)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &FrozenColumnsView::forwardContextMenu);
 
+    // The watermark stands still while the rows scroll.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] {
+        if (!main_->watermark().isNull())
+            viewport()->update();
+    });
+
     main->viewport()->stackUnder(this);
     syncColumns();
+}
+
+void FrozenColumnsView::paintEvent(QPaintEvent* event)
+{
+    // This part's cells start where the main view's cells start, so the picture
+    // goes to the same origin.
+    const QPixmap& picture = main_->watermark();
+    if (!picture.isNull()) {
+        QPainter painter(viewport());
+        const QPoint offset = viewport()->mapTo(main_, QPoint(0, 0)) - main_->viewport()->pos();
+        painter.drawPixmap(-offset, picture);
+    }
+    QTableView::paintEvent(event);
 }
 
 void FrozenColumnsView::syncColumns()

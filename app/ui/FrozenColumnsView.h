@@ -20,6 +20,10 @@ public:
     // Sizes and places itself over the main view's header and cells.
     void updatePlacement();
 
+protected:
+    // The main view's watermark, at the same place: the two parts show one picture.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void mainColumnResized(int column, int size);
     void ownColumnResized(int column, int size);

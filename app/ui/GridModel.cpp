@@ -64,7 +64,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
-    grid_.sortByColumn(column, order == Qt::AscendingOrder);
+    // Counters sort as numbers (0, 1500, 23000, 125000), other columns as text.
+    grid_.sortByColumn(column, order == Qt::AscendingOrder, grid_.sortStyleOf(column));
 }
 
 void GridModel::setHighlight(const QString& text, bool matchCase)

@@ -15,6 +15,8 @@ void GridTableView::setWatermark(const QPixmap& picture)
 {
     watermark_ = picture;
     viewport()->update();
+    for (QAbstractItemView* part : findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly))
+        part->viewport()->update();
 }
 
 void GridTableView::paintEvent(QPaintEvent* event)
@@ -59,6 +61,14 @@ GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
     : QWidget(parent), grid_(grid), model_(new GridModel(grid, this)), table_(new GridTableView(this))
 {
     table_->setModel(model_);
+    // The grids' widths are laid out for an 8 point grid font of the Tahoma kind;
+    // the footer keeps the window's font.
+    QFont gridFont = table_->font();
+    gridFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    gridFont.setPointSize(8);
+    table_->setFont(gridFont);
+    table_->horizontalHeader()->setFont(gridFont);  // a style may give headers a font of their own
+    table_->verticalHeader()->setFont(gridFont);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(wholeRowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -72,6 +82,7 @@ GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
     // By pixel, so a cell scrolled to can be brought out exactly from under the fixed columns.
     table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     frozen_ = new FrozenColumnsView(grid, table_);
+    frozen_->horizontalHeader()->setFont(gridFont);
 
     footer_ = new QWidget(this);
     footer_->setFixedHeight(30);
@@ -115,6 +126,7 @@ void GridView::setFooterCaptions(const QString& next, const QString& previous, c
     findPrevious_->setText(previous);
     highlight_->setText(highlight);
     matchCase_->setText(matchCase);
+    resizeSearchButtons();
 }
 
 void GridView::resizeSearchButtons()
@@ -123,7 +135,8 @@ void GridView::resizeSearchButtons()
     findNext_->setGeometry(140, 3, 150, 24);
     findPrevious_->setGeometry(295, 3, 150, 24);
     highlight_->setGeometry(450, 3, 150, 24);
-    matchCase_->setGeometry(615, 3, 150, 24);
+    // The last control: it may grow to its text (a long caption in some languages).
+    matchCase_->setGeometry(615, 3, qMax(150, matchCase_->sizeHint().width()), 24);
 }
 
 void GridView::setCaptionRowHeight(int pixels)

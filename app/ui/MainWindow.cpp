@@ -1,6 +1,7 @@
 // The main window's controls, pages and menus.
 #include "MainWindow.h"
 
+#include "ColumnComboBox.h"
 #include "GridCaptions.h"
 #include "GridModel.h"
 #include "GridView.h"
@@ -127,7 +128,7 @@ void TfrmMain::buildPanel()
     lblIPRange = new QLabel(QStringLiteral("IP Address Range "), Panel2);
     lblIPRange->setObjectName(QStringLiteral("lblIPRange"));
     lblIPRange->setGeometry(140, 8, 150, 16);
-    ccbAddresses = new QComboBox(Panel2);
+    ccbAddresses = new ColumnComboBox(Panel2);
     ccbAddresses->setObjectName(QStringLiteral("ccbAddresses"));
     ccbAddresses->setGeometry(140, 24, 300, 24);
     btnComparison = new QPushButton(QStringLiteral("Run Comparison"), Panel2);
@@ -201,6 +202,10 @@ void TfrmMain::buildPages()
     PageControl1->addTab(TbsLocalPrinterSearch, QStringLiteral("Local Printer Search"));
     PageControl1->addTab(tbsLocalPrinters, QStringLiteral("Local Printer Usage"));
 
+    comparisonView->applyColumnWidths(ComparisonGridDesignWidths());
+    for (GridView* view : {currentScanView, previousScanView, comparisonView})
+        view->setCaptionRowHeight(kScanGridCaptionHeight);
+    localPrintersView->applyColumnWidths(LocalPrinterGridDesignWidths());
     // The usage grid's copies and job id columns have no design width.
     localPrinterUsageView->table()->setColumnWidth(9, 0);
     localPrinterUsageView->table()->setColumnWidth(10, 0);

@@ -167,8 +167,6 @@ public:
     QAction* mnuLocalPrinterUsage;
 
     QTimer* tmStartup;
-    // Initial folder of the shared open dialog.
-    QString odLoadFileFolder;
     // The first click of cbLocalPrinters shows a notice (printer search).
     bool localPrintersNoticeShown = false;
 
@@ -216,12 +214,16 @@ private:
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
     void openHelpPage(const QString& page);
+    void openInBrowser(const QString& address);
 
     bool startupTimerFired_ = false;
     bool closed_ = false;
 
     // Load, save and clear commands; comparison
 public:
+    // The folder each file dialog was last left in; the dialogs themselves go
+    // through the window's services.
+    FileDialogs fileDialogs;
     // One file type of a save dialog: its filter and the writer it selects.
     struct SaveFileType {
         QString filter;
@@ -230,8 +232,6 @@ public:
     // Types offered by Save Comparison Results, in order; writers of other
     // formats append theirs.
     QList<SaveFileType> comparisonSaveTypes;
-    // Initial folder of odSaveFile.
-    QString odSaveFileFolder;
 
     void popScanClearClick();
     void popLoadPreviousScanClick();

@@ -55,18 +55,18 @@ void TfrmMain::connectCommands()
 
 FileDialogChoice TfrmMain::openFileDialog(const FileDialogRequest& request)
 {
-    return services_->fileDialog(request, this);
+    return fileDialogs.ask(request,
+                           [this](const FileDialogRequest& opened) { return services_->fileDialog(opened, this); });
 }
 
+// The client folder when one is set; otherwise the dialog keeps its folder.
 FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
 {
     const RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odLoadFileFolder = s.clientFolder;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
     request.dialog = QStringLiteral("ODLoadFile");
-    request.folder = odLoadFileFolder;
+    request.folder = s.clientFolder;
     request.fileName = s.clientName + nameMask;
     request.title = UiText(titleText);
     request.filters = {kPrinterInformationFilter};
@@ -76,12 +76,10 @@ FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
 FileDialogRequest TfrmMain::saveRequest(const QString& suffix, int titleText)
 {
     const RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odSaveFileFolder = s.clientFolder;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
     request.dialog = QStringLiteral("odSaveFile");
-    request.folder = odSaveFileFolder;
+    request.folder = s.clientFolder;
     request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), suffix);
     request.title = UiText(titleText);
     request.swapExtensionOnTypeChange = true;

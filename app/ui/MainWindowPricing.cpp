@@ -11,6 +11,7 @@ void TfrmMain::connectPricing()
     frmPricing = new TfrmPricing(asgCurrentScan, asgPreviousScan, this);
     frmPricing->runDialog = [this](QDialog& dialog) { return runDialog(dialog); };
     frmPricing->errorBox = [this](const QString& message) { showError(message); };
+    frmPricing->fileDialogs = &fileDialogs;
     connect(btnPricing, &QPushButton::clicked, this, &TfrmMain::btnPricingClick);
 }
 

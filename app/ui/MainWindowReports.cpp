@@ -121,9 +121,7 @@ void TfrmMain::ShowReportPreview(PreparedReport report)
                            reportPictures_->load(report.layout.name, s.reportLogo, report.loadedLogoShows));
 
     TfrmReportPreview preview(std::move(report), [](int number) { return UiText(number); }, this);
-    preview.fileDialog = [this, &preview](const FileDialogRequest& request) {
-        return services_->fileDialog(request, &preview);
-    };
+    preview.fileDialog = [this](const FileDialogRequest& request) { return openFileDialog(request); };
     preview.errorBox = [this](const QString& message) { showError(message); };
     preview.exportFolder = s.clientFolder;
     preview.exportBaseName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), QString());

@@ -12,7 +12,6 @@
 #include "RunSettings.h"
 #include "SaveFileTypes.h"
 #include "ScanDate.h"
-#include "ScanFileDialogs.h"
 #include "ScanSaves.h"
 #include "ScanSession.h"
 #include "StatusWindow.h"
@@ -54,7 +53,6 @@ private:
     TfrmMain* window_;
 };
 
-const QString kScanFileFilter = QStringLiteral("Printer Information (*.csv)|*.csv");
 
 } // namespace
 
@@ -373,17 +371,10 @@ void TfrmMain::popScanSaveAsClick()
 void TfrmMain::LoadScanResults()
 {
     RunSettings& s = AppSettings();
-    if (!s.clientFolder.isEmpty())
-        odLoadFileFolder = s.clientFolder;
-    QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, UiText(751), odLoadFileFolder, kScanFileFilter,
-                    s.clientName + QStringLiteral("*.csv"), QStringLiteral("csv"));
-    if (runDialog(dialog) != QDialog::Accepted)
+    const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 751));
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
-    odLoadFileFolder = dialog.directory().absolutePath();
+    const QString path = choice.path;
     FileResult result;
     {
         BusyProgress busy(this, UiText(751), true);
@@ -401,19 +392,17 @@ void TfrmMain::LoadScanResults()
 
 void TfrmMain::SaveScanResults()
 {
-    const RunSettings& s = AppSettings();
-    QFileDialog dialog(this);
-    const QString proposed = s.clientName + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss"));
-    QStringList filters;
+    FileDialogRequest request = saveRequest(QString(), 834);
+    request.dialog = QStringLiteral("ScanSaveDialog");
+    request.swapExtensionOnTypeChange = false;
     for (const SaveFileType& type : scanSaveTypes)
-        filters << type.filter << QLatin1Char('*') + FilterExtension(type.filter);
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, UiText(834), s.clientFolder, filters.join(QLatin1Char('|')),
-                    proposed, QString());
-    if (runDialog(dialog) != QDialog::Accepted)
+        request.filters << type.filter;
+    const FileDialogChoice choice = openFileDialog(request);
+    if (choice.cancelled())
         return;
-    QString path = ChosenFile(dialog);
-    const int type = ChosenFileType(dialog) - 1;
-    if (path.isEmpty() || type < 0 || type >= scanSaveTypes.size())
+    QString path = choice.path;
+    const int type = choice.fileType - 1;
+    if (type < 0 || type >= scanSaveTypes.size())
         return;
     // A name typed without an extension takes the chosen type's.
     if (QFileInfo(path).suffix().isEmpty())

@@ -11,6 +11,7 @@
 #include "SettingsCommands.h"
 #include "SmallDialogs.h"
 #include "StartupSettings.h"
+#include "TopPanelFit.h"
 #include "Conversions.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <memory>
 
 namespace {
 // "This file is no language table: the texts built into the program are shown."
@@ -151,7 +153,7 @@ void TfrmMain::runStartupSequence()
     PageControl1->setCurrentIndex(0);
     if (hooks.setDefaultRange)
         hooks.setDefaultRange();
-    odLoadFileFolder = QDir::currentPath();
+    fileDialogs.setFolder(QStringLiteral("ODLoadFile"), QDir::currentPath());
     localPrintersNoticeShown = false;
 
     // 12. Caption, logos and watermark.
@@ -292,6 +294,7 @@ void TfrmMain::Localize()
     AppSettings().helpFile = HelpFileBase(s.executablePath, c);
     loadPrintDialogTranslations(c);
     SetColumnWidths();
+    FitTopPanelToTexts(*this);
 }
 
 void TfrmMain::loadPrintDialogTranslations(int column)
@@ -359,9 +362,20 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 void TfrmMain::gridDblClickCell(const Grid& grid, int row)
 {
     const QString address = DeviceWebAddress(grid, row);
-    if (address.isEmpty())
+    if (!address.isEmpty())
+        openInBrowser(address);
+}
+
+void TfrmMain::openInBrowser(const QString& address)
+{
+    if (services_->openUrl(address))
         return;
-    services_->openUrl(address);
+    // Without a browser the click would otherwise do nothing visible.
+    const RunSettings& s = AppSettings();
+    const std::unique_ptr<MessageForm> box(CreateLocalizedMessageForm(
+        LanguageText(s.languageColumn, 985) + QLatin1Char('\n') + address, MsgType::Warning, kOkOnly,
+        s.messageBoxLanguage));
+    runDialog(*box);
 }
 
 void TfrmMain::openHelpPage(const QString& page)
@@ -370,8 +384,7 @@ void TfrmMain::openHelpPage(const QString& page)
     // Languages without their own pages read the English ones.
     if (!QFileInfo::exists(base + QLatin1Char('/') + page))
         base = HelpFileBase(AppSettings().executablePath, 1);
-    const QString address = QUrl::fromLocalFile(base + QLatin1Char('/') + page).toString();
-    services_->openUrl(address);
+    openInBrowser(QUrl::fromLocalFile(base + QLatin1Char('/') + page).toString());
 }
 
 void TfrmMain::mnuContentsClick() { openHelpPage(QStringLiteral("contents.html")); }

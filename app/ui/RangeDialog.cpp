@@ -4,7 +4,8 @@
 #include "MessageForm.h"
 #include "RangeList.h"
 #include "RunSettings.h"
-#include "ScanFileDialogs.h"
+#include "SaveFileTypes.h"
+#include "FileDialogs.h"
 #include "WindowServices.h"
 
 #include <QDir>
@@ -126,11 +127,6 @@ void TfrmRange::showNotice(const QString& text)
     services_.notice(text);
 }
 
-int TfrmRange::run(QDialog& dialog)
-{
-    return services_.runDialog(dialog);
-}
-
 void TfrmRange::btnAddClick()
 {
     const int refusal = ranges_.add(ebFrom->text(), ebTo->text());
@@ -161,38 +157,53 @@ void TfrmRange::btnClearClick()
     enableListButtons();
 }
 
+namespace {
+
+FileDialogRequest RangeFileRequest(FileDialogRequest::Kind kind)
+{
+    FileDialogRequest request;
+    request.kind = kind;
+    request.filters = FilterNames(kRangeFileFilter);
+    return request;
+}
+
+} // namespace
+
 void TfrmRange::btnSaveClick()
 {
     const RunSettings& s = AppSettings();
-    QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, UiText(838),
-                    s.clientFolder.isEmpty() ? QDir::currentPath() : s.clientFolder, kRangeFileFilter,
-                    kRangeFileName, QStringLiteral("ips"));
-    if (run(dialog) != QDialog::Accepted)
+    FileDialogRequest request = RangeFileRequest(FileDialogRequest::Kind::Save);
+    request.dialog = QStringLiteral("rangeSave");
+    request.title = LanguageText(s.languageColumn, 838);
+    request.folder = s.clientFolder.isEmpty() ? QDir::currentPath() : s.clientFolder;
+    request.fileName = kRangeFileName;
+    const FileDialogChoice choice = ask(request);
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
-    if (const FileResult result = ranges_.save(path); !result.ok)
+    if (const FileResult result = ranges_.save(choice.path); !result.ok)
         showNotice(result.error);
 }
 
 void TfrmRange::btnLoadClick()
 {
-    QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, QString(), QDir::currentPath(), kRangeFileFilter, QString(),
-                    QStringLiteral("ips"));
-    if (run(dialog) != QDialog::Accepted)
+    FileDialogRequest request = RangeFileRequest(FileDialogRequest::Kind::Open);
+    request.dialog = QStringLiteral("rangeLoad");
+    request.folder = QDir::currentPath();
+    request.mustExist = true;
+    const FileDialogChoice choice = ask(request);
+    if (choice.cancelled())
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
-        return;
-    if (const FileResult result = ranges_.load(path); !result.ok) {
+    if (const FileResult result = ranges_.load(choice.path); !result.ok) {
         showNotice(result.error);
         return;
     }
     refresh();
     enableListButtons();
+}
+
+FileDialogChoice TfrmRange::ask(const FileDialogRequest& request)
+{
+    return services_.fileDialog(request, this);
 }
 
 void TfrmRange::btnCloseClick()

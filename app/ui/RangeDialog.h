@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogs.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -49,7 +51,7 @@ protected:
 
 private:
     void showNotice(const QString& text);
-    int run(QDialog& dialog);
+    FileDialogChoice ask(const FileDialogRequest& request);
     void enableListButtons();
 
     RangeList& ranges_;

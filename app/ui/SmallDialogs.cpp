@@ -164,6 +164,20 @@ TfrmAboutBox::TfrmAboutBox(QWidget* parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+QString WithoutMnemonic(const QString& caption)
+{
+    QString out;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                out += caption.at(++i);
+            continue;
+        }
+        out += caption.at(i);
+    }
+    return out;
+}
+
 void TfrmAboutBox::prepare()
 {
     const RunSettings& settings = AppSettings();
@@ -182,7 +196,8 @@ void TfrmAboutBox::prepare()
     Label4->setText(LanguageText(column, 32) + QLatin1Char(' ') + version.majorMinor() + QLatin1Char('.')
                     + version.releaseBuild());
     Label5->setText(LanguageText(column, 32) + QLatin1Char(' ') + version.majorMinor());
-    setWindowTitle(LanguageText(column, 25));
+    // Text 25 is also the menu item's caption: its mnemonic mark is no part of a title.
+    setWindowTitle(WithoutMnemonic(LanguageText(column, 25)));
     Button1->setText(LanguageText(column, 69));
     if (!settings.aboutLogo.isEmpty()) {
         // Used as given: a relative path is taken in the current folder.

@@ -59,3 +59,6 @@ public:
     // Fills the texts and pictures; throws std::runtime_error when AboutLogo cannot be read.
     void prepare();
 };
+
+// A menu caption as plain text: single "&" marks dropped, "&&" read as "&".
+QString WithoutMnemonic(const QString& caption);

@@ -38,7 +38,7 @@ FileDialogChoice DesktopServices::fileDialog(const FileDialogRequest& request, Q
     return ExecFileDialog(request, parent);
 }
 
-void DesktopServices::openUrl(const QString& address)
+bool DesktopServices::openUrl(const QString& address)
 {
-    QDesktopServices::openUrl(QUrl(address));
+    return QDesktopServices::openUrl(QUrl(address));
 }

@@ -30,7 +30,8 @@ public:
     // One of the shared file dialogs.
     virtual FileDialogChoice fileDialog(const FileDialogRequest& request, QWidget* parent) = 0;
     // A web page or help page in the browser.
-    virtual void openUrl(const QString& address) = 0;
+    // False when no browser could be started.
+    virtual bool openUrl(const QString& address) = 0;
     // Sees every scan's settings before it starts; the real one leaves the
     // probes and the interrogation as they are.
     virtual void prepareScan(TScanSettings& /*settings*/) {}
@@ -45,5 +46,5 @@ public:
     int askSaveSettings(const QString& question) override;
     int runDialog(QDialog& dialog) override;
     FileDialogChoice fileDialog(const FileDialogRequest& request, QWidget* parent) override;
-    void openUrl(const QString& address) override;
+    bool openUrl(const QString& address) override;
 };

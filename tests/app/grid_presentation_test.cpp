@@ -123,7 +123,8 @@ TEST_F(Presentation, GridCaptionsFromTheLanguageTable)
     EXPECT_EQ(comparison.caption(69), LanguageText(2, 869));
     EXPECT_EQ(printers.caption(1), LanguageText(2, 807));
     EXPECT_EQ(usage.caption(7), LanguageText(2, 821));
-    EXPECT_EQ(usage.caption(8), "");
+    EXPECT_EQ(usage.caption(8), "Port");  // the port column is shown: it has a caption
+    EXPECT_EQ(usage.caption(9), "");
     EXPECT_EQ(usage.caption(10), "");
     ResetLanguageTableForTests();
 }

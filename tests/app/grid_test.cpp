@@ -130,6 +130,28 @@ TEST(Grid, SortMovesColoursAndCommentsWithTheirRows)
     EXPECT_EQ(grid.caption(1), "Serial");
 }
 
+// A column sorts as numbers only when all its non-empty cells are numbers.
+TEST(Grid, SortStyleFollowsTheCellsOfTheColumn)
+{
+    const struct {
+        QStringList cells;
+        Grid::SortStyle style;
+    } cases[] = {
+        {{"0", "125000", "1500", "23000"}, Grid::SortStyle::Numeric},
+        {{"12.5", "", "-3"}, Grid::SortStyle::Numeric},
+        {{"10.0.0.2", "10.0.0.10"}, Grid::SortStyle::TextIgnoreCase},
+        {{"75.0 %", "5"}, Grid::SortStyle::TextIgnoreCase},
+        {{"", ""}, Grid::SortStyle::TextIgnoreCase},
+    };
+    for (const auto& c : cases) {
+        Grid grid(1);
+        for (const QString& text : c.cells)
+            grid.setCell(0, grid.addRow(), text);
+        EXPECT_EQ(grid.sortStyleOf(0), c.style) << c.cells.join('|').toStdString();
+    }
+    EXPECT_EQ(Grid(1).sortStyleOf(3), Grid::SortStyle::TextIgnoreCase);  // no such column
+}
+
 TEST(Grid, FindMatchesWholeTextIgnoringCaseOverVisibleNonFixedCells)
 {
     Grid grid = sampleGrid();

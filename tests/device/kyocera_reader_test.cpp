@@ -1,5 +1,5 @@
-// The Kyocera (also Utax) and Olivetti readers: the subtree probes that pick a
-// counter layout, the fallbacks, the colour levels and the large-paper sums.
+// The Kyocera (also Utax) and Olivetti readers: the probes that pick a counter
+// layout, the fallbacks, the colour levels and the large-paper sums.
 #include "DeviceInfo.h"
 #include "Paths.h"
 #include "helpers/ReaderFleet.h"
@@ -12,14 +12,6 @@ using readertest::deviceRecording;
 namespace {
 
 const std::string Y = "1.3.6.1.4.1.1347";
-
-// A probe asks for the object after the given one, so it finds an object only
-// when the device carries something below it; the value itself is read with GET.
-void setProbedInteger(Snmprec& rec, const std::string& oid, long long value)
-{
-    rec.setInteger(oid, value);
-    rec.setInteger(oid + ".1", value);
-}
 
 void addSizeRows(Snmprec& rec, const std::vector<std::string>& names, const std::vector<long long>& bw,
                  const std::vector<long long>& colour, const std::vector<long long>& total)
@@ -35,20 +27,23 @@ void addSizeRows(Snmprec& rec, const std::vector<std::string>& names, const std:
         rec.setInteger(Y + ".42.2.1.1.1.6.1" + row(i), total[i]);
 }
 
+// The colour counter table with the three single objects that a device may
+// lack (full-colour prints, full-colour copies, scans), each a leaf with
+// nothing below it, as real devices carry them.
 Snmprec colourTableDevice()
 {
     Snmprec rec = deviceRecording("Kyocera colour");
     rec.setText(Y + ".43.5.1.1.28.1", "SN-NEW");
     rec.setText(Y + ".43.5.4.1.5.1.1", "FW1");
-    setProbedInteger(rec, Y + ".42.3.1.2.1.1.1.3", 400);
+    rec.setInteger(Y + ".42.3.1.2.1.1.1.3", 400);
     rec.setInteger(Y + ".42.3.1.2.1.1.1.2", 999);  // not read: the object above is there
     rec.setInteger(Y + ".42.3.1.2.1.1.1.1", 5000);
     rec.setInteger(Y + ".42.3.1.2.1.1.2.1", 2000);
-    setProbedInteger(rec, Y + ".42.3.1.2.1.1.2.3", 300);
+    rec.setInteger(Y + ".42.3.1.2.1.1.2.3", 300);
     rec.setInteger(Y + ".42.3.1.2.1.1.2.2", 50);
     rec.setInteger(Y + ".42.3.1.1.1.1.1", 1);  // totals of the other layout: not read
     rec.setInteger(Y + ".42.3.1.1.1.1.4", 12);
-    setProbedInteger(rec, Y + ".42.3.1.4.1.1.1", 77);
+    rec.setInteger(Y + ".42.3.1.4.1.1.1", 77);
     rec.setInteger(Y + ".46.10.1.1.5.3", 5555);
     rec.setInteger(Y + ".42.2.4.1.1.1.1.1", 1);
     rec.setInteger(Y + ".42.2.4.1.1.1.1.2", 2);
@@ -59,6 +54,8 @@ Snmprec colourTableDevice()
     return rec;
 }
 
+// The colour counter table without the full-colour print and copy objects and
+// without the scan object of the same subtree.
 Snmprec colourTableWithoutFullColourObjects()
 {
     Snmprec rec = deviceRecording("Kyocera colour, two-column layout");
@@ -66,6 +63,8 @@ Snmprec colourTableWithoutFullColourObjects()
     rec.setInteger(Y + ".42.3.1.2.1.1.1.2", 60);
     rec.setInteger(Y + ".42.3.1.2.1.1.2.1", 40);
     rec.setInteger(Y + ".42.3.1.2.1.1.2.2", 7);
+    rec.setInteger(Y + ".42.3.1.4.1.1.2", 66);  // beside the scan object, not it
+    rec.setInteger(Y + ".46.10.1.1.5.3", 88);
     return rec;
 }
 
@@ -96,7 +95,7 @@ Snmprec olivettiDevice()
 {
     Snmprec rec = deviceRecording("Olivetti");
     rec.setText(Y + ".43.5.1.1.28.1", "OLV1");
-    setProbedInteger(rec, Y + ".42.3.1.1.1.1.1", 3000);
+    rec.setInteger(Y + ".42.3.1.1.1.1.1", 3000);
     rec.setInteger(Y + ".42.3.1.1.1.1.2", 1000);
     return rec;
 }
@@ -154,7 +153,8 @@ TEST_F(KyoceraReaders, ColourCounterTableLayout)
     EXPECT_EQ(d->LargeBW, 150);  // A3 100 + Ledger 50; a4 and "A3 Wide" do not count
     EXPECT_EQ(d->LargeColour, 20);
 
-    // Without the .3 objects, .2 holds the full-colour counts.
+    // Without the .3 objects, .2 holds the full-colour counts; without the
+    // scan object, the scans come from the other subtree.
     auto two = fleet->device("colourTableTwoColumns");
     two->GetKyoceraInfo();
     EXPECT_EQ(two->FullColourPrintCount, 60);
@@ -162,6 +162,7 @@ TEST_F(KyoceraReaders, ColourCounterTableLayout)
     EXPECT_EQ(two->FullColourCopyCount, 7);
     EXPECT_EQ(two->SingleColourCopyCount, 0);
     EXPECT_EQ(two->TotalCopy, 47);
+    EXPECT_EQ(two->TotalScan, 88);
 }
 
 TEST_F(KyoceraReaders, TotalsOnlyLayoutCountsEverythingAsBlackAndWhite)

@@ -72,6 +72,12 @@ const Operation kOperations[] = {
          return l.empty();
      },
      4},
+    {"GetIntegerIfPresent",
+     [](TDeviceInfo& d) {
+         int32_t value = 0;
+         return !d.SnmpGetIntegerIfPresent(".1.3.6.1.4.1.1347.42.3.1.4.1.1.1", value);
+     },
+     4},
     {"SubtreeExistsHasNoRetries", [](TDeviceInfo& d) { return !d.SnmpSubtreeExists(".1.3.6.1.4.1.367"); }, 1},
 };
 

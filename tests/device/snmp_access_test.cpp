@@ -138,6 +138,30 @@ TEST_F(SnmpAccess, UnboundedWalksReadWholeColumns)
     EXPECT_FALSE(d.SnmpSubtreeExists(".1.3.6.1.4.1.99999.9"));
 }
 
+// A single object is there when a GET of it is answered, whatever its type; a
+// subtree probe on the same leaf finds nothing below it.
+TEST_F(SnmpAccess, SingleObjectIsPresentWhenItsGetIsAnswered)
+{
+    TDeviceInfo d = decoders();
+    const struct {
+        const char* oid;
+        bool present;
+        int32_t value;
+    } cases[] = {
+        {".1.3.6.1.4.1.99999.1.6.0", true, 77},   // Gauge32
+        {".1.3.6.1.4.1.99999.1.4.0", true, -5},   // INTEGER
+        {".1.3.6.1.4.1.99999.1.1.0", true, 0},    // a text: present, no integer
+        {".1.3.6.1.4.1.99999.1.99.0", false, -1}, // missing: the value is left alone
+        {".1.3.6.1.4.1.99999.1", false, -1},      // a subtree is no object
+    };
+    for (const auto& c : cases) {
+        int32_t value = -1;
+        EXPECT_EQ(d.SnmpGetIntegerIfPresent(c.oid, value), c.present) << c.oid;
+        EXPECT_EQ(value, c.value) << c.oid;
+    }
+    EXPECT_FALSE(d.SnmpSubtreeExists(".1.3.6.1.4.1.99999.1.6.0"));
+}
+
 TEST_F(SnmpAccess, WrongCommunityYieldsEmptyValues)
 {
     TDeviceInfo d(agent_->address(0), "private", 50, false);

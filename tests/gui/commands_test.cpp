@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
+#include "RangeDialog.h"
 #include "ProbeThread.h"
 #include "RunSettings.h"
 #include "ScanDate.h"
@@ -512,6 +513,98 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
     EXPECT_EQ(AppSettings().printerListDate, date);
 }
 
+// Every file dialog of the window, its range dialog included, goes through the
+// one set of dialogs: the requests name their dialog, the scan save offers no
+// extension swap, the range load alone wants an existing file.
+TEST_F(Commands, ScanAndRangeFilesUseTheSameDialogs)
+{
+    const QString rangeFile = AppSettings().clientFolder + "/IPRange.ips";
+    services->fileAnswers = {FileDialogChoice{dir.path() + "/scan.csv", 1}, FileDialogChoice{rangeFile, 1},
+                             FileDialogChoice{rangeFile, 1}};
+    const std::vector<FileDialogRequest>& requests = services->fileRequests;
+    window->popScanSaveAs->trigger();
+    window->scanRanges.ranges.add("10.0.0.1", "10.0.0.9");
+    window->frmRange->btnSaveClick();
+    window->scanRanges.ranges.clear();
+    window->frmRange->btnLoadClick();
+
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].dialog, "ScanSaveDialog");
+    EXPECT_EQ(requests[0].kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(requests[0].title, LanguageText(1, 834));
+    EXPECT_FALSE(requests[0].swapExtensionOnTypeChange);
+    EXPECT_TRUE(requests[0].fileName.startsWith("Acme_"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/scan.csv"));
+
+    EXPECT_EQ(requests[1].dialog, "rangeSave");
+    EXPECT_EQ(requests[1].title, LanguageText(1, 838));
+    EXPECT_EQ(requests[1].folder, AppSettings().clientFolder);
+    EXPECT_EQ(requests[1].fileName, "IPRange.ips");
+    EXPECT_EQ(requests[1].filters, QStringList({"IP Address Ranges Settings (*.ips)", "All Files (*.*)"}));
+    EXPECT_FALSE(requests[1].mustExist);
+
+    EXPECT_EQ(requests[2].dialog, "rangeLoad");
+    EXPECT_EQ(requests[2].kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(requests[2].folder, QDir::currentPath());
+    EXPECT_TRUE(requests[2].mustExist);
+    EXPECT_EQ(window->scanRanges.ranges.lines(), QStringList{"10.0.0.1 - 10.0.0.9"});
+}
+
+// One set of options: no overwrite question, a typed name taken by an open
+// dialog unless the request wants an existing file; each dialog keeps the folder
+// it was last left in, and a folder in the request comes first.
+TEST(FileDialogs, OneSetOfOptionsAndAFolderPerDialog)
+{
+    guitest::app();
+    const struct {
+        FileDialogRequest::Kind kind;
+        bool mustExist;
+        QFileDialog::AcceptMode mode;
+        QFileDialog::FileMode files;
+    } cases[] = {
+        {FileDialogRequest::Kind::Open, false, QFileDialog::AcceptOpen, QFileDialog::AnyFile},
+        {FileDialogRequest::Kind::Open, true, QFileDialog::AcceptOpen, QFileDialog::ExistingFile},
+        {FileDialogRequest::Kind::Save, false, QFileDialog::AcceptSave, QFileDialog::AnyFile},
+    };
+    for (const auto& c : cases) {
+        FileDialogRequest request;
+        request.kind = c.kind;
+        request.mustExist = c.mustExist;
+        request.filters = {"Printer Information (*.csv)"};
+        std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
+        EXPECT_EQ(dialog->acceptMode(), c.mode);
+        EXPECT_EQ(dialog->fileMode(), c.files);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    }
+
+    FileDialogs dialogs;
+    QStringList folders;
+    std::deque<QString> paths = {"/srv/a/one.csv", "", "/srv/b/two.csv", "/srv/c/three.csv"};
+    dialogs.answer = [&](const FileDialogRequest& request) {
+        folders << request.folder;
+        const QString path = paths.front();
+        paths.pop_front();
+        return FileDialogChoice{path, 1};
+    };
+    dialogs.setFolder("ODLoadFile", "/start");
+    FileDialogRequest load;
+    load.dialog = "ODLoadFile";
+    FileDialogRequest save;
+    save.dialog = "odSaveFile";
+    save.kind = FileDialogRequest::Kind::Save;
+    FileDialogRequest client = load;
+    client.folder = "/clients/acme";
+
+    EXPECT_EQ(dialogs.ask(load, nullptr).path, "/srv/a/one.csv");
+    EXPECT_TRUE(dialogs.ask(load, nullptr).cancelled());  // a cancel keeps the folder
+    dialogs.ask(save, nullptr);
+    dialogs.ask(client, nullptr);
+    EXPECT_EQ(folders, QStringList({"/start", "/srv/a", QDir::currentPath(), "/clients/acme"}));
+    EXPECT_EQ(dialogs.folder("ODLoadFile"), "/srv/c");
+    EXPECT_EQ(dialogs.folder("odSaveFile"), "/srv/b");
+}
+
 TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
 {
     guitest::app();
@@ -534,6 +627,22 @@ TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
     EXPECT_EQ(chooseType(1), "site1.xls");
     EXPECT_EQ(chooseType(2), "site1.csv");
     EXPECT_EQ(dialog->defaultSuffix(), "csv");
+
+    // Without the swap the typed name stays, and a name typed without an
+    // extension takes the chosen type's; "All Files" gives none.
+    request.swapExtensionOnTypeChange = false;
+    request.filters = {"Printer Information (*.csv)", "Samsung CST Format (*.xls)", "All Files (*.*)"};
+    std::unique_ptr<QFileDialog> plain(CreateFileDialog(request, nullptr));
+    const auto choosePlain = [&](int index) {
+        plain->selectNameFilter(request.filters[index]);
+        emit plain->filterSelected(request.filters[index]);
+        return plain->defaultSuffix();
+    };
+    EXPECT_EQ(choosePlain(1), "xls");
+    EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1.xls");
+    EXPECT_EQ(choosePlain(2), "");
+    EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1");
+    EXPECT_EQ(choosePlain(0), "csv");
 }
 
 } // namespace

@@ -76,14 +76,9 @@ protected:
     // Answers the current scan's Save As with a file name and a file type.
     void answerScanSave(const QString& name, int fileType)
     {
-        services->onDialog = [this, name, fileType](QDialog& d) {
-            auto* files = qobject_cast<QFileDialog*>(&d);
-            if (!files)
-                return int(QDialog::Rejected);
-            scanFilters = files->nameFilters();
-            files->selectNameFilter(scanFilters.value(fileType - 1));
-            files->selectFile(dir.filePath(name));
-            return int(QDialog::Accepted);
+        services->onFileDialog = [this, name, fileType](const FileDialogRequest& request) {
+            scanFilters = request.filters;
+            return FileDialogChoice{dir.filePath(name), fileType, {dir.filePath(name)}};
         };
     }
 

@@ -3,6 +3,9 @@
 #include "FrozenColumnsView.h"
 #include "GridModel.h"
 #include "GridView.h"
+#include "ColumnIndex.h"
+#include "GridCaptions.h"
+#include "Language.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,26 @@ TEST_F(GridViewTest, HeaderSortWidensTheSortedColumnOnly)
     view.table()->sortByColumn(3, Qt::AscendingOrder);
     EXPECT_EQ(view.columnWidth(2), 80);
     EXPECT_EQ(view.columnWidth(3), 90);
+}
+
+TEST_F(GridViewTest, HeaderSortsCountersAsNumbersAndTextsAsText)
+{
+    const char* counts[] = {"1500", "0", "125000"};
+    for (int row = 1; row <= 3; ++row)
+        grid.setCell(3, row, counts[row - 1]);
+    GridView view(grid, true);
+    auto column = [this](int col) {
+        QStringList out;
+        for (int row = 1; row < grid.rowCount(); ++row)
+            out << grid.cell(col, row);
+        return out;
+    };
+    view.table()->sortByColumn(3, Qt::AscendingOrder);
+    EXPECT_EQ(column(3), QStringList({"0", "1500", "125000"}));
+    view.table()->sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(column(3), QStringList({"125000", "1500", "0"}));
+    view.table()->sortByColumn(2, Qt::AscendingOrder);
+    EXPECT_EQ(column(2), QStringList({"Alpha", "beta", "gamma"}));
 }
 
 TEST_F(GridViewTest, SearchFooterFindsForwardAndBackward)
@@ -227,6 +250,39 @@ TEST_F(FrozenColumnsTest, WidthFollowsResizesHidingAndCaptionHeight)
     EXPECT_EQ(frozen()->geometry().bottom(), table()->viewport()->geometry().bottom());
 }
 
+// The watermark lies behind the fixed columns too, as one picture: every pixel of
+// the empty area below the rows shows the picture at the same place, in the fixed
+// part and beside it, also while the other columns are scrolled sideways.
+TEST(FrozenColumns, WatermarkShowsBehindTheFixedColumnsAsOnePicture)
+{
+    guitest::app();
+    Grid grid(8, 2);
+    grid.setCaptions({"A", "B", "C", "D", "E", "F", "G", "H"});
+    grid.setCell(0, grid.addRow(), "10.0.0.1");
+    GridView view(grid, true);
+    view.resize(500, 300);
+    for (int col = 0; col < grid.columnCount(); ++col)
+        view.table()->setColumnWidth(col, 100);
+    view.show();
+    QCoreApplication::processEvents();
+
+    const QSize cells = view.table()->viewport()->size();
+    QImage picture(cells, QImage::Format_RGB32);
+    for (int x = 0; x < cells.width(); ++x)
+        for (int y = 0; y < cells.height(); ++y)
+            picture.setPixelColor(x, y, QColor(x & 0xff, (x >> 8) * 40 + y % 7, 77));
+    view.table()->setWatermark(QPixmap::fromImage(picture));
+    view.table()->horizontalScrollBar()->setValue(150);
+    QCoreApplication::processEvents();
+    ASSERT_GT(view.frozenView()->geometry().width(), 0);
+
+    const QImage shown = view.table()->grab().toImage();
+    const QPoint origin = view.table()->viewport()->pos();
+    const int y = cells.height() - 5;  // below the one row
+    for (int x = 0; x < cells.width(); x += 7)
+        ASSERT_EQ(shown.pixelColor(origin + QPoint(x, y)), picture.pixelColor(x, y)) << "x " << x;
+}
+
 TEST(FrozenColumns, NoneWithoutFixedColumns)
 {
     guitest::app();
@@ -241,3 +297,82 @@ TEST(FrozenColumns, NoneWithoutFixedColumns)
 }
 
 } // namespace
+
+// The comparison page's design: every caption of the six languages wraps into the
+// caption row, and a typical value of each column shows whole, in the grids' font.
+TEST(ComparisonDesign, EveryCaptionAndATypicalValueShowWhole)
+{
+    guitest::app();
+    if (ColumnIndexLines().isEmpty())
+        BuildColumnIndexTable();
+    ResetLanguageTableForTests();
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    Grid grid(73, 3);
+    GridView view(grid, true);
+    const QFontMetrics metrics(view.table()->font());
+    const QHash<int, int> widths = ComparisonGridDesignWidths();
+    constexpr int kMargins = 8;  // a cell's and a caption's own margins, both sides together
+
+    auto fitsCaption = [&](const QString& caption, int width) {
+        const QRect room(0, 0, width - kMargins, kScanGridCaptionHeight - 4);
+        const QRect needed = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    auto fitsValue = [&](const QString& value, int width) { return metrics.horizontalAdvance(value) <= width - kMargins; };
+
+    for (int language = 1; language <= 6; ++language) {
+        const QStringList captions = ComparisonGridCaptions(language);
+        ASSERT_EQ(captions.size(), 73);
+        for (int col = 0; col < 73; ++col) {
+            ASSERT_TRUE(widths.contains(col)) << col;
+            const int width = widths.value(col);
+            EXPECT_TRUE(fitsCaption(captions[col], width))
+                << "language " << language << " column " << col << ": " << captions[col].toStdString();
+            QStringList values{QStringLiteral("-1234567")};
+            if (col == ColumnIndex("idxIP"))
+                values = {QStringLiteral("255.255.255.255")};
+            else if (col == ColumnIndex("idxSerialNumber"))
+                values = {QStringLiteral("XJ3K0Q7781")};
+            else if (col == ColumnIndex("idxDeviceDescription"))
+                values = {QStringLiteral("KONICA MINOLTA bizhub C458")};
+            else if (col == ColumnIndex("idxdifInBothScan"))
+                values = {LanguageText(language, 141), LanguageText(language, 923), LanguageText(language, 924)};
+            else if (col == ColumnIndex("idxDifColour"))
+                values = {LanguageText(language, 332), LanguageText(language, 925)};
+            for (const QString& value : values)
+                EXPECT_TRUE(fitsValue(value, width))
+                    << "language " << language << " column " << col << ": " << value.toStdString();
+        }
+    }
+    ResetLanguageTableForTests();
+}
+
+// The scan grids' captions at the widths the grids are given: every caption of the
+// six languages wraps into the caption row (60 pixels high in French).
+TEST(ScanGridDesign, EveryCaptionShowsWhole)
+{
+    guitest::app();
+    if (ColumnIndexLines().isEmpty())
+        BuildColumnIndexTable();
+    ResetLanguageTableForTests();
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    Grid grid(85, 3);
+    GridView view(grid, true);
+    const QFontMetrics metrics(view.table()->font());
+    constexpr int kMargins = 8;
+    for (const ScanGridKind kind : {ScanGridKind::Current, ScanGridKind::Previous}) {
+        const QHash<int, int> widths = ScanGridColumnWidths(kind);
+        for (int language = 1; language <= 6; ++language) {
+            const QStringList captions = ScanGridCaptions(language);
+            const int height = language == 2 ? 60 : kScanGridCaptionHeight;
+            for (int col = 0; col < captions.size(); ++col) {
+                const QRect room(0, 0, widths.value(col, kDesignColumnWidth) - kMargins, height - 4);
+                const QRect needed = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, captions[col]);
+                EXPECT_TRUE(needed.width() <= room.width() && needed.height() <= room.height())
+                    << "language " << language << " column " << col << ": " << captions[col].toStdString();
+            }
+        }
+    }
+    ResetLanguageTableForTests();
+}
+

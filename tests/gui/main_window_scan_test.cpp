@@ -216,13 +216,7 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
 
     // Save As, then Load Scan Results of that file, through the scan page's menu.
     const QString copy = saves.filePath("copy.csv");
-    services->onDialog = [copy](QDialog& d) {
-        auto* files = qobject_cast<QFileDialog*>(&d);
-        if (!files)
-            return int(QDialog::Rejected);
-        files->selectFile(copy);
-        return int(QDialog::Accepted);
-    };
+    services->onFileDialog = [copy](const FileDialogRequest&) { return FileDialogChoice{copy, 1}; };
     window->popScanSaveAs->trigger();
     ASSERT_TRUE(QFile::exists(copy));
     window->btnPricing->setEnabled(false);

@@ -5,12 +5,14 @@
 #include "GridView.h"
 #include "Language.h"
 #include "MainWindow.h"
+#include "MessageForm.h"
 #include "RunSettings.h"
 #include "SmallDialogs.h"
 #include "StartupSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,7 +120,8 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     EXPECT_EQ(window->PageControl1->currentIndex(), 0);
     EXPECT_EQ(window->mnuDeviceUsageBWCopies->text(), LanguageText(3, 764).replace("&", "&&"));
     EXPECT_EQ(window->asgCurrentScan.caption(0), "IP-Adresse");
-    EXPECT_EQ(window->asgLocalPrinterUsage.caption(8), "");
+    EXPECT_EQ(window->asgLocalPrinterUsage.caption(8), "Anschluss");  // the port column, shown
+    EXPECT_EQ(window->asgLocalPrinterUsage.caption(9), "");
     EXPECT_EQ(window->currentScanView->findNextButton()->text(), LanguageText(3, 843));
     EXPECT_EQ(window->currentScanView->columnWidth(ColumnIndex("idxDeviceDescription")), 240);
     EXPECT_EQ(window->currentScanView->findPreviousButton()->geometry(), QRect(295, 3, 150, 24));
@@ -133,6 +136,36 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     EXPECT_EQ(s.preparedFor, "Acme");
     EXPECT_TRUE(window->frmGetStuff->cbStuff->isHidden());
     EXPECT_FALSE(window->tmStartup->isActive());
+}
+
+// In every language the top panel's controls show their whole text and none
+// covers another, and the footer's match-case box shows its caption whole.
+TEST_F(StartedWindow, TopPanelAndFooterShowEveryTextWholeInEachLanguage)
+{
+    for (int language = 1; language <= 6; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+        writeSettings(QString("[Settings]\r\nLanguage=%1\r\n").arg(language).toUtf8());
+        start("Acme");
+        ASSERT_EQ(AppSettings().languageColumn, language);
+
+        QList<QWidget*> controls;
+        for (QWidget* w : window->Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                controls << w;
+        for (QWidget* w : controls) {
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+                EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            for (QWidget* other : controls)
+                if (other != w)
+                    EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                        << w->objectName().toStdString() << " covers " << other->objectName().toStdString();
+        }
+        QCheckBox* matchCase = window->currentScanView->matchCaseBox();
+        EXPECT_GE(matchCase->width(), matchCase->sizeHint().width());
+    }
 }
 
 TEST_F(StartedWindow, NoSettingsFileGivesEnglishAndTheSeededCopy)
@@ -296,13 +329,32 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
     services->onDialog = [](QDialog&) { return int(QDialog::Accepted); };
     window->mnuAboutClick();
     EXPECT_TRUE(window->frmAboutBox->Label4->text().startsWith(LanguageText(1, 32) + " "));
-    EXPECT_EQ(window->frmAboutBox->windowTitle(), LanguageText(1, 25));
+    EXPECT_EQ(LanguageText(1, 25), "&About");
+    EXPECT_EQ(window->frmAboutBox->windowTitle(), "About");  // no mnemonic mark in a title
 
+    QStringList boxes;
+    services->onDialog = [&](QDialog& d) {
+        if (auto* box = qobject_cast<MessageForm*>(&d))
+            boxes << box->messageLabel()->text();
+        return int(QDialog::Accepted);
+    };
     const int row = window->asgCurrentScan.addRow();
     window->gridDblClickCell(window->asgCurrentScan, row);
     window->asgCurrentScan.setCell(ColumnIndex("idxIP"), row, "10.1.2.3");
     window->gridDblClickCell(window->asgCurrentScan, row);
     EXPECT_EQ(services->opened, QStringList{"http://10.1.2.3"});
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // Without a browser, the double click and the help pages say so in a box.
+    services->browserStarts = false;
+    window->gridDblClickCell(window->asgCurrentScan, row);
+    window->mnuContentsClick();
+    const QStringList& opened = services->opened;
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened.last().endsWith("contents.html")) << opened.last().toStdString();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], LanguageText(1, 985) + "\nhttp://10.1.2.3");
+    EXPECT_EQ(boxes[1], LanguageText(1, 985) + "\n" + opened.last());
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)

@@ -234,10 +234,12 @@ TEST_F(PricingDialog, FileModeAppliesTheChosenFileAndReportsItsErrors)
 {
     const QString rules = writeFile(dir.filePath("rules.prc"), "HP,,0.05,0.01\nhp,laserjet,0.07,0.02\n");
     std::vector<FileDialogRequest> requests;
-    dialog->fileDialog = [&](const FileDialogRequest& request) {
+    FileDialogs files;
+    files.answer = [&](const FileDialogRequest& request) {
         requests.push_back(request);
         return FileDialogChoice{rules, 1};
     };
+    dialog->fileDialogs = &files;
     dialog->show();
     dialog->btnBrowse->click();
     ASSERT_EQ(requests.size(), 1u);

@@ -343,16 +343,9 @@ void TfrmPricing::ebFileNameBrowse()
         request.fileName = current.fileName();
     }
 
-    FileDialogChoice choice;
-    if (fileDialog) {
-        choice = fileDialog(request);
-    } else {
-        const std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, this));
-        // A name that does not exist yet may be chosen, for a file still to be made.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            choice.path = dialog->selectedFiles().first();
-    }
+    // An open dialog takes a typed name: a file still to be made may be chosen.
+    FileDialogs own;
+    const FileDialogChoice choice = (fileDialogs ? *fileDialogs : own).ask(request, this);
     if (!choice.cancelled())
         ebFileName->setText(QDir::toNativeSeparators(choice.path));
 }

@@ -61,8 +61,8 @@ public:
     QLocale priceLocale = QLocale::system();
     // Shows a dialog modally and returns its result; empty: exec().
     std::function<int(QDialog&)> runDialog;
-    // Answers the file dialog of ebFileName; empty: the real dialog.
-    std::function<FileDialogChoice(const FileDialogRequest&)> fileDialog;
+    // The program's file dialogs (the main window's), for ebFileName.
+    FileDialogs* fileDialogs = nullptr;
     // Shows an error; empty: a message box.
     std::function<void(const QString&)> errorBox;
 

@@ -40,9 +40,10 @@ FileDialogChoice RecordingServices::fileDialog(const FileDialogRequest& request,
     return answer;
 }
 
-void RecordingServices::openUrl(const QString& address)
+bool RecordingServices::openUrl(const QString& address)
 {
     opened << address;
+    return browserStarts;
 }
 
 void RecordingServices::prepareScan(TScanSettings& settings)

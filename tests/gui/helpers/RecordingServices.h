@@ -38,6 +38,8 @@ public:
     int askSaveSettings(const QString& question) override;
     int runDialog(QDialog& dialog) override;
     FileDialogChoice fileDialog(const FileDialogRequest& request, QWidget* parent) override;
-    void openUrl(const QString& address) override;
+    bool openUrl(const QString& address) override;
+    // Whether a browser starts for openUrl.
+    bool browserStarts = true;
     void prepareScan(TScanSettings& settings) override;
 };
