@@ -420,9 +420,9 @@ TEST_F(Reports, ReportsButtonAsksForTheScansThatAreMissing)
         return FileDialogChoice{};
     };
     window->btnReportsClick();
-    EXPECT_EQ(dialogs, QStringList{"QFileDialog"}) << "the current scan is asked for first";
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].title, "Load Previous Scan...");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].title, "Load Scan Results...") << "the current scan is asked for first";
+    EXPECT_EQ(requests[1].title, "Load Previous Scan...");
 
     dialogs.clear();
     requests.clear();
