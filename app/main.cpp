@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "RunSettings.h"
+#include "webedition/StoreStartup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,7 +11,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tarnwell Quillon"));
     AppSettings().applicationTitle = QStringLiteral("Tarnwell Quillon");
     InitRunSettingsFromCommandLine(AppSettings(), QCoreApplication::applicationFilePath(), app.arguments());
-    // The program folder is the current folder of the run.
+    // A copy of the program may take over the run (it also makes the program
+    // folder the current folder of the run).
+    if (RunStoreStartup(DefaultStoreStartup(AppSettings().executablePath, app.arguments())) ==
+        StoreStartResult::Terminate)
+        return 0;
     QDir::setCurrent(AppSettings().programFolder);
 
     TfrmMain window;

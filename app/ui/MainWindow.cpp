@@ -6,6 +6,7 @@
 #include "GridView.h"
 #include "RunSettings.h"
 #include "SmallDialogs.h"
+#include "WebEdition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +78,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    webEdition = new TWebEdition(*this);
     connectScanning();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };

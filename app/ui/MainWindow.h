@@ -30,6 +30,7 @@ class TfrmScanSaveLocation;
 class TfrmRange;
 class TfrmStatus;
 class TIPInfo;
+class TWebEdition;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
 // sequence and the settings commands. Commands of other parts of the program
@@ -168,6 +169,8 @@ public:
     TfrmAboutBox* frmAboutBox;
     TfrmGetStuff* frmGetStuff;
     TfrmScanSaveLocation* frmScanSaveLocation;
+    // The web edition's record, transfers and restrictions (its own start-up and close hooks).
+    TWebEdition* webEdition;
 
     // Event handlers.
     void tmStartupTimer();

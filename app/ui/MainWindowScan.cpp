@@ -13,6 +13,7 @@
 #include "ScanFileDialogs.h"
 #include "ScanSaves.h"
 #include "StatusWindow.h"
+#include "WebEdition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -344,11 +345,10 @@ void TfrmMain::scanEnded(bool finished)
             btnReports->setEnabled(true);
             mnuLocalPrinterScan->setEnabled(true);
         }
-        // The web edition uploads its printer list instead; that transfer is not wired here.
-        const Grid noPrinters(asgLocalPrinters.columnCount(), 0);
+        // The web edition sends the scan file and the printer list to its server.
         const ScanSaveResult saved =
-            SaveScanOutputs(asgCurrentScan, asgLocalPrinterUsage, s.webEdition ? noPrinters : asgLocalPrinters,
-                            s.scanSaveFolder, s.clientName, scanRangesAtStart_);
+            SaveScanOutputs(asgCurrentScan, asgLocalPrinterUsage, asgLocalPrinters, s.scanSaveFolder, s.clientName,
+                            scanRangesAtStart_, &QDateTime::currentDateTime, webEdition->scanUploads());
         if (!saved.result.ok)
             showError(saved.result.error);
     }
@@ -428,6 +428,6 @@ void TfrmMain::SaveScanResults()
     const QString path = ChosenFile(dialog);
     if (path.isEmpty())
         return;
-    if (const FileResult result = SaveCurrentScan(asgCurrentScan, path, scanRanges); !result.ok)
+    if (const FileResult result = webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges); !result.ok)
         showError(result.error);
 }
