@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t kBlock = BLOWFISH_BLOCK_SIZE;
+constexpr std::size_t kRecordKeyBytes = 16;
 static_assert(kBlock == std::tuple_size_v<RecordIv>);
 
 blowfish_ctx KeyFor(std::string_view password)
@@ -16,8 +17,8 @@ blowfish_ctx KeyFor(std::string_view password)
     sha256_ctx hash;
     sha256_init(&hash);
     sha256_update(&hash, password.size(), reinterpret_cast<const uint8_t*>(password.data()));
-    uint8_t key[SHA256_DIGEST_SIZE];
-    sha256_digest(&hash, sizeof key, key);
+    uint8_t key[kRecordKeyBytes];
+    sha256_digest(&hash, sizeof key, key);  // the first bytes of the digest
     blowfish_ctx ctx;
     // A weak key only lowers the cipher's margin; the key is fixed by the password.
     blowfish_set_key(&ctx, sizeof key, key);
