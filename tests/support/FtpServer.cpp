@@ -112,7 +112,7 @@ void FtpServer::start()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", port.c_str(), "-w", "-d",
+        execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-D", "-i", "127.0.0.1", "-p", port.c_str(), "-w", "-d",
               served_.c_str(), "-u", kUser, "-P", kPassword, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -33,7 +33,7 @@ public:
     // The bytes at `relativePath` below the root; empty when there is no file.
     std::string read(const std::string& relativePath) const;
     bool exists(const std::string& relativePath) const;
-    // The server's log so far (one line per command and transfer).
+    // The server's log so far: every command and reply, and one line per transfer.
     std::string log() const;
 
 private:
