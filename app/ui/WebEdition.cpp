@@ -103,12 +103,19 @@ FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const Q
                                               const QString& label)
 {
     const FtpAccount ftp = account();
-    const QString folder = FromRecord(record_->downloadFolder);
-    Log(QStringLiteral("Web edition: download %1 from /%2").arg(remoteName, folder));
+    // A name with folders in it (the Logo setting may have them) is looked for in those folders.
+    QString name = remoteName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString folder = FromRecord(record_->downloadFolder);
+    if (const qsizetype slash = name.lastIndexOf(QLatin1Char('/')); slash >= 0) {
+        folder += QLatin1Char('/') + name.left(slash);
+        name.remove(0, slash + 1);
+    }
+    Log(QStringLiteral("Web edition: download %1 from /%2").arg(name, folder));
     if (!label.isEmpty())
         frmUpdateStatus->showCentred(label);
     const FileResult result = RunTransfer(
-        [&](const FtpProgress& progress) { return FtpDownload(ftp, folder, remoteName, localFile, progress); },
+        [&](const FtpProgress& progress) { return FtpDownload(ftp, folder, name, localFile, progress); },
         label.isEmpty() ? nullptr : frmUpdateStatus);
     frmUpdateStatus->close();
     if (!result)

@@ -83,7 +83,7 @@ protected:
         ResetLanguageTableForTests();
         server = std::make_unique<FtpServer>();
         server->put("setup/VesperaLanguage.CSV", webLanguage.toStdString());
-        server->put("setup/logo.png", PngBytes().toStdString());
+        server->put("setup/pictures/logo.png", PngBytes().toStdString());
         server->makeFolder("results");
     }
     static void TearDownTestSuite() { server.reset(); }
@@ -94,7 +94,7 @@ protected:
         folder = dir.path() + "/";
         AppSettings() = RunSettings{};
         ResetLanguageTableForTests();
-        putSettings("[Settings]\r\nLanguage=3\r\nLogo=logo.png\r\nWaterMark=Replaced by the owner\r\n"
+        putSettings("[Settings]\r\nLanguage=3\r\nLogo=pictures/logo.png\r\nWaterMark=Replaced by the owner\r\n"
                     "Community=webcommunity\r\n");
     }
     void TearDown() override
@@ -189,8 +189,8 @@ TEST_F(WebEditionWindow, StartUpTakesItsFilesFromTheServerAndRestrictsTheWindow)
     EXPECT_EQ(ReadFile(files().settings).toStdString(), server->read("setup/VesperaPrintDeviceAnalyzer.ini"));
     EXPECT_EQ(s.languageFilePath, files().language);
     EXPECT_EQ(ReadFile(files().language), webLanguage);
-    EXPECT_EQ(ReadFile(files().logo).toStdString(), server->read("setup/logo.png"));
-    EXPECT_EQ(labels.shown, (QStringList{"Transferring VesperaPrintDeviceAnalyzer.ini", "Transferring logo.png"}));
+    EXPECT_EQ(ReadFile(files().logo).toStdString(), server->read("setup/pictures/logo.png"));
+    EXPECT_EQ(labels.shown, (QStringList{"Transferring VesperaPrintDeviceAnalyzer.ini", "Transferring pictures/logo.png"}));
     EXPECT_FALSE(transferWindow()->isVisible());
     EXPECT_FALSE(QFile::exists(folder + "TarnwellQuillon.INI"));
 
