@@ -56,7 +56,8 @@ bool TWebEdition::ReadRecordAndDownload()
     // The account is logged without its password.
     Log(QStringLiteral("Web edition: server %1, user %2").arg(FromRecord(record_->server), FromRecord(record_->user)));
     const QString settingsName = QString::fromLatin1(kWebSettingsFileName);
-    ThrowOnFailure(DownloadFromWebFolder(settingsName, files_.settings, QStringLiteral("Transferring ") + settingsName));
+    ThrowOnFailure(
+        DownloadFromWebFolder(settingsName, files_.settings, QStringLiteral("Transferring ") + settingsName));
     ThrowOnFailure(DownloadFromWebFolder(QString::fromLatin1(kWebLanguageFileName), files_.language, QString()));
     s.settingsFilePath = files_.settings;
     s.languageFilePath = files_.language;

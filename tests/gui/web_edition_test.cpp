@@ -190,7 +190,8 @@ TEST_F(WebEditionWindow, StartUpTakesItsFilesFromTheServerAndRestrictsTheWindow)
     EXPECT_EQ(s.languageFilePath, files().language);
     EXPECT_EQ(ReadFile(files().language), webLanguage);
     EXPECT_EQ(ReadFile(files().logo).toStdString(), server->read("setup/pictures/logo.png"));
-    EXPECT_EQ(labels.shown, (QStringList{"Transferring VesperaPrintDeviceAnalyzer.ini", "Transferring pictures/logo.png"}));
+    EXPECT_EQ(labels.shown,
+              (QStringList{"Transferring VesperaPrintDeviceAnalyzer.ini", "Transferring pictures/logo.png"}));
     EXPECT_FALSE(transferWindow()->isVisible());
     EXPECT_FALSE(QFile::exists(folder + "TarnwellQuillon.INI"));
 

@@ -81,7 +81,8 @@ TEST(WebEditionProgram, CopyWithARecordStartsAsTheWebEdition)
 
     // The debug log beside the copy names the account without its password.
     const QByteArray debugLog = ReadFile(dir.filePath("dezarari.txt"));
-    EXPECT_TRUE(debugLog.contains("Web edition: server " + QByteArray::fromStdString(server.address()) + ", user audit"))
+    const QByteArray account = "Web edition: server " + QByteArray::fromStdString(server.address()) + ", user audit";
+    EXPECT_TRUE(debugLog.contains(account))
         << debugLog.toStdString();
     EXPECT_FALSE(debugLog.contains(FtpServer::kPassword));
     // The web edition keeps no settings file beside the program.

@@ -125,7 +125,8 @@ FileResult FtpDownload(const FtpAccount& account, const QString& folder, const Q
 {
     const QString url = FtpFileUrl(account.server, folder, name);
     if (url.isEmpty())
-        return FileResult::failure(QStringLiteral("FTP download of %1 failed: the server address or the file name cannot be used").arg(name));
+        return FileResult::failure(
+            QStringLiteral("FTP download of %1 failed: the server address or the file name cannot be used").arg(name));
     Transfer transfer;
     transfer.progress = &progress;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -150,7 +151,8 @@ FileResult FtpUpload(const FtpAccount& account, const QString& folder, const QSt
 {
     const QString url = FtpFileUrl(account.server, folder, name);
     if (url.isEmpty())
-        return FileResult::failure(QStringLiteral("FTP upload of %1 failed: the server address or the file name cannot be used").arg(name));
+        return FileResult::failure(
+            QStringLiteral("FTP upload of %1 failed: the server address or the file name cannot be used").arg(name));
     QFile source(localPath);
     if (!source.open(QIODevice::ReadOnly))
         return FileResult::failure(QStringLiteral("Cannot read %1: %2").arg(localPath, source.errorString()));
