@@ -332,6 +332,13 @@ TEST_F(StoreStartupTest, ReadOnlyProgramIsMadeWritableOrRunsFromAPerUserCopy)
     // A copy that cannot be started: the program goes on where it is.
     startSucceeds = false;
     EXPECT_EQ(RunStoreStartup(startup), StoreStartResult::Run);
+
+    // The copy on a read-only medium as well does not start itself again.
+    startSucceeds = true;
+    started.clear();
+    startup.executablePath = target;
+    EXPECT_EQ(RunStoreStartup(startup), StoreStartResult::Run);
+    EXPECT_TRUE(started.isEmpty());
 }
 
 } // namespace

@@ -119,8 +119,10 @@ StoreStartResult RunStoreStartup(const StoreStartup& startup)
         if (CannotBeWritten(startup, exe.absoluteFilePath()) && !startup.copyRoot.isEmpty()) {
             const QString folder = QDir(startup.copyRoot).filePath(exe.fileName());
             const QString target = QDir(folder).filePath(exe.fileName());
-            // Without a copy the program goes on where it is, rather than not at all.
-            if ((QFileInfo::exists(target) || CopyProgramFolder(exe.absoluteFilePath(), folder)) &&
+            // Without a copy the program goes on where it is, rather than not at all;
+            // so does the copy itself, should its folder be read-only too.
+            const bool isTheCopy = QFileInfo(target).canonicalFilePath() == exe.canonicalFilePath();
+            if (!isTheCopy && (QFileInfo::exists(target) || CopyProgramFolder(exe.absoluteFilePath(), folder)) &&
                 startup.start(target, {}))
                 return StoreStartResult::Terminate;
         }
