@@ -4,7 +4,8 @@
 #include "MainWindow.h"
 #include "RunSettings.h"
 #include "ScanFiles.h"
-#include "TransferWindow.h"
+#include "TransferRunner.h"
+#include "UpdateStatusWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

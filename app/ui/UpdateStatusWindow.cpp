@@ -1,13 +1,11 @@
-#include "TransferWindow.h"
+#include "UpdateStatusWindow.h"
 
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 
 #include <limits>
-#include <thread>
 
 TfrmUpdateStatus::TfrmUpdateStatus(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -36,6 +34,11 @@ void TfrmUpdateStatus::showCentred(const QString& text)
     Label2->setText(text);
     AdvProgress1->setRange(0, 100);
     AdvProgress1->setValue(0);
+    showCentred();
+}
+
+void TfrmUpdateStatus::showCentred()
+{
     adjustSize();
     if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -49,23 +52,4 @@ void TfrmUpdateStatus::clFtpProgress(qint64 done, qint64 total)
     const int shift = total > std::numeric_limits<int>::max() ? 10 : 0;
     AdvProgress1->setMaximum(int(total >> shift));
     AdvProgress1->setValue(int(qBound<qint64>(0, done, total) >> shift));
-}
-
-FileResult RunTransfer(const std::function<FileResult(const FtpProgress&)>& transfer, TfrmUpdateStatus* window)
-{
-    QEventLoop loop;
-    FileResult result;
-    // Posted to the window: events for a window that is gone are dropped with it.
-    const FtpProgress progress = [window](qint64 done, qint64 total) {
-        if (window)
-            QMetaObject::invokeMethod(
-                window, [window, done, total] { window->clFtpProgress(done, total); }, Qt::QueuedConnection);
-    };
-    std::thread worker([&] {
-        result = transfer(progress);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    return result;
 }

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "FileResult.h"
-#include "net/FtpClient.h"
-
 #include <QWidget>
-
-#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -21,15 +16,9 @@ public:
     QLabel* Label2;  // what is transferred
     QProgressBar* AdvProgress1;
 
-    // Shows the window centred on the screen with `text` in Label2.
+    // Shows the window centred on the screen (with `text` in Label2 and the bar at 0).
+    void showCentred();
     void showCentred(const QString& text);
     // Progress of the transfer: the bar's maximum is the total, its position the bytes done.
     void clFtpProgress(qint64 done, qint64 total);
 };
-
-// Runs `transfer` on a thread of its own and returns its result. Until then
-// the caller's thread keeps its windows painted and its timers running (input
-// waits, as it would behind a blocking transfer); progress reaches `window`,
-// when there is one, on the window's thread.
-FileResult RunTransfer(const std::function<FileResult(const FtpProgress&)>& transfer,
-                       TfrmUpdateStatus* window = nullptr);
