@@ -24,7 +24,9 @@ QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setFileMode(save                     ? QFileDialog::AnyFile
+                        : request.multipleFiles ? QFileDialog::ExistingFiles
+                                                : QFileDialog::ExistingFile);
     dialog->setNameFilters(request.filters);
     dialog->setDefaultSuffix(request.filters.isEmpty() ? QStringLiteral("csv") : suffixOf(request.filters.first()));
     dialog->setDirectory(request.folder.isEmpty() ? QDir::currentPath() : request.folder);
@@ -51,7 +53,8 @@ FileDialogChoice ExecFileDialog(const FileDialogRequest& request, QWidget* paren
     QFileDialog* dialog = CreateFileDialog(request, parent);
     FileDialogChoice choice;
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        choice.path = dialog->selectedFiles().first();
+        choice.paths = dialog->selectedFiles();
+        choice.path = choice.paths.first();
         choice.fileType = static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter())) + 1;
         if (choice.fileType < 1)
             choice.fileType = 1;

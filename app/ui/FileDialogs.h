@@ -18,6 +18,8 @@ struct FileDialogRequest {
     QStringList filters;   // "Printer Information (*.csv)", ... (file type 1 first)
     // Picking another file type replaces the extension of the name typed so far.
     bool swapExtensionOnTypeChange = false;
+    // An open dialog in which several files may be chosen.
+    bool multipleFiles = false;
 };
 
 // The user's answer: the chosen path (empty when cancelled) and the file type
@@ -25,6 +27,7 @@ struct FileDialogRequest {
 struct FileDialogChoice {
     QString path;
     int fileType = 1;
+    QStringList paths;  // every chosen file, in the dialog's order (path is the first)
     bool cancelled() const { return path.isEmpty(); }
 };
 

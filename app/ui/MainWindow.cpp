@@ -74,11 +74,13 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     buildMenus();
     buildPopups();
     connectCommands();
+    connectLocalPrinters();
 
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
     webEdition = new TWebEdition(*this);
+    connectPricing();
     connectScanning();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };

@@ -3,6 +3,7 @@
 #include "FileDialogs.h"
 #include "FileResult.h"
 #include "Grid.h"
+#include "MessageBoxLogic.h"
 #include "ScanDriver.h"
 #include "ScanFiles.h"
 #include "ScanResults.h"
@@ -27,9 +28,11 @@ class QToolButton;
 class TfrmAboutBox;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
+class TfrmPricing;
 class TfrmRange;
 class TfrmStatus;
 class TIPInfo;
+struct LocalPrinterRow;
 class TWebEdition;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
@@ -56,6 +59,8 @@ public:
         // The application's default error box.
         std::function<void(const QString&)> errorBox;
         std::function<void(const QString&)> openUrl;
+        // A localized message box with an OK button (warnings and errors of commands).
+        std::function<void(const QString&, MsgType)> messageBox;
     } hooks;
 
     // Grids: the data store of every scan.
@@ -321,6 +326,34 @@ private:
     ScanRangeState scanRangesAtStart_;
     std::function<void()> scanFinished_;
     std::unique_ptr<TScanResults> scanSink_;
+    // Local printers: the printer search on hosts and the usage page ---------
+public:
+    void cbLocalPrintersClick();
+    // The scan's search of hosts that did not answer as printers; empty when
+    // the check box is cleared.
+    std::function<void(const QString&)> hostSearchForScan();
+    void LocalPrintUsageLoad();
+    void popLocalPrinterUsageSaveClick();
+    void SaveLocalPrinterUsage();
+    void popLocalPrinterUsageClearClick();
+    void ClearLocalPrinterUsage();
+
+private:
+    void connectLocalPrinters();
+    void addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows);
+    void showLocalizedBox(const QString& message, MsgType type);
+    bool localPrinterNoticeShown_ = false;
+
     // Declared last so that it goes first: its destructor waits for the worker.
     std::unique_ptr<TScanDriver> scanDriver_;
+
+    // Pricing ------------------------------------------------------------------
+public:
+    TfrmPricing* frmPricing = nullptr;
+    // Shows the pricing dialog; once it has closed, the comparison is computed
+    // again so that it takes the new prices.
+    void btnPricingClick();
+
+private:
+    void connectPricing();
 };

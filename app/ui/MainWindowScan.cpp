@@ -269,6 +269,7 @@ void TfrmMain::Scan(std::function<void()> finished)
     settings.steppingText = text(870);
     settings.queryingText = text(871);
     settings.searchingText = text(873);
+    settings.searchHost = hostSearchForScan();
     // The Windows printer search on hosts arrives with its own command; until
     // then the check box searches nothing.
 

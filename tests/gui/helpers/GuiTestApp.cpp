@@ -11,7 +11,9 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "gui_test";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless a platform is asked for (xvfb-run for a look at the windows).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* instance = new QApplication(argc, argv);
     return *instance;
 }

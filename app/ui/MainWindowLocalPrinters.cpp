@@ -1,0 +1,158 @@
+// Local printers: the printer search on hosts during a scan, and the usage
+// page's load, save and clear commands.
+#include "MainWindow.h"
+
+#include "GridBulkUpdate.h"
+#include "GridCsv.h"
+#include "Language.h"
+#include "MessageForm.h"
+#include "RunSettings.h"
+#include "net/LocalPrinterSearch.h"
+#include "usage/UsageFile.h"
+#include "usage/UsageRows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QString text(int number)
+{
+    return LanguageText(AppSettings().languageColumn, number);
+}
+
+const QString kUsageArchiveFilter = QStringLiteral("Ostrelle (*.ukt)");
+const QString kPreviousScanFilter = QStringLiteral("Previous Scan Results (*.csv)");
+
+// The busy cursor for as long as a command runs, also when it leaves early.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+void TfrmMain::connectLocalPrinters()
+{
+    connect(cbLocalPrinters, &QCheckBox::clicked, this, &TfrmMain::cbLocalPrintersClick);
+    connect(popLocalPrinterUsageLoad, &QAction::triggered, this, &TfrmMain::LocalPrintUsageLoad);
+    connect(popLocalPrinterUsageSave, &QAction::triggered, this, &TfrmMain::popLocalPrinterUsageSaveClick);
+    connect(popLocalPrinterUsageClear, &QAction::triggered, this, &TfrmMain::popLocalPrinterUsageClearClick);
+}
+
+void TfrmMain::showLocalizedBox(const QString& message, MsgType type)
+{
+    if (hooks.messageBox)
+        hooks.messageBox(message, type);
+    else
+        ShowLocalizedMessage(message, type, kOkOnly, 0, AppSettings().messageBoxLanguage);
+}
+
+// --- printer search on hosts ----------------------------------------------------
+
+void TfrmMain::cbLocalPrintersClick()
+{
+    if (!localPrinterNoticeShown_) {
+        localPrinterNoticeShown_ = true;
+        showLocalizedBox(text(910) + QStringLiteral("\r\r") + text(912), MsgType::Warning);
+    }
+    const bool on = cbLocalPrinters->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(lblAdminUser), static_cast<QWidget*>(ebUser),
+                       static_cast<QWidget*>(lblPassword), static_cast<QWidget*>(ebPassword)})
+        w->setEnabled(on);
+}
+
+std::function<void(const QString&)> TfrmMain::hostSearchForScan()
+{
+    if (!cbLocalPrinters->isChecked())
+        return {};
+    // The account is taken when the scan starts; the search runs on the scan's
+    // worker, and the rows it finds are added here, on the window's thread.
+    const HostCredentials account{ebUser->text(), ebPassword->text()};
+    QPointer<TfrmMain> window(this);
+    return [account, window](const QString& host) {
+        std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account);
+        if (rows.empty() || !window)
+            return;
+        QMetaObject::invokeMethod(
+            window.data(),
+            [window, rows = std::move(rows)] {
+                if (window)
+                    window->addLocalPrinterRows(rows);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TfrmMain::addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows)
+{
+    for (const LocalPrinterRow& printer : rows) {
+        const int row = asgLocalPrinters.addRow();
+        const QString cells[] = {printer.address, printer.computerName, printer.printerName, printer.description,
+                                 printer.driver,  printer.port,         printer.shareName};
+        for (int col = 0; col < 7; ++col)
+            asgLocalPrinters.setCell(col, row, cells[col]);
+    }
+}
+
+// --- usage page --------------------------------------------------------------------
+
+void TfrmMain::LocalPrintUsageLoad()
+{
+    FileDialogRequest request = loadRequest(QStringLiteral("dorv*.*"), 751);
+    request.fileName = QStringLiteral("dorv*.*");
+    request.filters = {kUsageArchiveFilter, kPreviousScanFilter};
+    request.multipleFiles = true;
+
+    BusyCursor busy;
+    const FileDialogChoice choice = openFileDialog(request);
+    for (const QString& path : choice.paths) {
+        const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path);
+        if (outcome.status == UsageFileOutcome::Status::BadPassword) {
+            showLocalizedBox(text(863) + QLatin1Char('\r') + text(864), MsgType::Error);
+        } else if (outcome.status == UsageFileOutcome::Status::Refused) {
+            showError(outcome.message);
+        } else if (outcome.status == UsageFileOutcome::Status::ListUnreadable) {
+            showError(outcome.message);
+            break;  // a list that cannot be opened ends the command
+        }
+    }
+    if (asgLocalPrinterUsage.hasDataRows()) {
+        mnuLocalPrinterUsage->setEnabled(true);
+        btnReports->setEnabled(true);
+    }
+    GridBulkUpdate quiet(asgLocalPrinterUsage);
+    RemoveEmptyUsageRows(asgLocalPrinterUsage);
+}
+
+void TfrmMain::popLocalPrinterUsageSaveClick() { SaveLocalPrinterUsage(); }
+
+void TfrmMain::SaveLocalPrinterUsage()
+{
+    FileDialogRequest request = saveRequest(QStringLiteral("_printer_usage.csv"), 837);
+    request.filters = {QStringLiteral("Printer Information (*.csv)")};
+    const FileDialogChoice choice = openFileDialog(request);
+    if (choice.cancelled())
+        return;
+    const FileResult result = SaveGridCsv(asgLocalPrinterUsage, choice.path);
+    if (!result)
+        showError(result.error);
+}
+
+void TfrmMain::popLocalPrinterUsageClearClick()
+{
+    ClearLocalPrinterUsage();
+    mnuLocalPrinterUsage->setEnabled(false);
+}
+
+void TfrmMain::ClearLocalPrinterUsage()
+{
+    if (asgLocalPrinterUsage.hasDataRows())
+        asgLocalPrinterUsage.clearToCaptionRow();
+}

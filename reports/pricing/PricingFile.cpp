@@ -1,0 +1,72 @@
+#include "PricingFile.h"
+
+#include "TextFiles.h"
+
+#include <utility>
+
+QString GetField(QStringView line, int index)
+{
+    QString result;
+    if (line.size() < 2 || index < 0)
+        return result;
+    int field = 0;
+    bool quoted = false;
+    for (const QChar ch : line) {
+        if (ch == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (ch == QLatin1Char(',') && !quoted) {
+            // Fields past the one asked for are never read.
+            if (++field > index)
+                break;
+        } else if (field == index) {
+            result += ch;
+        }
+    }
+    return result;
+}
+
+PriceRule PriceRuleFromLine(QStringView line, const QString& decimalSeparator)
+{
+    PriceRule rule;
+    rule.manufacturer = GetField(line, 0);
+    rule.model = GetField(line, 1);
+    rule.colourCost = GetField(line, 2).replace(QLatin1Char('.'), decimalSeparator);
+    rule.bwCost = GetField(line, 3).replace(QLatin1Char('.'), decimalSeparator);
+    return rule;
+}
+
+PricingLineReader::PricingLineReader(QIODevice& device, QString name)
+    : device_(device)
+    , name_(std::move(name))
+{
+}
+
+std::optional<QString> PricingLineReader::next()
+{
+    if (!status_ || device_.atEnd())
+        return std::nullopt;
+    // One byte more than a line may hold, and the LF: a line that fills the
+    // buffer without ending is too long, and the rest of it is never read.
+    QByteArray raw = device_.readLine(kMaxPricingLineBytes + 2);
+    ++lineNumber_;
+    if (raw.isEmpty() && !device_.atEnd()) {
+        status_ = FileResult::failure(
+            QStringLiteral("Cannot read %1: %2").arg(name_, device_.errorString()));
+        return std::nullopt;
+    }
+    raw = StripLineEnd(std::move(raw));
+    if (raw.size() > kMaxPricingLineBytes) {
+        status_ = FileResult::failure(
+            QStringLiteral("%1 is not a pricing file: line %2 is longer than %3 KB.")
+                .arg(name_)
+                .arg(lineNumber_)
+                .arg(kMaxPricingLineBytes / 1024));
+        return std::nullopt;
+    }
+    if (raw.contains('\0')) {
+        status_ = FileResult::failure(
+            QStringLiteral("%1 is not a pricing file: line %2 holds binary data.").arg(name_).arg(lineNumber_));
+        return std::nullopt;
+    }
+    return DecodeFileText(raw);
+}

@@ -1,0 +1,143 @@
+// The printer search on hosts against a real Samba host on 127.0.0.1: the
+// administrative share, the remote registry, and the rules for which
+// printers count.
+#include "SambaHost.h"
+
+#include "net/HostCredentials.h"
+#include "net/HostReachability.h"
+#include "net/LocalPrinterSearch.h"
+#include "net/RegistryListing.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPrinterKey = kPrintersKey + QStringLiteral("\\");
+
+class LocalPrinterSearch : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        host = new SambaHost({QStringLiteral("OfficeJet"), QStringLiteral("Nameless"), QStringLiteral("Remote"),
+                              QStringLiteral("PDF Writer"), QStringLiteral("Laser")});
+        ASSERT_TRUE(host->running()) << host->error().toStdString();
+        const auto set = [](const char* printer, const char* name, const QString& value) {
+            ASSERT_TRUE(host->setValue(kPrinterKey + QLatin1String(printer), QLatin1String(name), value))
+                << host->error().toStdString();
+        };
+        const QString computerNameKey = QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName");
+        ASSERT_TRUE(host->createKey(computerNameKey)) << host->error().toStdString();
+        ASSERT_TRUE(host->setValue(computerNameKey,
+                                   QStringLiteral("ComputerName"), QStringLiteral("PC-ACCOUNTS")));
+        set("OfficeJet", "Description", QStringLiteral("Front desk"));
+        set("OfficeJet", "Printer Driver", QStringLiteral("HP Universal Printing PCL 6"));
+        set("OfficeJet", "Port", QStringLiteral("IP_192.0.2.10"));
+        set("Nameless", "Name", QString());
+        set("Remote", "Port", QStringLiteral("\\\\SERVER\\queue"));
+        set("PDF Writer", "Port", QStringLiteral("Adobe pdf Port"));
+        set("Laser", "Port", QStringLiteral("USB001"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete host;
+        host = nullptr;
+    }
+
+    static HostCredentials admin() { return {QString::fromLatin1(SambaHost::kUser), QString::fromLatin1(SambaHost::kPassword)}; }
+
+    static SambaHost* host;
+};
+SambaHost* LocalPrinterSearch::host = nullptr;
+
+TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
+{
+    const std::vector<LocalPrinterRow> rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin());
+    // Nameless, Remote (a queue on another computer) and PDF Writer are left out.
+    ASSERT_EQ(rows.size(), 2u);
+    const LocalPrinterRow* office = nullptr;
+    const LocalPrinterRow* laser = nullptr;
+    for (const LocalPrinterRow& row : rows)
+        (row.printerName == QStringLiteral("OfficeJet") ? office : laser) = &row;
+    ASSERT_TRUE(office && laser);
+    EXPECT_EQ(laser->printerName, QStringLiteral("Laser"));
+    EXPECT_EQ(office->address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(office->computerName, QStringLiteral("PC-ACCOUNTS"));
+    EXPECT_EQ(office->description, QStringLiteral("Front desk"));
+    EXPECT_EQ(office->driver, QStringLiteral("HP Universal Printing PCL 6"));
+    EXPECT_EQ(office->port, QStringLiteral("IP_192.0.2.10"));
+    EXPECT_EQ(office->shareName, QStringLiteral("OfficeJet"));
+    EXPECT_EQ(laser->port, QStringLiteral("USB001"));
+}
+
+TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
+{
+    const HostCredentials withDomain{QStringLiteral("WORKGROUP\\root"), QString::fromLatin1(SambaHost::kPassword)};
+    EXPECT_EQ(withDomain.domain(), QStringLiteral("WORKGROUP"));
+    EXPECT_EQ(withDomain.accountName(), QStringLiteral("root"));
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).size(), 2u);
+}
+
+TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
+{
+    struct Case {
+        const char* name;
+        QString host;
+        HostCredentials credentials;
+    };
+    const Case cases[] = {
+        {"wrong password", QStringLiteral("127.0.0.1"), {QStringLiteral("root"), QStringLiteral("wrong")}},
+        {"unknown account", QStringLiteral("127.0.0.1"), {QStringLiteral("nobody-here"), QStringLiteral("x")}},
+        {"no SMB service", QStringLiteral("127.0.0.77"), admin()},
+        {"not an address", QStringLiteral("not-an-address"), admin()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_TRUE(GetLocalPrinters(c.host, c.credentials).empty());
+        EXPECT_LT(timer.elapsed(), 10000);  // a guard against hanging, not a speed target
+    }
+    // The host is still searched normally afterwards.
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).size(), 2u);
+}
+
+TEST(LocalPrinterRules, WhichPrintersCount)
+{
+    struct Case {
+        const char* name;
+        const char* port;
+        bool own;
+    };
+    const Case cases[] = {
+        {"Laser", "USB001", true},       {"", "USB001", false},          {"Shared", "\\\\PC02\\Laser", false},
+        {"Writer", "PDF:", false},       {"Writer", "my pdf port", false}, {"Odd", "\\single", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsOwnPrinter(QString::fromLatin1(c.name), QString::fromLatin1(c.port)), c.own) << c.name << " " << c.port;
+}
+
+TEST(RegistryListingParse, ReadsKeysAndStringValuesOnly)
+{
+    const QByteArray output = "Keyname   = OfficeJet\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"
+                              "Valuename  = Attributes\nType       = REG_DWORD\nValue      = 4168\n\n"
+                              "Valuename  = Printer Driver\r\nType       = REG_SZ\r\nValue      = \"HP \"Universal\"\"\r\n\r\n"
+                              "Valuename  = Security\nType       = REG_BINARY\nValue      = 176 bytes\n\n"
+                              "Keyname   = Second = Key\n"
+                              "garbage without assignment\nValue = \"orphan\"\n";
+    const RegistryListing listing = ParseRegistryListing(output);
+    EXPECT_EQ(listing.subKeys, (QStringList{"OfficeJet", "Second = Key"}));
+    EXPECT_EQ(listing.value(QStringLiteral("printer driver")), QStringLiteral("HP \"Universal\""));
+    EXPECT_EQ(listing.value(QStringLiteral("Attributes")), QString());
+    EXPECT_EQ(listing.value(QStringLiteral("Security")), QString());
+    EXPECT_EQ(listing.values.size(), 1u);
+}
+
+TEST(HostReachabilityTest, AnswersOnlyWhereSomethingListens)
+{
+    EXPECT_FALSE(HostAnswers(QStringLiteral("127.0.0.78"), kSmbPort, 1000));
+    EXPECT_FALSE(HostAnswers(QStringLiteral("300.1.1.1"), kSmbPort, 1000));
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The local-printer commands of the main window, offscreen: the search check
+// box, a scan that searches a Samba host on loopback, and the usage page's
+// load, save and clear.
+#include "helpers/GuiTestApp.h"
+
+#include "ColumnIndex.h"
+#include "Language.h"
+#include "MainWindow.h"
+#include "RunSettings.h"
+#include "SambaHost.h"
+#include "usage/UsageArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+class LocalPrintersWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guitest::app();
+        ASSERT_TRUE(dir.isValid());
+        AppSettings() = RunSettings{};
+        ResetLanguageTableForTests();
+        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+        BuildColumnIndexTable();
+        AppSettings().defaultTimeOut = 300;
+        AppSettings().scanSaveFolder = dir.path();
+        window = std::make_unique<TfrmMain>(false);
+        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        window->hooks.messageBox = [this](const QString& m, MsgType type) { boxes << qMakePair(m, type); };
+        window->showScanNotice = [](const QString&) {};
+        window->show();
+    }
+    void TearDown() override
+    {
+        window->close();
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+    }
+
+    QString makeArchive(const QString& name, const QByteArray& log, const char* password = kUsageArchivePassword)
+    {
+        QTemporaryDir work;
+        QFile f(work.filePath(QStringLiteral("log")));
+        f.open(QIODevice::WriteOnly);
+        f.write(log);
+        f.close();
+        QProcess zip;
+        zip.setWorkingDirectory(work.path());
+        zip.start(QStringLiteral("zip"), {"-q", "-P", QString::fromLatin1(password), dir.filePath(name), "log"});
+        zip.waitForFinished(60000);
+        return dir.filePath(name);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    // The next file dialog answers with these files.
+    void chooseFiles(const QStringList& paths)
+    {
+        window->fileDialog = [this, paths](const FileDialogRequest& request) {
+            requests << request;
+            FileDialogChoice choice;
+            choice.paths = paths;
+            choice.path = paths.value(0);
+            return choice;
+        };
+    }
+
+    QStringList column(const Grid& grid, int col) const
+    {
+        QStringList cells;
+        for (int row = 1; row < grid.rowCount(); ++row)
+            cells << grid.cell(col, row);
+        return cells;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmMain> window;
+    QStringList errors;
+    QList<QPair<QString, MsgType>> boxes;
+    QList<FileDialogRequest> requests;
+};
+
+TEST_F(LocalPrintersWindow, CheckBoxWarnsOnceAndEnablesTheAccountBoxes)
+{
+    EXPECT_FALSE(window->ebUser->isEnabled());
+    window->cbLocalPrinters->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].first, LanguageText(1, 910) + "\r\r" + LanguageText(1, 912));
+    EXPECT_EQ(boxes[0].second, MsgType::Warning);
+    EXPECT_TRUE(window->ebUser->isEnabled());
+    EXPECT_TRUE(window->ebPassword->isEnabled());
+    EXPECT_TRUE(window->lblAdminUser->isEnabled());
+
+    window->cbLocalPrinters->click();
+    window->cbLocalPrinters->click();
+    EXPECT_EQ(boxes.size(), 1);  // once per run
+    EXPECT_TRUE(window->ebUser->isEnabled());
+    window->cbLocalPrinters->click();
+    EXPECT_FALSE(window->ebUser->isEnabled());
+    EXPECT_FALSE(window->hostSearchForScan());  // cleared: no host is searched
+}
+
+TEST_F(LocalPrintersWindow, ScanWithTheBoxTickedListsTheHostsPrinters)
+{
+    SambaHost host({QStringLiteral("OfficeJet"), QStringLiteral("Laser")});
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+
+    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1")});
+    window->SetAdvancedScan();
+    window->cbLocalPrinters->click();
+    window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
+    window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
+
+    window->btnScan->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (window->scanRunning() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(window->scanRunning());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+    const Grid& grid = window->asgLocalPrinters;
+    QStringList names = column(grid, 2);
+    names.removeAll(QString());  // the scan leaves an empty first row
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Laser", "OfficeJet"}));
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (!grid.cell(2, row).isEmpty()) {
+            EXPECT_EQ(grid.cell(0, row), "127.0.0.1");
+            EXPECT_EQ(grid.cell(6, row), grid.cell(2, row));  // share name
+        }
+}
+
+TEST_F(LocalPrintersWindow, LoadReadsEveryChosenFileInOrder)
+{
+    const QString first = makeArchive("first.ukt", "\\\\PC01,P1,ann,a.doc,01/03/2012,10:00:00,3,100\r\n");
+    const QString wrong = makeArchive("wrong.ukt", "\\\\PC09,P9,x,x.doc,01/03/2012,10:00:00,9,900\r\n", "other");
+    const QString list = writeFile("list.csv", "Computer,Printer\n\\\\PC02,P2,bob,b.doc,02/03/2012,11:00:00,4,200,LPT1\n\n");
+    const QString second = makeArchive("second.UKT", "\\\\PC03,P3,cy,c.doc,03/03/2012,12:00:00,5,300\n");
+    EXPECT_FALSE(window->mnuLocalPrinterUsage->isEnabled());
+
+    chooseFiles({first, wrong, list, second});
+    window->popLocalPrinterUsageLoad->trigger();
+
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].multipleFiles);
+    EXPECT_EQ(requests[0].filters, (QStringList{"Ostrelle (*.ukt)", "Previous Scan Results (*.csv)"}));
+    EXPECT_EQ(requests[0].title, LanguageText(1, 751));
+    ASSERT_EQ(boxes.size(), 1);  // the archive with the other password
+    EXPECT_EQ(boxes[0].first, LanguageText(1, 863) + "\r" + LanguageText(1, 864));
+    EXPECT_EQ(boxes[0].second, MsgType::Error);
+    const Grid& usage = window->asgLocalPrinterUsage;
+    EXPECT_EQ(column(usage, 0), (QStringList{"\\\\PC01", "\\\\PC02", "\\\\PC03"}));  // the empty list line is gone
+    EXPECT_EQ(usage.cell(8, 2), "LPT1");
+    EXPECT_TRUE(window->mnuLocalPrinterUsage->isEnabled());
+    EXPECT_TRUE(window->btnReports->isEnabled());
+
+    // Save As writes the grid as a list; Clear empties it and disables the report entry.
+    const QString saved = dir.filePath("saved_usage.csv");
+    chooseFiles({saved});
+    window->popLocalPrinterUsageSave->trigger();
+    EXPECT_EQ(requests.last().title, LanguageText(1, 837));
+    EXPECT_TRUE(requests.last().fileName.endsWith("_printer_usage.csv"));
+    window->popLocalPrinterUsageClear->trigger();
+    EXPECT_EQ(usage.rowCount(), 1);
+    EXPECT_FALSE(window->mnuLocalPrinterUsage->isEnabled());
+
+    chooseFiles({saved});
+    window->popLocalPrinterUsageLoad->trigger();
+    EXPECT_EQ(column(usage, 0), (QStringList{"\\\\PC01", "\\\\PC02", "\\\\PC03"}));
+    EXPECT_EQ(usage.rowCells(2).mid(0, 9),
+              (QStringList{"\\\\PC02", "P2", "bob", "b.doc", "02/03/2012", "11:00:00", "4", "200", "LPT1"}));
+}
+
+TEST_F(LocalPrintersWindow, UnreadableListEndsTheLoad)
+{
+    const QString archive = makeArchive("later.ukt", "\\\\PC05,P5,x,x.doc,01/03/2012,10:00:00,1,1\n");
+    chooseFiles({dir.filePath("absent.csv"), archive});
+    window->popLocalPrinterUsageLoad->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("absent.csv"));
+    EXPECT_EQ(window->asgLocalPrinterUsage.rowCount(), 1);  // the later archive was not read
+    EXPECT_FALSE(window->mnuLocalPrinterUsage->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "SambaHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every Samba process of one host names its configuration file on its command
+// line; the RPC helpers outlive smbd, so they are found this way.
+QList<pid_t> ProcessesNaming(const QString& text)
+{
+    QList<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = entry.toInt(&ok);
+        if (!ok || pid == getpid())
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(text.toUtf8()))
+            pids.append(pid);
+    }
+    return pids;
+}
+
+}  // namespace
+
+SambaHost::SambaHost(const QStringList& printers)
+{
+    const QString d = dir_.path();
+    for (const char* sub : {"private", "lock", "state", "cache", "pid", "ncalrpc", "log", "c", "spool"})
+        QDir(d).mkpath(QString::fromLatin1(sub));
+    ::chmod(QFile::encodeName(d + QStringLiteral("/spool")).constData(), 01777);
+
+    QString conf = QStringLiteral(
+                       "[global]\n workgroup = WORKGROUP\n netbios name = TESTHOST\n server role = standalone server\n"
+                       " interfaces = 127.0.0.1/8\n bind interfaces only = yes\n smb ports = 445\n"
+                       " private dir = D/private\n lock directory = D/lock\n state directory = D/state\n"
+                       " cache directory = D/cache\n pid directory = D/pid\n ncalrpc dir = D/ncalrpc\n"
+                       " log file = D/log/%m.log\n passdb backend = tdbsam\n rpc start on demand helpers = no\n"
+                       " disable spoolss = no\n load printers = no\n printing = bsd\n printcap name = /dev/null\n"
+                       "[c$]\n path = D/c\n read only = no\n")
+                       .replace(QStringLiteral("D/"), d + QLatin1Char('/'));
+    for (const QString& printer : printers)
+        conf += QStringLiteral("[%1]\n path = %2/spool\n printable = yes\n").arg(printer, d);
+    conf_ = d + QStringLiteral("/smb.conf");
+    authFile_ = d + QStringLiteral("/auth");
+    {
+        QFile f(conf_);
+        f.open(QIODevice::WriteOnly);
+        f.write(conf.toUtf8());
+        QFile a(authFile_);
+        a.open(QIODevice::WriteOnly);
+        a.write(QStringLiteral("username = %1\npassword = %2\n").arg(kUser, kPassword).toUtf8());
+        a.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    const QByteArray passwords = QByteArray(kPassword) + '\n' + kPassword + '\n';
+    if (!run(QStringLiteral("smbpasswd"), {"-c", conf_, "-a", "-s", kUser}, passwords) ||
+        !run(QStringLiteral("smbd"), {"-s", conf_, "-D"}) ||
+        !run(QStringLiteral("/usr/libexec/samba/samba-dcerpcd"), {"-s", conf_, "--libexec-rpcds", "-D"}))
+        return;
+
+    // Wait until the registry answers; touching each printer over the spooler
+    // makes its registry key appear.
+    for (int attempt = 0; attempt < 50 && !running_; ++attempt) {
+        QThread::msleep(200);
+        running_ = run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "enumerate",
+                                               "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print",
+                                               "-S", kAddress, "-A", authFile_});
+    }
+    for (const QString& printer : printers)
+        running_ = running_ && run(QStringLiteral("rpcclient"),
+                                   {"-s", conf_, kAddress, "-A", authFile_, "-c",
+                                    QStringLiteral("setprinter \"%1\" \"%1 comment\"").arg(printer)});
+}
+
+SambaHost::~SambaHost() { stopAll(); }
+
+bool SambaHost::createKey(const QString& key)
+{
+    return run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "createkey", QStringLiteral("HKLM\\") + key,
+                                       "-S", kAddress, "-A", authFile_});
+}
+
+bool SambaHost::setValue(const QString& key, const QString& name, const QString& value)
+{
+    return run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "setvalue", QStringLiteral("HKLM\\") + key,
+                                       name, "sz", value, "-S", kAddress, "-A", authFile_});
+}
+
+bool SambaHost::run(const QString& program, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000)) {
+        error_ = program + QStringLiteral(" did not start");
+        return false;
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        error_ = program + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+        return false;
+    }
+    return true;
+}
+
+void SambaHost::stopAll()
+{
+    for (int round = 0; round < 20; ++round) {
+        const QList<pid_t> pids = ProcessesNaming(conf_);
+        if (pids.isEmpty())
+            return;
+        for (pid_t pid : pids)
+            ::kill(pid, round < 10 ? SIGTERM : SIGKILL);
+        QThread::msleep(100);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A Windows-style host on 127.0.0.1: Samba's smbd with the administrative
+// share "c$" and the winreg pipe, and printer shares whose registry keys the
+// test can edit. Everything lives in a private folder; the destructor stops
+// every Samba process started for it.
+class SambaHost {
+public:
+    static constexpr const char* kAddress = "127.0.0.1";
+    static constexpr const char* kUser = "root";
+    static constexpr const char* kPassword = "Secret1";
+
+    // `printers`: names of printable shares to publish.
+    explicit SambaHost(const QStringList& printers);
+    ~SambaHost();
+    SambaHost(const SambaHost&) = delete;
+    SambaHost& operator=(const SambaHost&) = delete;
+
+    bool running() const { return running_; }
+    const QString& error() const { return error_; }
+
+    // Creates a key under HKLM on the running host.
+    bool createKey(const QString& key);
+    // Writes a string value of a key under HKLM on the running host.
+    bool setValue(const QString& key, const QString& name, const QString& value);
+
+private:
+    bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+    void stopAll();
+
+    QTemporaryDir dir_;
+    QString conf_;
+    QString authFile_;
+    bool running_ = false;
+    QString error_;
+};
