@@ -82,6 +82,7 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     webEdition = new TWebEdition(*this);
     connectPricing();
     connectScanning();
+    connectExports();
     rangeState = &scanRanges;
     runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };
 

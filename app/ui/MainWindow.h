@@ -279,6 +279,19 @@ private:
     int shownPage_ = 0;
     bool pageGuardBypassed_ = false;
 
+    // Export files ------------------------------------------------------------
+public:
+    // Types offered by the current scan's Save As, in order.
+    QList<SaveFileType> scanSaveTypes;
+    FileResult CreateDocuAuditFile(const QString& path);
+    FileResult CreateXOPAFile(const QString& path);
+    FileResult CreateCompassFile(const QString& path);
+    FileResult CreateAssetDBFile(const QString& path);
+    FileResult CreateCSTFile(const QString& path);
+
+private:
+    void connectExports();
+
     // Scanning ---------------------------------------------------------------
 public:
     // The process-wide range state: quick range, the range dialog's list, the

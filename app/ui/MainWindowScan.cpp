@@ -9,6 +9,7 @@
 #include "MessageForm.h"
 #include "RangeDialog.h"
 #include "RunSettings.h"
+#include "SaveFileTypes.h"
 #include "ScanDate.h"
 #include "ScanFileDialogs.h"
 #include "ScanSaves.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -421,14 +423,20 @@ void TfrmMain::SaveScanResults()
     const RunSettings& s = AppSettings();
     QFileDialog dialog(this);
     const QString proposed = s.clientName + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss"));
-    // The AssetDB and CST types of this dialog come with their writers.
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, text(834), s.clientFolder, kScanFileFilter, proposed,
-                    QStringLiteral("csv"));
+    QStringList filters;
+    for (const SaveFileType& type : scanSaveTypes)
+        filters << type.filter << QLatin1Char('*') + FilterExtension(type.filter);
+    SetUpFileDialog(dialog, QFileDialog::AcceptSave, text(834), s.clientFolder, filters.join(QLatin1Char('|')),
+                    proposed, QString());
     if (runDialog(dialog) != QDialog::Accepted)
         return;
-    const QString path = ChosenFile(dialog);
-    if (path.isEmpty())
+    QString path = ChosenFile(dialog);
+    const int type = ChosenFileType(dialog) - 1;
+    if (path.isEmpty() || type < 0 || type >= scanSaveTypes.size())
         return;
-    if (const FileResult result = webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges); !result.ok)
+    // A name typed without an extension takes the chosen type's.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += FilterExtension(scanSaveTypes[type].filter);
+    if (const FileResult result = scanSaveTypes[type].write(path); !result.ok)
         showError(result.error);
 }

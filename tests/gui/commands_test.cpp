@@ -369,7 +369,8 @@ TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
     EXPECT_TRUE(save.fileName.startsWith("Acme_2")) << save.fileName.toStdString();
     EXPECT_TRUE(save.fileName.endsWith("_comparison.csv")) << save.fileName.toStdString();
     EXPECT_EQ(save.fileName.size(), QString("Acme_20261210_134502_comparison.csv").size());
-    EXPECT_EQ(save.filters, QStringList{"Printer Information (*.csv)"});
+    EXPECT_EQ(save.filters, QStringList({"Printer Information (*.csv)", "DocuAudit Excel File (*.xls)",
+                                         "Compass Format CSV (*.csv)", "Xerox XOPA File (*.csv)"}));
     EXPECT_TRUE(save.swapExtensionOnTypeChange);
     ASSERT_TRUE(QFile::exists(path));
 

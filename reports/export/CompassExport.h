@@ -1,0 +1,24 @@
+#pragma once
+
+#include "FileResult.h"
+#include "Grid.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// The Compass file: for every device of the current scan, two readings
+// (previous and current scan, with daily-rate averages) when it pairs with a
+// device of the previous scan, else one reading (25 columns, keys idxCompass...).
+
+// The export grid, or a conversion error naming the row when a paired row's
+// total pages are no whole number.
+std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
+                                     const QDateTime& previousScanDate, const QLocale& locale, FileResult& result);
+
+// Writes nothing when the grid cannot be built.
+FileResult CreateCompassFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
+                             const QDateTime& previousScanDate, const QString& path,
+                             const QLocale& locale = QLocale::system());

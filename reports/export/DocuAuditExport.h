@@ -1,0 +1,16 @@
+#pragma once
+
+#include "FileResult.h"
+#include "Grid.h"
+
+#include <QString>
+
+// The DocuAudit workbook: one row per pair of the same device in the current
+// and the previous scan, with its identity and its mono and colour meter
+// readings at both scans (19 columns, keys idxDocuAudit...).
+
+// Fills `out` (reset first: captions, then one row per pair, at least one row).
+void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out);
+
+// Builds the grid into `out` and writes it as a workbook to `path`.
+FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path);

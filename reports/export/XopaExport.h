@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FileResult.h"
+#include "Grid.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The XOPA file: one row per pair of the same device in the current and the
+// previous scan, with its identity and its page volumes normalised to 30
+// days (12 columns, keys idxXOPA...).
+
+// Fills `out` (reset first). Volumes are empty for a counter that is no
+// whole number and for scans less than a day apart.
+void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
+                   const QDateTime& previousScanDate, Grid& out);
+
+// Builds the grid into `out` and writes it with the grid CSV writer.
+FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
+                          const QDateTime& previousScanDate, Grid& out, const QString& path);

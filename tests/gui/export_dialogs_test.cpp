@@ -1,0 +1,156 @@
+// The save dialogs of the current scan and the comparison offer every export
+// and write the chosen one; a failed export is an error and leaves no file.
+#include "helpers/GuiTestApp.h"
+
+#include "ColumnIndex.h"
+#include "FileDialogs.h"
+#include "Language.h"
+#include "MainWindow.h"
+#include "RunSettings.h"
+#include "ScanDate.h"
+#include "Workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+int col(const char* key) { return ColumnIndex(QLatin1String(key)); }
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ExportDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        guitest::app();
+        BuildColumnIndexTable();
+    }
+
+    void SetUp() override
+    {
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+        RunSettings& s = AppSettings();
+        s.clientName = "Acme";
+        s.clientFolder = dir.path();
+        s.programFolder = QStringLiteral(QUILLON_SOURCE_DIR "/resources/");
+        s.previousScanDate = QDateTime(QDate(2026, 10, 1), QTime(9, 0));
+        s.currentScanDate = s.previousScanDate.addDays(10);
+
+        window = std::make_unique<TfrmMain>(false);
+        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        for (Grid* grid : {&window->asgCurrentScan, &window->asgPreviousScan}) {
+            const int row = grid->addRow();
+            grid->setCell(col("idxIP"), row, "10.0.0.1");
+            grid->setCell(col("idxSerialNumber"), row, "SN1");
+            grid->setCell(col("idxMACAddress"), row, "00 11 22 33 44 55");
+            grid->setCell(col("idxDeviceTotal"), row, grid == &window->asgCurrentScan ? "2000" : "1000");
+            for (const char* key : {"idxLargeBW", "idxLargeColour", "idxMonoTotal", "idxColourTotal"})
+                grid->setCell(col(key), row, "0");
+            grid->setCell(col("idxScanTime"), row, ScanTimeText(s.currentScanDate));
+        }
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+    }
+
+    // Answers the current scan's Save As with a file name and a file type.
+    void answerScanSave(const QString& name, int fileType)
+    {
+        window->hooks.runDialog = [this, name, fileType](QDialog& d) {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            if (!files)
+                return int(QDialog::Rejected);
+            scanFilters = files->nameFilters();
+            files->selectNameFilter(scanFilters.value(fileType - 1));
+            files->selectFile(dir.filePath(name));
+            return int(QDialog::Accepted);
+        };
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmMain> window;
+    QStringList errors;
+    QStringList scanFilters;
+};
+
+TEST_F(ExportDialogs, ComparisonSaveOffersAndWritesEachExport)
+{
+    QList<FileDialogRequest> requests;
+    int fileType = 0;
+    QString path;
+    window->fileDialog = [&](const FileDialogRequest& request) {
+        requests << request;
+        return FileDialogChoice{path, fileType, {path}};
+    };
+    const struct {
+        int type;
+        const char* name;
+        QByteArray starts;
+    } cases[] = {
+        {2, "audit.xls", QByteArray::fromHex("D0CF11E0A1B11AE1")},
+        {3, "compass.csv", "Date,Account Name,"},
+        {4, "xopa.csv", "Description,Make,Model,Total Volume,"},
+    };
+    for (const auto& c : cases) {
+        fileType = c.type;
+        path = dir.filePath(c.name);
+        window->popComparisonSaveAs->trigger();
+        EXPECT_TRUE(contents(path).startsWith(c.starts)) << c.name;
+    }
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().filters,
+              QStringList({"Printer Information (*.csv)", "DocuAudit Excel File (*.xls)", "Compass Format CSV (*.csv)",
+                           "Xerox XOPA File (*.csv)"}));
+    EXPECT_TRUE(contents(dir.filePath("compass.csv")).contains(",3131,9090,36865"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(ExportDialogs, ScanSaveOffersAssetDbAndCst)
+{
+    answerScanSave("assets", 2);
+    window->popScanSaveAs->trigger();
+    EXPECT_EQ(scanFilters, QStringList({"Printer Information (*.csv)", "AssetDB Format CSV (*.csv)",
+                                        "Samsung CST Format (*.xls)"}));
+    EXPECT_TRUE(contents(dir.filePath("assets.csv")).startsWith("IP Address,Serial No,"));
+
+    answerScanSave("cst", 3);
+    window->popScanSaveAs->trigger();
+    const QByteArray bytes = contents(dir.filePath("cst.xls"));
+    std::string error;
+    const auto wb = workbook::Workbook::read(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                             std::size_t(bytes.size()), error);
+    ASSERT_TRUE(wb) << error;
+    EXPECT_EQ(wb->cell(3, 2)->text, "Acme");
+    EXPECT_EQ(wb->cell(3, 24)->numberFormat, "YYYY-MM-DD");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+TEST_F(ExportDialogs, CstWithoutItsTemplateIsAnErrorAndWritesNothing)
+{
+    AppSettings().programFolder = dir.path() + "/";
+    answerScanSave("cst.xls", 3);
+    window->popScanSaveAs->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("CST_1st_Assessment_Data_revised.xls")) << errors.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("cst.xls")));
+}
+
+} // namespace
