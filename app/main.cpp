@@ -16,6 +16,9 @@ int main(int argc, char* argv[])
     if (RunStoreStartup(DefaultStoreStartup(AppSettings().executablePath, app.arguments())) ==
         StoreStartResult::Terminate)
         return 0;
+    // What the program writes lives apart from the program, out of reach of a rebuild.
+    AppSettings().dataFolder = DefaultDataFolder();
+    // The program folder is the current folder of the run.
     QDir::setCurrent(AppSettings().programFolder);
 
     TfrmMain window;

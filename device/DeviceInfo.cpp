@@ -32,10 +32,12 @@ void TDeviceInfo::AddDebugList(const std::string& name, const StringList& list)
         DebugLines.push_back(IP + " - Index " + std::to_string(n) + " - " + list[n]);
 }
 
-int32_t StrToIntOrZero(const std::string& text)
+namespace {
+
+// An integer with an optional sign after leading blanks; with `allowHex`, "$"
+// or 0x introduce hexadecimal. Nothing may follow the digits; 0 on any error.
+int32_t ParseInt32OrZero(const std::string& text, bool allowHex)
 {
-    // A decimal integer with an optional sign after leading blanks; "$" or 0x
-    // introduce hexadecimal. Nothing may follow the digits.
     size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -43,10 +45,10 @@ int32_t StrToIntOrZero(const std::string& text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     int base = 10;
-    if (i < text.size() && text[i] == '$') {
+    if (allowHex && i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (allowHex && i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -75,6 +77,19 @@ int32_t StrToIntOrZero(const std::string& text)
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         return 0;
     return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+int32_t StrToIntOrZero(const std::string& text)
+{
+    // Counters in device texts and web pages are decimal: "0x10" is no number.
+    return ParseInt32OrZero(text, false);
+}
+
+int32_t StrToIntOrZeroAllowingHex(const std::string& text)
+{
+    return ParseInt32OrZero(text, true);
 }
 
 double SafeStrToFloat(const std::string& text)

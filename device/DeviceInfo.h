@@ -196,7 +196,10 @@ public:
 };
 
 // ---- Conversions shared by the gathering steps; none of them throws ----------------
+// A decimal integer (optional sign after leading blanks); 0 for anything else.
 int32_t StrToIntOrZero(const std::string& text);
+// The same, also taking hexadecimal introduced by "$" or 0x (grid cells).
+int32_t StrToIntOrZeroAllowingHex(const std::string& text);
 double SafeStrToFloat(const std::string& text);
 int32_t ZeroIfNegative(int32_t value);
 int32_t HexTextToInt(const std::string& text);

@@ -123,7 +123,12 @@ struct OutputRow {
 
 class ComparisonBuilder {
 public:
-    ComparisonBuilder(const Layout& layout, int columnCount) : layout_(layout), columnCount_(columnCount) {}
+    ComparisonBuilder(const Layout& layout, int columnCount)
+        : layout_(layout)
+        , columnCount_(columnCount)
+        , built_(columnCount)
+    {
+    }
 
     void addPair(const Grid& current, int c, const Grid& previous, int p, const QString& kindText)
     {
@@ -146,25 +151,19 @@ public:
         finishRow(out, scan, row, kindText);
     }
 
+    // The finished rows, packed as a grid stores them, in the order built.
     // Rows whose address is empty were never kept, which is the same as
     // appending them and removing them afterwards.
-    std::vector<OutputRow> take()
-    {
-        std::vector<OutputRow> kept;
-        kept.reserve(rows_.size());
-        for (OutputRow& row : rows_)
-            if (!row.cells.isEmpty())
-                kept.push_back(std::move(row));
-        return kept;
-    }
+    Grid& rows() { return built_; }
 
 private:
     OutputRow& startRow(const Grid& source, int row, RowColour colour)
     {
-        rows_.push_back({});
-        OutputRow& out = rows_.back();
+        // One row is built at a time and packed when it is finished.
+        scratch_ = {};
+        OutputRow& out = scratch_;
         if (source.cell(layout_.ip, row).isEmpty())
-            return out;  // left empty: dropped by take()
+            return out;  // left empty: never kept
         out.colour = colour;
         out.cells.resize(columnCount_);
         set(out, 0, source.cell(layout_.ip, row));
@@ -181,6 +180,9 @@ private:
         set(out, layout_.difColourCost, source.cell(layout_.colourCost, row));
         set(out, layout_.difBWCost, source.cell(layout_.bwCost, row));
         set(out, layout_.difColour, source.cell(layout_.colour, row));
+        const int kept = built_.addRow();
+        built_.setRowCells(kept, out.cells);
+        built_.setRowColour(kept, out.colour);
     }
 
     void writeDifferences(OutputRow& out, const Grid& current, int c, const Grid& previous, int p)
@@ -216,7 +218,8 @@ private:
 
     const Layout& layout_;
     int columnCount_;
-    std::vector<OutputRow> rows_;
+    Grid built_;
+    OutputRow scratch_;
 };
 
 // Previous rows by the values they can pair on, each list in grid order.
@@ -281,7 +284,8 @@ bool SameDevice(const Grid& current, int currentRow, const Grid& previous, int p
            previous.cell(ip, previousRow) + previous.cell(serial, previousRow);
 }
 
-void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts)
+void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts,
+                  const ComparisonProgress& progress)
 {
     const Layout layout;
     comparison.clearToCaptionRow();
@@ -294,7 +298,13 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     QSet<QString> matchKeys;
     ComparisonBuilder builder(layout, comparison.columnCount());
 
+    const int steps = static_cast<int>(currentKeys.size() + previousKeys.size());
+    auto tell = [&progress, steps](int done) {
+        if (progress && done % 512 == 0)
+            progress(done, steps);
+    };
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
+        tell(c);
         const ScanRowKeys& cur = currentKeys[static_cast<size_t>(c)];
         const std::vector<int> partners = index.partners(cur);
         for (int p : partners) {
@@ -308,6 +318,7 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     }
 
     for (int p = 0; p < static_cast<int>(previousKeys.size()); ++p) {
+        tell(static_cast<int>(currentKeys.size()) + p);
         const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
         // An empty MAC is no key: it would hide the row behind a pair of two
         // rows without address and serial number.
@@ -317,15 +328,9 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
             builder.addSingle(previous, p + 1, kRowRed, texts.previousOnly);
     }
 
-    const std::vector<OutputRow> rows = builder.take();
-    comparison.setRowCount(1 + static_cast<int>(rows.size()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const OutputRow& out = rows[static_cast<size_t>(i)];
-        for (int col = 0; col < out.cells.size(); ++col)
-            if (!out.cells[col].isEmpty())
-                comparison.setCell(col, i + 1, out.cells[col]);
-        comparison.setRowColour(i + 1, out.colour);
-    }
+    comparison.appendRowsFrom(builder.rows());
+    if (progress)
+        progress(steps, steps);
 }
 
 QString ComparisonFilePath(const QString& saveFolder, const QString& clientName, const QDateTime& now)

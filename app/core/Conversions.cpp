@@ -9,15 +9,14 @@
 
 #include <cfenv>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 qint32 SafeStrToInt(const QString& text)
 {
-    // The device layer's conversion: the same rules, and 0 for anything else.
-    return StrToIntOrZero(text.toStdString());
+    // The device layer's conversion, with the "$" hexadecimal of grid cells.
+    return StrToIntOrZeroAllowingHex(text.toStdString());
 }
 
 double SafeCurrencyToFloat(const QString& text)
@@ -64,27 +63,6 @@ QString GetTempFolder()
 
 namespace {
 
-// The mount point that holds `path`: the highest folder above it on the same device.
-QString fileSystemRoot(const QString& path)
-{
-    QString current = QDir(path).absolutePath();
-    struct stat st;
-    if (stat(QFile::encodeName(current).constData(), &st) != 0)
-        return QString();
-    const dev_t device = st.st_dev;
-    for (;;) {
-        QDir dir(current);
-        if (!dir.cdUp())
-            return current;
-        struct stat parent;
-        if (stat(QFile::encodeName(dir.absolutePath()).constData(), &parent) != 0 || parent.st_dev != device)
-            return current;
-        if (dir.absolutePath() == current)
-            return current;
-        current = dir.absolutePath();
-    }
-}
-
 QString programPath()
 {
     char buffer[4096];
@@ -98,19 +76,16 @@ QString programPath()
 
 bool IsDriveWriteProtected(const QString& path)
 {
-    const QString root = fileSystemRoot(path);
-    if (root.isEmpty())
-        return true;
-    const QByteArray probe = QFile::encodeName(QDir(root).filePath(QStringLiteral("_$.$$$")));
-    // Plain system calls: nothing is shown or printed when they fail.
-    const int fd = ::open(probe.constData(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true;
-    if (::close(fd) != 0) {
-        ::unlink(probe.constData());
-        return true;
+    // The nearest folder that exists stands for the file system of `path`.
+    QString current = QDir(path).absolutePath();
+    struct statvfs fs;
+    while (statvfs(QFile::encodeName(current).constData(), &fs) != 0) {
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            return true;
+        current = parent;
     }
-    return ::unlink(probe.constData()) != 0;
+    return (fs.f_flag & ST_RDONLY) != 0;
 }
 
 bool IsDriveWriteProtected()

@@ -18,9 +18,8 @@ qint32 PercentOf(qint32 part, qint32 whole);
 // The system's temporary folder, ending with the folder separator.
 QString GetTempFolder();
 
-// True when a file cannot be created, closed and deleted at the root of the
-// file system that holds the program (a write-protected removable drive).
-// Never shows or prints a system error.
+// True when the file system that holds the program is mounted read-only (a
+// write-protected removable drive). Nothing is written to find out.
 bool IsDriveWriteProtected();
 // The same test for the file system that holds `programPath`.
 bool IsDriveWriteProtected(const QString& programPath);

@@ -69,20 +69,26 @@ FileResult TCsvParser::Open(const QString& path)
     if (!file_.open(QIODevice::ReadOnly))
         return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file_.errorString()));
     open_ = true;
+    firstLine_ = true;
+    reader_ = std::make_unique<TextLineReader>(file_);
     return FileResult::success();
 }
 
 bool TCsvParser::ReadRecord()
 {
     fields_.clear();
-    if (!open_ || file_.atEnd())
+    if (!open_)
         return false;
-    const QByteArray raw = file_.readLine();
-    if (raw.isEmpty() && file_.error() != QFileDevice::NoError) {
-        error_ = QStringLiteral("Cannot read %1: %2").arg(file_.fileName(), file_.errorString());
+    if (!reader_->readLine(raw_)) {
+        if (reader_->failed())
+            error_ = QStringLiteral("Cannot read %1: %2").arg(file_.fileName(), file_.errorString());
         return false;
     }
-    line_ = DecodeFileText(StripLineEnd(raw));
+    if (firstLine_) {
+        raw_ = WithoutByteOrderMark(raw_);
+        firstLine_ = false;
+    }
+    line_ = DecodeFileText(raw_);
     SplitCsvLine(line_, fields_, delimiter_);
     return true;
 }
@@ -98,6 +104,7 @@ void TCsvParser::SetDelimiterKind(int kind)
 
 void TCsvParser::Close()
 {
+    reader_.reset();
     if (open_)
         file_.close();
     open_ = false;

@@ -2,9 +2,13 @@
 
 #include "FileResult.h"
 
+#include "TextFiles.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // Appends the fields of one line to `fields`: a four-state scanner over the
 // characters. A doubled double quote inside a quoted field gives one double
@@ -25,7 +29,9 @@ public:
     // Opens `path` for reading; the result tells why it could not be.
     FileResult Open(const QString& path);
     // Empties Fields; false at the end of the file (or on a read error, which
-    // error() then tells); otherwise splits the next line into Fields.
+    // error() then tells); otherwise splits the next line into Fields. CR LF,
+    // LF and a lone CR each end a line; a UTF-8 byte-order mark before the
+    // first line is dropped.
     bool ReadRecord();
     // 0 comma, 1 tab; other kinds leave the delimiter as it is.
     void SetDelimiterKind(int kind);
@@ -34,6 +40,9 @@ public:
     bool isOpen() const { return open_; }
     const QStringList& Fields() const { return fields_; }
     const QString& currentLine() const { return line_; }
+    // Bytes read so far and the file's size (for progress).
+    qint64 position() const { return reader_ ? reader_->position() : 0; }
+    qint64 size() const { return open_ ? file_.size() : 0; }
     QChar delimiter() const { return delimiter_; }
     // Empty unless the last ReadRecord stopped on a read error.
     const QString& error() const { return error_; }
@@ -42,6 +51,9 @@ private:
     bool open_ = false;
     QStringList fields_;
     QFile file_;
+    std::unique_ptr<TextLineReader> reader_;
+    bool firstLine_ = true;
+    QByteArray raw_;
     QString line_;
     int delimiterKind_ = 0;
     QChar delimiter_ = QLatin1Char(',');

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Name of the debug log in the program folder.
+// Name of the debug log in the data folder.
 inline constexpr const char* kDebugLogName = "dezarari.txt";
 
 // With the debug flag set, appends `message` as one line to the debug log;

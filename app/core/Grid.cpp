@@ -2,6 +2,19 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The allocator keeps freed blocks for reuse; a cleared scan of many rows
+    // should leave the process smaller.
+    malloc_trim(0);
+#endif
+}
+
 Grid::Grid(int columnCount, int fixedColumns)
     : columnCount_(std::max(0, columnCount))
     , fixedColumns_(std::clamp(fixedColumns, 0, columnCount_))
@@ -10,13 +23,107 @@ Grid::Grid(int columnCount, int fixedColumns)
     rows_.append(emptyRow());
 }
 
-Grid::Row Grid::emptyRow() const
+namespace {
+
+// A packed cell: header and text. The short header is one character, the
+// column in its high byte and the length in its low byte; longer texts and
+// columns past 254 use a marker and two characters for each number.
+constexpr char16_t kLongHeader = 0xFFFF;
+constexpr int kShortLimit = 0xFF;
+
+struct PackedCell {
+    int col = 0;
+    qsizetype start = 0;      // of the header
+    qsizetype textStart = 0;
+    qsizetype length = 0;
+    qsizetype end() const { return textStart + length; }
+};
+
+quint32 twoChars(const QChar* p)
 {
-    Row row;
-    row.cells.reserve(columnCount_);
-    for (int i = 0; i < columnCount_; ++i)
-        row.cells.append(QString());
-    return row;
+    return (quint32(p[0].unicode()) << 16) | p[1].unicode();
+}
+
+// The cell at `pos`; false past the end (or on a damaged header).
+bool readCell(const QString& packed, qsizetype pos, PackedCell& cell)
+{
+    const qsizetype n = packed.size();
+    if (pos >= n)
+        return false;
+    const QChar* p = packed.constData() + pos;
+    cell.start = pos;
+    if (p->unicode() != kLongHeader) {
+        cell.col = p->unicode() >> 8;
+        cell.length = p->unicode() & 0xFF;
+        cell.textStart = pos + 1;
+    } else {
+        if (pos + 5 > n)
+            return false;
+        cell.col = static_cast<int>(twoChars(p + 1));
+        cell.length = twoChars(p + 3);
+        cell.textStart = pos + 5;
+    }
+    return cell.end() <= n;
+}
+
+void appendHeader(QString& out, int col, qsizetype length)
+{
+    if (col < kShortLimit && length < kShortLimit) {
+        out += QChar(char16_t((col << 8) | length));
+        return;
+    }
+    const quint32 c = static_cast<quint32>(col);
+    const quint32 l = static_cast<quint32>(length);
+    out += QChar(kLongHeader);
+    out += QChar(char16_t(c >> 16));
+    out += QChar(char16_t(c & 0xFFFF));
+    out += QChar(char16_t(l >> 16));
+    out += QChar(char16_t(l & 0xFFFF));
+}
+
+qsizetype headerSize(int col, qsizetype length)
+{
+    return col < kShortLimit && length < kShortLimit ? 1 : 5;
+}
+
+} // namespace
+
+QStringView Grid::Row::cell(int col) const
+{
+    PackedCell c;
+    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.end()) {
+        if (c.col == col)
+            return QStringView(packed).mid(c.textStart, c.length);
+        if (c.col > col)
+            break;
+    }
+    return {};
+}
+
+void Grid::Row::setCell(int col, QStringView text)
+{
+    // Where the cell is, or where it would go to keep the column order.
+    PackedCell c;
+    qsizetype at = packed.size();
+    qsizetype oldEnd = at;
+    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.end()) {
+        if (c.col >= col) {
+            at = c.start;
+            oldEnd = c.col == col ? c.end() : c.start;
+            break;
+        }
+    }
+    if (text.isEmpty() && at == oldEnd)
+        return;
+    QString entry;
+    if (!text.isEmpty()) {
+        entry.reserve(headerSize(col, text.size()) + text.size());
+        appendHeader(entry, col, text.size());
+        entry += text;
+    }
+    packed.replace(at, oldEnd - at, entry);
+    if (packed.isEmpty())
+        packed = QString();  // no heap for a row without text
 }
 
 bool Grid::validCell(int col, int row) const
@@ -33,27 +140,70 @@ void Grid::setFixedColumns(int count)
 
 QString Grid::cell(int col, int row) const
 {
-    return validCell(col, row) ? rows_[row].cells[col] : QString();
+    return validCell(col, row) ? rows_[row].cell(col).toString() : QString();
+}
+
+QStringView Grid::cellView(int col, int row) const
+{
+    return validCell(col, row) ? rows_[row].cell(col) : QStringView();
 }
 
 void Grid::setCell(int col, int row, const QString& text)
 {
     if (!validCell(col, row))
         return;
-    rows_[row].cells[col] = text;
+    rows_[row].setCell(col, text);
     if (observer_)
         observer_->cellChanged(col, row);
 }
 
 QStringList Grid::rowCells(int row) const
 {
-    return row >= 0 && row < rowCount() ? rows_[row].cells : QStringList();
+    if (row < 0 || row >= rowCount())
+        return {};
+    QStringList cells;
+    cells.reserve(columnCount_);
+    for (int col = 0; col < columnCount_; ++col)
+        cells.append(QString());
+    const QString& packed = rows_[row].packed;
+    PackedCell c;
+    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.end())
+        if (c.col < columnCount_)
+            cells[c.col] = packed.mid(c.textStart, c.length);
+    return cells;
+}
+
+void Grid::setRowCells(int row, const QStringList& cells)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const int count = std::min<int>(columnCount_, static_cast<int>(cells.size()));
+    qsizetype size = 0;
+    for (int col = 0; col < count; ++col)
+        if (!cells[col].isEmpty())
+            size += headerSize(col, cells[col].size()) + cells[col].size();
+    QString packed;
+    if (size > 0) {
+        packed.reserve(size);
+        for (int col = 0; col < count; ++col) {
+            if (cells[col].isEmpty())
+                continue;
+            appendHeader(packed, col, cells[col].size());
+            packed += cells[col];
+        }
+    }
+    rows_[row].packed = packed;
+    if (observer_)
+        observer_->rowChanged(row);
 }
 
 void Grid::setCaptions(const QStringList& captions)
 {
-    for (int col = 0; col < columnCount_; ++col)
-        rows_[0].cells[col] = col < captions.size() ? captions[col] : QString();
+    QStringList row = captions.mid(0, columnCount_);
+    GridObserver* observer = observer_;
+    observer_ = nullptr;
+    setRowCells(0, row);
+    observer_ = observer;
     if (observer_)
         observer_->columnsChanged();
 }
@@ -140,10 +290,7 @@ void Grid::setRowCount(int rows)
     rows = std::max(1, rows);
     if (observer_)
         observer_->gridAboutToReset();
-    while (rowCount() > rows)
-        rows_.removeLast();
-    while (rowCount() < rows)
-        rows_.append(emptyRow());
+    rows_.resize(rows);
     if (observer_)
         observer_->gridReset();
 }
@@ -151,6 +298,25 @@ void Grid::setRowCount(int rows)
 void Grid::clearToCaptionRow()
 {
     setRowCount(1);
+    rows_.squeeze();
+    ReleaseFreedMemory();
+}
+
+void Grid::appendRowsFrom(Grid& source)
+{
+    if (&source == this || source.rowCount() <= 1)
+        return;
+    const int first = rowCount();
+    const int last = first + source.rowCount() - 2;
+    if (observer_)
+        observer_->rowsAboutToBeInserted(first, last);
+    rows_.reserve(rows_.size() + source.rows_.size() - 1);
+    for (qsizetype i = 1; i < source.rows_.size(); ++i)
+        rows_.append(std::move(source.rows_[i]));
+    source.rows_.resize(1);
+    source.rows_.squeeze();
+    if (observer_)
+        observer_->rowsInserted();
 }
 
 void Grid::sortByColumn(int col, bool ascending, SortStyle style)
@@ -158,8 +324,8 @@ void Grid::sortByColumn(int col, bool ascending, SortStyle style)
     if (col < 0 || col >= columnCount_ || rowCount() < 3)
         return;
     auto less = [col, style](const Row& a, const Row& b) {
-        const QString& x = a.cells[col];
-        const QString& y = b.cells[col];
+        const QStringView x = a.cell(col);
+        const QStringView y = b.cell(col);
         if (style == SortStyle::Numeric) {
             bool okX = false, okY = false;
             const double dx = x.toDouble(&okX);
@@ -171,7 +337,7 @@ void Grid::sortByColumn(int col, bool ascending, SortStyle style)
             return false;
         }
         const Qt::CaseSensitivity cs = style == SortStyle::Text ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        return QString::compare(x, y, cs) < 0;
+        return x.compare(y, cs) < 0;
     };
     if (observer_)
         observer_->gridAboutToReset();
@@ -184,10 +350,10 @@ void Grid::sortByColumn(int col, bool ascending, SortStyle style)
         observer_->gridReset();
 }
 
-bool Grid::matches(const QString& cellText, const QString& text, const FindOptions& options) const
+bool Grid::matches(QStringView cellText, const QString& text, const FindOptions& options) const
 {
     const Qt::CaseSensitivity cs = options.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    return options.wholeText ? QString::compare(cellText, text, cs) == 0 : cellText.contains(text, cs);
+    return options.wholeText ? cellText.compare(text, cs) == 0 : cellText.contains(text, cs);
 }
 
 std::optional<Grid::CellPos> Grid::find(const QString& text, const FindOptions& options,
@@ -215,7 +381,7 @@ std::optional<Grid::CellPos> Grid::find(const QString& text, const FindOptions& 
         const int col = firstCol + static_cast<int>(pos % width);
         if (options.visibleOnly && hidden_[col])
             continue;
-        if (matches(rows_[row].cells[col], text, options))
+        if (matches(rows_[row].cell(col), text, options))
             return CellPos{col, row};
     }
     return std::nullopt;

@@ -15,6 +15,9 @@ constexpr RowColour kRowGreen = 0x008000;
 constexpr RowColour kRowRed = 0xFF0000;
 constexpr RowColour kRowBlue = 0x0000FF;
 
+// Hands memory freed by large grids back to the system.
+void ReleaseFreedMemory();
+
 // Told about every change, so that a view can follow the grid.
 class GridObserver {
 public:
@@ -45,8 +48,12 @@ public:
     void setFixedColumns(int count);
 
     QString cell(int col, int row) const;
+    // The cell's text without a copy; valid until the row changes.
+    QStringView cellView(int col, int row) const;
     void setCell(int col, int row, const QString& text);
     QStringList rowCells(int row) const;
+    // Sets every cell of a row at once (cells past the list become empty).
+    void setRowCells(int row, const QStringList& cells);
     QString caption(int col) const { return cell(col, 0); }
     void setCaptions(const QStringList& captions);
     QStringList captions() const { return rowCells(0); }
@@ -67,8 +74,11 @@ public:
     void removeRow(int row);
     // Sets the number of rows (at least 1), adding empty rows or dropping the last ones.
     void setRowCount(int rows);
-    // Keeps only the caption row.
+    // Keeps only the caption row and gives the memory of the others back.
     void clearToCaptionRow();
+    // Moves the data rows of `source` (same column count) to the end of this
+    // grid, with their colours and comments; `source` keeps its caption row only.
+    void appendRowsFrom(Grid& source);
 
     enum class SortStyle { Text, TextIgnoreCase, Numeric };
     // Sorts the data rows by one column, stably; rows keep their colours and comments.
@@ -96,14 +106,20 @@ public:
     GridObserver* observer() const { return observer_; }
 
 private:
+    // One row: its non-empty cells packed into one text in column order, each
+    // as a small header (column and length) followed by its characters, so an
+    // empty cell costs nothing and a row little more than its text.
     struct Row {
-        QStringList cells;
+        QString packed;
         QHash<int, QString> comments;
         RowColour colour = kRowBlack;
+
+        QStringView cell(int col) const;
+        void setCell(int col, QStringView text);
     };
-    Row emptyRow() const;
+    Row emptyRow() const { return Row(); }
     bool validCell(int col, int row) const;
-    bool matches(const QString& cellText, const QString& text, const FindOptions& options) const;
+    bool matches(QStringView cellText, const QString& text, const FindOptions& options) const;
 
     int columnCount_;
     int fixedColumns_;

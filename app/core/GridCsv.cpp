@@ -28,20 +28,54 @@ const QString kDelimiterCandidates = QStringLiteral(",;#\t|@*-+&");
 
 } // namespace
 
+namespace {
+
+// Appends one cell as the dialect writes it.
+void appendEncoded(QString& out, QStringView text)
+{
+    if (text.isEmpty()) {
+        out += QLatin1String("\"\"");
+        return;
+    }
+    bool comma = false;
+    bool quote = false;
+    bool lineBreak = false;
+    for (const QChar c : text) {
+        comma |= c == QLatin1Char(',');
+        quote |= c == kQuote;
+        lineBreak |= c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    }
+    if (!comma && !quote && !lineBreak) {
+        out += text;
+        return;
+    }
+    if (comma || quote)
+        out += kQuote;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == kQuote) {
+            out += kQuote;
+            out += kQuote;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            // Any line break would end the record: CR LF, LF and CR alike.
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out += kVerticalTab;
+        } else {
+            out += c;
+        }
+    }
+    if (comma || quote)
+        out += kQuote;
+}
+
+} // namespace
+
 QString EncodeCsvCell(const QString& text)
 {
-    if (text.isEmpty())
-        return QStringLiteral("\"\"");
-    QString out = text;
-    out.replace(kQuote, QStringLiteral("\"\""));
-    if (out.contains(QLatin1Char(','))) {
-        // A bare LF would split the record just as CR LF would.
-        out.replace(QStringLiteral("\r\n"), QString(kVerticalTab));
-        out.replace(QLatin1Char('\n'), kVerticalTab);
-        return kQuote + out + kQuote;
-    }
-    if (out.contains(kQuote))
-        return kQuote + out + kQuote;
+    QString out;
+    appendEncoded(out, text);
     return out;
 }
 
@@ -59,7 +93,7 @@ QByteArray GridToCsv(const Grid& grid)
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 line += QLatin1Char(',');
-            line += EncodeCsvCell(grid.cell(columns[i], row));
+            appendEncoded(line, grid.cellView(columns[i], row));
         }
         line += QLatin1String("\r\n");
         out += line.toUtf8();
@@ -149,22 +183,19 @@ FileResult LoadGridCsvByPosition(Grid& grid, const QString& path)
     if (content.isEmpty())
         return FileResult::failure(QStringLiteral("File is empty"));
 
-    QList<QByteArray> rawLines = content.split('\n');
-    if (content.endsWith('\n'))
-        rawLines.removeLast();
+    const QList<QByteArray> rawLines = SplitTextLines(content);
     QStringList lines;
     lines.reserve(rawLines.size());
     for (const QByteArray& raw : rawLines)
-        lines.append(DecodeFileText(StripLineEnd(raw)));
+        lines.append(DecodeFileText(lines.isEmpty() ? WithoutByteOrderMark(raw) : raw));
+    if (lines.isEmpty())
+        return FileResult::failure(QStringLiteral("File is empty"));
 
     const QChar delimiter = DetectCsvDelimiter(lines.value(0), lines.value(1));
     GridBulkUpdate bulk(grid);
     grid.clearToCaptionRow();
     grid.setRowCount(static_cast<int>(lines.size()));
-    for (int row = 0; row < lines.size(); ++row) {
-        const QStringList fields = SplitDelimitedLine(lines[row], delimiter);
-        for (int col = 0; col < grid.columnCount(); ++col)
-            grid.setCell(col, row, fields.value(col));
-    }
+    for (int row = 0; row < lines.size(); ++row)
+        grid.setRowCells(row, SplitDelimitedLine(lines[row], delimiter));
     return FileResult::success();
 }

@@ -11,11 +11,10 @@
 // from the caption row on, one field per column that is not hidden, lines
 // ended by CR LF, UTF-8.
 
-// One cell as written: double quotes doubled; a text with a comma is enclosed
-// in double quotes and its line breaks become the character 11 (vertical tab);
-// a text with a double quote but no comma is enclosed too; an empty text is
-// written as two double quotes. A line break in a cell without a comma is
-// written as it is, so it ends the line in the file.
+// One cell as written: double quotes doubled; every line break (CR LF, LF or
+// CR) becomes the character 11 (vertical tab), so no cell ends its record; a
+// text with a comma or a double quote is enclosed in double quotes; an empty
+// text is written as two double quotes.
 QString EncodeCsvCell(const QString& text);
 
 // The grid in that dialect.

@@ -1,15 +1,23 @@
 #include "IniFile.h"
 
+#include "TextFiles.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include <QFileInfo>
 
 namespace {
 
-bool isSectionHeader(const QString& line)
+enum class LineKind { Blank, Header, BrokenHeader, Entry, Other };
+
+LineKind kindOf(const QString& line)
 {
     const QString t = line.trimmed();
-    return t.startsWith(QLatin1Char('[')) && t.contains(QLatin1Char(']'));
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+        return LineKind::Blank;
+    if (t.startsWith(QLatin1Char('[')))
+        return t.contains(QLatin1Char(']')) ? LineKind::Header : LineKind::BrokenHeader;
+    return t.indexOf(QLatin1Char('=')) > 0 ? LineKind::Entry : LineKind::Other;
 }
 
 QString sectionName(const QString& line)
@@ -18,27 +26,39 @@ QString sectionName(const QString& line)
     return t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed();
 }
 
-bool isComment(const QString& line)
+QString keyOf(const QString& line)
 {
-    const QString t = line.trimmed();
-    return t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'));
+    return line.left(line.indexOf(QLatin1Char('='))).trimmed();
 }
 
 } // namespace
 
-bool IniFile::load(const QString& path)
+FileResult IniFile::read(const QString& path)
 {
     lines_.clear();
+    reindex();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return FileResult::failure(
+            QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
     const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    setText(text);
-    return true;
+    if (f.error() != QFileDevice::NoError)
+        return FileResult::failure(
+            QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+
+    const QList<QByteArray> raw = SplitTextLines(bytes);
+    newline_ = bytes.contains("\r\n") || !bytes.contains('\n') ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    finalNewline_ = bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r');
+    lines_.reserve(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        lines_.append(DecodeFileText(i == 0 ? WithoutByteOrderMark(raw[i]) : raw[i]));
+    reindex();
+    return FileResult::success();
+}
+
+bool IniFile::load(const QString& path)
+{
+    return read(path).ok;
 }
 
 void IniFile::setText(const QString& text)
@@ -46,12 +66,11 @@ void IniFile::setText(const QString& text)
     newline_ = text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1Char('\n'))
                    ? QStringLiteral("\r\n")
                    : QStringLiteral("\n");
-    QString body = text;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    finalNewline_ = body.isEmpty() || body.endsWith(QLatin1Char('\n'));
-    if (body.endsWith(QLatin1Char('\n')))
-        body.chop(1);
-    lines_ = body.isEmpty() ? QStringList() : body.split(QLatin1Char('\n'));
+    finalNewline_ = text.isEmpty() || text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'));
+    lines_.clear();
+    for (const QByteArray& line : SplitTextLines(text.toUtf8()))
+        lines_.append(QString::fromUtf8(line));
+    reindex();
 }
 
 QString IniFile::text() const
@@ -62,44 +81,70 @@ QString IniFile::text() const
     return out;
 }
 
-int IniFile::sectionHeader(const QString& section) const
+void IniFile::reindex()
 {
-    for (int i = 0; i < lines_.size(); ++i)
-        if (isSectionHeader(lines_[i]) && sectionName(lines_[i]).compare(section, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int IniFile::sectionEnd(int header) const
-{
-    int i = header + 1;
-    while (i < lines_.size() && !isSectionHeader(lines_[i]))
-        ++i;
-    return i;
-}
-
-int IniFile::keyLine(const QString& section, const QString& key) const
-{
-    const int header = sectionHeader(section);
-    if (header < 0)
-        return -1;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        if (isComment(lines_[i]))
-            continue;
-        const int eq = lines_[i].indexOf(QLatin1Char('='));
-        if (eq > 0 && lines_[i].left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return i;
+    sections_.clear();
+    malformed_.clear();
+    Section* current = nullptr;
+    Section orphan;  // keys below a broken header belong to no section
+    for (int i = 0; i < lines_.size(); ++i) {
+        const LineKind kind = kindOf(lines_[i]);
+        switch (kind) {
+        case LineKind::Blank:
+            break;
+        case LineKind::Header: {
+            if (current)
+                current->end = i;
+            const QString name = sectionName(lines_[i]).toCaseFolded();
+            if (sections_.contains(name)) {
+                current = &orphan;  // a repeated section: the first one counts
+                orphan = Section();
+            } else {
+                current = &sections_[name];
+                current->header = i;
+            }
+            break;
+        }
+        case LineKind::BrokenHeader:
+        case LineKind::Other:
+            if (malformed_.isEmpty())
+                malformed_ = QStringLiteral("line %1: %2").arg(i + 1).arg(lines_[i].trimmed().left(80));
+            if (kind == LineKind::BrokenHeader) {
+                if (current)
+                    current->end = i;
+                current = &orphan;
+                orphan = Section();
+            }
+            break;
+        case LineKind::Entry:
+            if (current) {
+                const QString key = keyOf(lines_[i]).toCaseFolded();
+                if (!current->keys.contains(key))
+                    current->keys.insert(key, i);
+            }
+            break;
+        }
     }
-    return -1;
+    if (current)
+        current->end = static_cast<int>(lines_.size());
 }
 
-std::optional<QString> IniFile::value(const QString& section, const QString& key) const
+const IniFile::Section* IniFile::section(const QString& name) const
 {
-    const int line = keyLine(section, key);
-    if (line < 0)
+    const auto it = sections_.constFind(name.trimmed().toCaseFolded());
+    return it == sections_.cend() ? nullptr : &it.value();
+}
+
+std::optional<QString> IniFile::value(const QString& sectionName, const QString& key) const
+{
+    const Section* s = section(sectionName);
+    if (!s)
         return std::nullopt;
-    return lines_[line].mid(lines_[line].indexOf(QLatin1Char('=')) + 1).trimmed();
+    const auto it = s->keys.constFind(key.trimmed().toCaseFolded());
+    if (it == s->keys.cend())
+        return std::nullopt;
+    const QString& line = lines_[it.value()];
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
@@ -126,56 +171,46 @@ bool IniFile::readBool(const QString& section, const QString& key, bool fallback
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-QStringList IniFile::sectionLines(const QString& section) const
+QStringList IniFile::sectionLines(const QString& sectionName) const
 {
     QStringList out;
-    const int header = sectionHeader(section);
-    if (header < 0)
+    const Section* s = section(sectionName);
+    if (!s)
         return out;
-    const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (!isComment(lines_[i]))
+    for (int i = s->header + 1; i < s->end; ++i)
+        if (kindOf(lines_[i]) == LineKind::Entry)
             out << lines_[i].trimmed();
     return out;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+void IniFile::setValue(const QString& sectionName, const QString& key, const QString& value)
 {
-    const int line = keyLine(section, key);
-    if (line >= 0) {
-        // Keep the key as it was spelled.
-        const QString& old = lines_[line];
-        lines_[line] = old.left(old.indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + value;
-        return;
+    const Section* s = section(sectionName);
+    if (s) {
+        const auto it = s->keys.constFind(key.trimmed().toCaseFolded());
+        if (it != s->keys.cend()) {
+            // Keep the key as it was spelled.
+            QString& line = lines_[it.value()];
+            line = keyOf(line) + QLatin1Char('=') + value;
+            return;
+        }
     }
     const QString entry = key + QLatin1Char('=') + value;
-    int header = sectionHeader(section);
-    if (header < 0) {
+    if (!s) {
         if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
             lines_ << QString();
-        lines_ << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-        return;
+        lines_ << QLatin1Char('[') + sectionName + QLatin1Char(']') << entry;
+    } else {
+        // After the section's last non-blank line, so blank separators stay below it.
+        int insertAt = s->end;
+        while (insertAt > s->header + 1 && lines_[insertAt - 1].trimmed().isEmpty())
+            --insertAt;
+        lines_.insert(insertAt, entry);
     }
-    // After the section's last non-blank line, so blank separators stay below it.
-    int insertAt = sectionEnd(header);
-    while (insertAt > header + 1 && lines_[insertAt - 1].trimmed().isEmpty())
-        --insertAt;
-    lines_.insert(insertAt, entry);
+    reindex();
 }
 
-bool IniFile::save(const QString& path, QString* error) const
+FileResult IniFile::save(const QString& path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    f.write(text().toUtf8());
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text().toUtf8());
 }

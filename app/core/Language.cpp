@@ -1,11 +1,15 @@
 #include "Language.h"
 
 #include "RunSettings.h"
+#include "TextFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,17 +26,45 @@ LanguageTable& table()
     return t;
 }
 
-QString decodeText(const QByteArray& bytes)
+// A line of a language table: a decimal text number, a comma and texts.
+bool isTableLine(const QString& name, const QString& rest)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Tables edited with an 8-bit editor: take the bytes as Windows-1252.
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252(bytes);
-    return QString::fromLatin1(bytes);
+    if (name.isEmpty() || name.size() > 9 || rest.isEmpty())
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// Reads the table's lines (each line's encoding decided on its own); false
+// when the bytes are not a language table: no line, or fewer than half of the
+// non-blank lines, is a text number with its texts.
+bool parseTable(const QByteArray& bytes, QHash<QString, QString>& rest)
+{
+    rest.clear();
+    qsizetype lines = 0;
+    qsizetype tableLines = 0;
+    const QList<QByteArray> raw = SplitTextLines(bytes);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QString line = DecodeFileText(i == 0 ? WithoutByteOrderMark(raw[i]) : raw[i]);
+        if (line.trimmed().isEmpty())
+            continue;
+        ++lines;
+        const qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            continue;
+        const QString name = line.left(comma).toLower();
+        const QString texts = line.mid(comma + 1);
+        if (isTableLine(name, texts))
+            ++tableLines;
+        if (!rest.contains(name))
+            rest.insert(name, texts);
+    }
+    return tableLines > 0 && tableLines * 2 >= lines;
+}
+
+QString& problem()
+{
+    static QString text;
+    return text;
 }
 
 } // namespace
@@ -52,20 +84,20 @@ bool LoadLanguageTable(const QString& path)
     if (f.error() != QFileDevice::NoError)
         return false;
 
-    t.rest.clear();
-    const QStringList lines = decodeText(bytes).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const int comma = line.indexOf(QLatin1Char(','));
-        if (comma < 0)
-            continue;
-        const QString name = line.left(comma).toLower();
-        if (!t.rest.contains(name))
-            t.rest.insert(name, line.mid(comma + 1));
+    if (!parseTable(bytes, t.rest)) {
+        // Not a language table: the texts built into the program stand in.
+        QFile builtIn(QStringLiteral(":/quillon/Language.csv"));
+        if (!builtIn.open(QIODevice::ReadOnly) || !parseTable(builtIn.readAll(), t.rest))
+            return false;
+        problem() = QDir::toNativeSeparators(file);
     }
     t.loaded = true;
     return true;
+}
+
+QString LanguageTableFallbackPath()
+{
+    return problem();
 }
 
 QString LanguageText(int column, int number)
@@ -94,4 +126,5 @@ bool LanguageTableLoaded()
 void ResetLanguageTableForTests()
 {
     table() = LanguageTable{};
+    problem().clear();
 }

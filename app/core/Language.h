@@ -7,7 +7,15 @@
 
 // Loads `path`, or the program folder's "Language.csv" when `path` is empty.
 // False when the file is missing or unreadable (the next call tries again).
+// Lines end with CR LF, LF or CR; each line is UTF-8, or else Windows-1252.
+// A file that is no language table (no line, or fewer than half of its lines,
+// is a text number with its texts) loads the table built into the program
+// instead, and LanguageTableFallbackPath() then names the file.
 bool LoadLanguageTable(const QString& path);
+
+// The language file that was no language table, when the built-in table
+// stands in for it; empty otherwise.
+QString LanguageTableFallbackPath();
 
 // Text `number` in language `column` (1 English .. 6 Dutch) with every fall-back:
 // no line -> "StringCode_<number>", column outside the fields -> the last field,

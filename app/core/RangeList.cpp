@@ -3,8 +3,13 @@
 #include "AddressRange.h"
 #include "TextFiles.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+namespace {
+// Two dotted addresses with blanks around the dash fit well within this.
+constexpr qsizetype kLongestRangeLine = 200;
+} // namespace
 
 int RangeList::add(const QString& from, const QString& to)
 {
@@ -30,17 +35,28 @@ FileResult RangeList::save(const QString& path) const
 
 FileResult RangeList::load(const QString& path)
 {
+    const QString name = QDir::toNativeSeparators(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(name, file.errorString()));
     QStringList lines;
-    while (!file.atEnd()) {
-        const QString line = DecodeFileText(StripLineEnd(file.readLine()));
-        if (!line.trimmed().isEmpty())
-            lines.append(line);
+    TextLineReader reader(file);
+    QByteArray raw;
+    for (int number = 1; reader.readLine(raw); ++number) {
+        const QString line = DecodeFileText(number == 1 ? WithoutByteOrderMark(raw) : raw);
+        if (line.trimmed().isEmpty())
+            continue;
+        // Each line as the range dialog would take it; the first bad one is told.
+        const auto [from, to] = SeparateIntoFromAndTo(line);
+        if (line.size() > kLongestRangeLine || !line.contains(QLatin1Char('-')) || CheckRangeEntry(from, to) != 0)
+            return FileResult::failure(
+                QStringLiteral("Line %1 of %2 is not an address range (from - to): %3")
+                    .arg(number)
+                    .arg(name, line.left(80)));
+        lines.append(line);
     }
-    if (file.error() != QFileDevice::NoError)
-        return FileResult::failure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (reader.failed())
+        return FileResult::failure(QStringLiteral("Cannot read %1: %2").arg(name, file.errorString()));
     lines_ = lines;
     return FileResult::success();
 }

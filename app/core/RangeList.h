@@ -29,8 +29,9 @@ public:
     // Range file: one line per range, ended by CR LF, written through a
     // temporary file so that a failed write leaves the old file intact.
     FileResult save(const QString& path) const;
-    // Replaces the list with the file's lines; blank lines are skipped. On
-    // failure the list is left as it was.
+    // Replaces the list with the file's lines; blank lines are skipped, every
+    // other line must pass the range dialog's checks, and the first that does
+    // not is reported by its number. On failure the list is left as it was.
     FileResult load(const QString& path);
 
 private:

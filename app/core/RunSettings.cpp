@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 RunSettings& AppSettings()
 {
@@ -19,4 +20,14 @@ void InitRunSettingsFromCommandLine(RunSettings& settings, const QString& execut
     settings.programFolder = folder;
     // arguments[0] is the program itself.
     settings.debug = arguments.size() > 1 && arguments.at(1) == QLatin1String("debug");
+}
+
+QString DefaultDataFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        return QString();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
 }

@@ -7,8 +7,13 @@
 // Process-wide run-time settings: read from the settings file at start-up,
 // changed by a few commands, read by nearly every part of the program.
 struct RunSettings {
-    // Folder of the executable, ending with the folder separator.
+    // Folder of the executable, ending with the folder separator: what ships
+    // with the program (language table, help, default settings, templates).
     QString programFolder;
+    // Per-user folder of what the program writes (settings file, client folders
+    // and scans, debug log), ending with the folder separator; empty: the
+    // program folder.
+    QString dataFolder;
     // Full path of the executable (edition detection, settings and help file names).
     QString executablePath;
     bool debug = false;
@@ -56,6 +61,16 @@ struct RunSettings {
     bool webEdition = false;
     bool scanStop = false;
 };
+
+// The folder the program writes its files into (see dataFolder).
+inline QString WritableFolder(const RunSettings& settings)
+{
+    return settings.dataFolder.isEmpty() ? settings.programFolder : settings.dataFolder;
+}
+
+// The per-user data folder of the platform, so that a rebuild or reinstall of
+// the program never touches a client's data; ends with the separator.
+QString DefaultDataFolder();
 
 // The one instance of the run.
 RunSettings& AppSettings();

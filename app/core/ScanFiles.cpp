@@ -1,29 +1,63 @@
 #include "ScanFiles.h"
 
 #include "ColumnIndex.h"
+#include "GridCaptions.h"
+#include "Language.h"
 #include "Conversions.h"
 #include "CsvParser.h"
 #include "GridBulkUpdate.h"
 #include "GridCsv.h"
 #include "TextFiles.h"
 
+#include <QDir>
+#include <QHash>
 #include <QVector>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-// The grid column of every header text: the first caption equal to it,
-// letter case aside; -1 when none is.
-QVector<int> columnsOfHeaders(const Grid& grid, const QStringList& headers)
+// Column of every header text by one caption list: the first caption equal
+// to it, letter case aside; -1 when none is. Returns how many matched.
+int matchHeaders(const QStringList& captions, const QStringList& headers, QVector<int>& columns, bool onlyUnmatched)
 {
-    QVector<int> columns;
-    columns.reserve(headers.size());
-    for (const QString& header : headers) {
-        int match = -1;
-        for (int col = 0; col < grid.columnCount() && match < 0; ++col)
-            if (grid.caption(col).compare(header, Qt::CaseInsensitive) == 0)
-                match = col;
-        columns.append(match);
+    QHash<QString, int> byCaption;
+    for (int col = static_cast<int>(captions.size()) - 1; col >= 0; --col)
+        if (!captions[col].isEmpty())
+            byCaption.insert(captions[col].toCaseFolded(), col);
+    int matched = 0;
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        if (onlyUnmatched && columns[i] >= 0)
+            continue;
+        const auto it = byCaption.constFind(headers[i].toCaseFolded());
+        if (it == byCaption.cend())
+            continue;
+        columns[i] = it.value();
+        ++matched;
     }
+    return matched;
+}
+
+QVector<int> columnsOfHeaders(const Grid& grid, const QStringList& headers, const CaptionSets& others)
+{
+    QVector<int> columns(headers.size(), -1);
+    const int matched = matchHeaders(grid.captions(), headers, columns, false);
+    if (matched == headers.size() || others.isEmpty())
+        return columns;
+    // The headers left: the language that knows most of them names them.
+    int best = -1;
+    int bestCount = 0;
+    for (qsizetype set = 0; set < others.size(); ++set) {
+        QVector<int> trial = columns;
+        const int count = matchHeaders(others[set], headers, trial, true);
+        if (count > bestCount) {
+            best = static_cast<int>(set);
+            bestCount = count;
+        }
+    }
+    if (best >= 0)
+        matchHeaders(others[best], headers, columns, true);
     return columns;
 }
 
@@ -35,38 +69,143 @@ qint64 sumOf(const Grid& scan, int row, std::initializer_list<const char*> keys)
     return sum;
 }
 
-} // namespace
+// Decides for each record (its cells by column) whether it becomes a row.
+using RecordFilter = std::function<bool(const QStringList& cells)>;
 
-FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path)
+// Reads the file into `fresh`, an empty grid with the target's captions.
+FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& others, const LoadProgress& progress,
+                         const RecordFilter& keep)
 {
-    GridBulkUpdate bulk(grid);
+    const QString name = QDir::toNativeSeparators(path);
     TCsvParser parser;
     if (FileResult opened = parser.Open(path); !opened)
         return opened;
-    if (!parser.ReadRecord())
-        return parser.error().isEmpty() ? FileResult::success() : FileResult::failure(parser.error());
+    if (!parser.ReadRecord()) {
+        if (!parser.error().isEmpty())
+            return FileResult::failure(parser.error());
+        return FileResult::failure(QStringLiteral("%1 is empty.").arg(name));
+    }
     const QStringList headers = parser.Fields();
-    const QVector<int> columns = columnsOfHeaders(grid, headers);
+    const QVector<int> columns = columnsOfHeaders(fresh, headers, others);
+    if (std::all_of(columns.cbegin(), columns.cend(), [](int col) { return col < 0; }))
+        return FileResult::failure(
+            QStringLiteral("%1 is not a file of this page: its first line names none of its columns.").arg(name));
 
-    int record = 1;
+    QStringList cells;
+    for (int col = 0; col < fresh.columnCount(); ++col)
+        cells.append(QString());
+    qint64 line = 1;
     while (parser.ReadRecord()) {
-        ++record;
-        const int row = grid.addRow();
+        ++line;
+        if (progress && line % 1024 == 0 && !progress(parser.position(), parser.size()))
+            return FileResult::failure(QStringLiteral("Loading %1 was cancelled.").arg(name));
         const QStringList& fields = parser.Fields();
+        if (fields.size() > columns.size())
+            return FileResult::failure(
+                QStringLiteral("Line %1 of %2 has %3 fields, more than the %4 of its header line.")
+                    .arg(line)
+                    .arg(name)
+                    .arg(fields.size())
+                    .arg(headers.size()));
+        bool any = false;
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (i >= columns.size())
-                return FileResult::failure(
-                    QStringLiteral("Line %1 of %2 has %3 fields, more than the %4 of its header line")
-                        .arg(record)
-                        .arg(path)
-                        .arg(fields.size())
-                        .arg(headers.size()));
-            if (columns[i] >= 0)
-                grid.setCell(columns[i], row, fields[i]);
+            if (columns[i] >= 0 && !fields[i].isEmpty()) {
+                cells[columns[i]] = fields[i];
+                any = true;
+            }
         }
+        if (any && (!keep || keep(cells)))
+            fresh.setRowCells(fresh.addRow(), cells);
+        if (any)
+            for (int col : columns)
+                if (col >= 0)
+                    cells[col] = QString();
     }
     if (!parser.error().isEmpty())
         return FileResult::failure(parser.error());
+    if (progress)
+        progress(parser.size(), parser.size());
+    return FileResult::success();
+}
+
+Grid freshLike(const Grid& grid)
+{
+    Grid fresh(grid.columnCount(), grid.fixedColumns());
+    fresh.setCaptions(grid.captions());
+    return fresh;
+}
+
+// What a scan file's trailer records restore, gathered while it is read and
+// taken over only when the whole file loaded.
+struct TrailerRecords {
+    QStringList ranges;
+    bool quickSeen = false;
+    QString quickStart;
+    QString quickMask;
+    std::optional<bool> advanced;  // the mode the last trailer record gives
+
+    RecordFilter filter()
+    {
+        return [this](const QStringList& cells) {
+            const QString& keyword = cells.value(0);
+            if (keyword == kAdvancedScanKeyword) {
+                ranges.append(cells.value(1) + QStringLiteral(" - ") + cells.value(2));
+                advanced = true;
+                return false;
+            }
+            if (keyword == kQuickScanKeyword) {
+                quickSeen = true;
+                quickStart = cells.value(1);
+                quickMask = cells.value(2);
+                advanced = false;
+                return false;
+            }
+            return true;
+        };
+    }
+};
+
+FileResult loadScan(Grid& scan, const QString& path, TrailerRecords& trailer, const LoadProgress& progress)
+{
+    Grid fresh = freshLike(scan);
+    if (FileResult read = readByHeaders(fresh, path, ScanCaptionSets(), progress, trailer.filter()); !read)
+        return read;
+    for (int row = 1; row < fresh.rowCount(); ++row)
+        ApplyMissingTotals(fresh, row);
+    GridBulkUpdate bulk(scan);
+    scan.clearToCaptionRow();
+    scan.appendRowsFrom(fresh);
+    return FileResult::success();
+}
+
+} // namespace
+
+CaptionSets ScanCaptionSets()
+{
+    CaptionSets sets{ScanGridDesignCaptions(false), ScanGridDesignCaptions(true)};
+    if (LanguageTableLoaded())
+        for (int column = 1; column <= 6; ++column)
+            sets.append(ScanGridCaptions(column));
+    return sets;
+}
+
+CaptionSets ComparisonCaptionSets()
+{
+    CaptionSets sets{ComparisonGridDesignCaptions()};
+    if (LanguageTableLoaded())
+        for (int column = 1; column <= 6; ++column)
+            sets.append(ComparisonGridCaptions(column));
+    return sets;
+}
+
+FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSets& otherCaptions,
+                                const LoadProgress& progress)
+{
+    Grid fresh = freshLike(grid);
+    if (FileResult read = readByHeaders(fresh, path, otherCaptions, progress, {}); !read)
+        return read;
+    GridBulkUpdate bulk(grid);
+    grid.appendRowsFrom(fresh);
     return FileResult::success();
 }
 
@@ -118,51 +257,28 @@ FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const S
     return WriteFileAtomically(path, bytes);
 }
 
-FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeState& state)
+FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeState& state,
+                           const LoadProgress& progress)
 {
-    currentScan.clearToCaptionRow();
-    if (FileResult loaded = LoadCurrentCSVFile(currentScan, path); !loaded)
+    TrailerRecords trailer;
+    if (FileResult loaded = loadScan(currentScan, path, trailer, progress); !loaded)
         return loaded;
-    GridBulkUpdate bulk(currentScan);
-    state.ranges.clear();
-    for (int row = 1; row < currentScan.rowCount();) {
-        const QString keyword = currentScan.cell(0, row);
-        if (keyword == kAdvancedScanKeyword) {
-            state.ranges.append(currentScan.cell(1, row) + QStringLiteral(" - ") + currentScan.cell(2, row));
-            currentScan.removeRow(row);
-        } else if (keyword == kQuickScanKeyword) {
-            state.quick.setTexts(currentScan.cell(1, row), currentScan.cell(2, row));
-            currentScan.removeRow(row);
-        } else {
-            ++row;
-        }
-    }
-    for (int row = 1; row < currentScan.rowCount(); ++row)
-        ApplyMissingTotals(currentScan, row);
+    state.ranges.setLines(trailer.ranges);
+    if (trailer.quickSeen)
+        state.quick.setTexts(trailer.quickStart, trailer.quickMask);
     return FileResult::success();
 }
 
-FileResult LoadPreviousScan(Grid& previousScan, const QString& path, ScanRangeState& state)
+FileResult LoadPreviousScan(Grid& previousScan, const QString& path, ScanRangeState& state,
+                            const LoadProgress& progress)
 {
-    previousScan.clearToCaptionRow();
-    if (FileResult loaded = LoadPreviousCSVFile(previousScan, path); !loaded)
+    TrailerRecords trailer;
+    if (FileResult loaded = loadScan(previousScan, path, trailer, progress); !loaded)
         return loaded;
-    GridBulkUpdate bulk(previousScan);
-    state.ranges.clear();
-    for (int row = 1; row < previousScan.rowCount();) {
-        const QString keyword = previousScan.cell(0, row);
-        if (keyword == kAdvancedScanKeyword) {
-            state.ranges.append(previousScan.cell(1, row) + QStringLiteral(" - ") + previousScan.cell(2, row));
-            previousScan.removeRow(row);
-            state.advancedScan = true;
-        } else if (keyword == kQuickScanKeyword) {
-            state.quick.setQuickScanRange(previousScan.cell(1, row), previousScan.cell(2, row));
-            previousScan.removeRow(row);
-            state.advancedScan = false;
-        } else {
-            ApplyMissingTotals(previousScan, row);
-            ++row;
-        }
-    }
+    state.ranges.setLines(trailer.ranges);
+    if (trailer.quickSeen)
+        state.quick.setQuickScanRange(trailer.quickStart, trailer.quickMask);
+    if (trailer.advanced)
+        state.advancedScan = *trailer.advanced;
     return FileResult::success();
 }

@@ -5,8 +5,11 @@
 #include "Grid.h"
 #include "RangeList.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // What a scan file records of the ranges it was scanned over, and what loading
 // one restores: the quick range with its two texts, the range dialog's list,
@@ -21,25 +24,42 @@ struct ScanRangeState {
 inline const QString kAdvancedScanKeyword = QStringLiteral("AdvancedScan");
 inline const QString kQuickScanKeyword = QStringLiteral("QuickScan");
 
-// Adds the file's records to the grid (which it does not empty) by header
-// matching: the first record names the fields, and each field of a later
-// record goes into the column whose caption equals its header text, letter
-// case aside; a field whose header matches no caption is dropped. A record with
-// more fields than the header stops the load with an error; the rows added so
-// far stay. An empty file, or one of its header alone, adds nothing.
-FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path);
+// Told how far a load has come (bytes read of the file's size) now and then;
+// returning false cancels the load, which then changes nothing.
+using LoadProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// The other captions a file's header line may carry: the grid's captions in
+// each language of the language table and the design captions.
+using CaptionSets = QList<QStringList>;
+CaptionSets ScanCaptionSets();
+CaptionSets ComparisonCaptionSets();
+
+// Adds the file's records to the grid by header matching: the first record
+// names the fields, and each field of a later record goes into the column
+// whose caption equals its header text, letter case aside; a header that
+// matches none of the grid's captions is looked up in the caption set of
+// `otherCaptions` that matches most headers (a file saved in another
+// language). A field whose header matches nothing is dropped, and a record
+// that fills no cell (a blank line) adds no row.
+// All or nothing: the file is read whole into a grid of its own first, and
+// the rows join `grid` only when it loaded. It fails on a file that cannot be
+// read, an empty file, a header line that names none of the columns, a record
+// with more fields than the header (the error gives its line number), and a
+// cancelled load.
+FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSets& otherCaptions = {},
+                                const LoadProgress& progress = {});
 
 inline FileResult LoadCurrentCSVFile(Grid& currentScan, const QString& path)
 {
-    return LoadCsvFileByHeaders(currentScan, path);
+    return LoadCsvFileByHeaders(currentScan, path, ScanCaptionSets());
 }
 inline FileResult LoadPreviousCSVFile(Grid& previousScan, const QString& path)
 {
-    return LoadCsvFileByHeaders(previousScan, path);
+    return LoadCsvFileByHeaders(previousScan, path, ScanCaptionSets());
 }
-inline FileResult LoadComparisonCSVFile(Grid& comparison, const QString& path)
+inline FileResult LoadComparisonCSVFile(Grid& comparison, const QString& path, const LoadProgress& progress = {})
 {
-    return LoadCsvFileByHeaders(comparison, path);
+    return LoadCsvFileByHeaders(comparison, path, ComparisonCaptionSets(), progress);
 }
 
 // Fills an empty Total Mono (and its Total Colour) of one scan row: from the
@@ -55,11 +75,13 @@ QStringList ScanTrailerLines(const ScanRangeState& state);
 // is replaced only once the whole new one is written.
 FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& state);
 
-// Empties the grid, loads the scan file, moves its trailer rows into the range
-// list and the quick-range texts (the mode stays), and fills missing totals.
-// When the file cannot be read the grid stays empty and the ranges untouched.
-FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeState& state);
+// Replaces the grid's rows with the scan file's, moves its trailer records into
+// the range list and the quick-range texts (the mode stays), and fills missing
+// totals. When the file does not load, the grid and the ranges stay as they were.
+FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeState& state,
+                           const LoadProgress& progress = {});
 
 // The same into the previous-scan grid, also restoring the mode and the quick
-// range itself from the trailer rows (the last trailer row decides the mode).
-FileResult LoadPreviousScan(Grid& previousScan, const QString& path, ScanRangeState& state);
+// range itself from the trailer records (the last one decides the mode).
+FileResult LoadPreviousScan(Grid& previousScan, const QString& path, ScanRangeState& state,
+                            const LoadProgress& progress = {});

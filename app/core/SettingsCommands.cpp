@@ -30,7 +30,7 @@ void ApplyClientName(RunSettings& settings, const QString& name)
     settings.clientName = name;
     if (!settings.preparedForSet)
         settings.preparedFor = name;
-    const QString folder = settings.programFolder + QStringLiteral("scans/") + name;
+    const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + name;
     QDir().mkpath(folder);
     settings.clientFolder = folder;
     settings.scanSaveFolder = folder;

@@ -39,19 +39,21 @@ void ApplyEditionDefaults(RunSettings& settings, bool partner)
     }
 }
 
-QString SettingsFilePathFor(const QString& executablePath)
+QString SettingsFilePathFor(const QString& executablePath, const QString& folder)
 {
     const QFileInfo info(executablePath);
     const QString name = info.fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > 0 ? name.left(dot) : name;
-    return info.absolutePath() + QLatin1Char('/') + base + QStringLiteral(".INI");
+    const QString where = folder.isEmpty() ? info.absolutePath() : QDir::cleanPath(folder);
+    return where + QLatin1Char('/') + base + QStringLiteral(".INI");
 }
 
 void SeedSettingsFile(const QString& programFolder, const QString& settingsPath)
 {
     if (QFileInfo::exists(settingsPath))
         return;
+    QDir().mkpath(QFileInfo(settingsPath).absolutePath());
     // A failed copy leaves no settings file: the defaults then stand.
     QFile::copy(programFolder + QLatin1String(kDefaultSettingsFileName), settingsPath);
 }
@@ -64,11 +66,13 @@ void ApplyStartupDefaults(RunSettings& settings)
     settings.clientFolder.clear();
 }
 
-void ReadSettingsFile(RunSettings& settings, const QString& settingsPath)
+FileResult ReadSettingsFile(RunSettings& settings, const QString& settingsPath)
 {
     IniFile ini;
-    if (!QFileInfo::exists(settingsPath) || !ini.load(settingsPath))
-        return;
+    if (!QFileInfo::exists(settingsPath))
+        return FileResult::success();
+    if (FileResult read = ini.read(settingsPath); !read)
+        return read;
     settings.logo = ini.readString(kSettings, QStringLiteral("Logo"), QString());
     settings.reportLogo = ini.readString(kSettings, QStringLiteral("ReportLogo"), QString());
     settings.preparedBy = ini.readString(kSettings, QStringLiteral("PreparedBy"), settings.preparedBy);
@@ -82,6 +86,11 @@ void ReadSettingsFile(RunSettings& settings, const QString& settingsPath)
     settings.aboutLogo = ini.readString(kSettings, QStringLiteral("AboutLogo"), QString());
     settings.preparedForSet = !settings.preparedFor.isEmpty();
     settings.columnFilter = ini.sectionLines(kFilter);
+    if (!ini.malformed().isEmpty())
+        return FileResult::failure(QStringLiteral("The settings file %1 is damaged at %2; the settings it names "
+                                                  "there are not read.")
+                                       .arg(QDir::toNativeSeparators(settingsPath), ini.malformed()));
+    return FileResult::success();
 }
 
 void ReadUpdateSettings(RunSettings& settings)
@@ -157,9 +166,9 @@ void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& prev
     }
 }
 
-QStringList ClientFolderNames(const QString& programFolder)
+QStringList ClientFolderNames(const QString& dataFolder)
 {
-    QDir scans(programFolder + QStringLiteral("scans"));
+    QDir scans(dataFolder + QStringLiteral("scans"));
     if (!scans.exists()) {
         QDir().mkpath(scans.path());
         return {};
@@ -174,7 +183,7 @@ QStringList ClientFolderNames(const QString& programFolder)
 QString ConfirmClient(RunSettings& settings, const QString& clientName)
 {
     settings.clientName = clientName;
-    const QString folder = settings.programFolder + QStringLiteral("scans/") + clientName;
+    const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + clientName;
     QDir().mkpath(folder);
     settings.clientFolder = folder;
     const QString rangeFile = folder + QStringLiteral("/IPRange.ips");
@@ -183,14 +192,25 @@ QString ConfirmClient(RunSettings& settings, const QString& clientName)
 
 void ChooseScanSaveFolder(RunSettings& settings)
 {
-    settings.scanSaveFolder = settings.clientFolder.isEmpty() ? settings.programFolder : settings.clientFolder;
+    settings.scanSaveFolder = settings.clientFolder.isEmpty() ? WritableFolder(settings) : settings.clientFolder;
 }
 
 bool WriteBackSnmpSettings(const RunSettings& settings, const QString& settingsPath, QString* error)
 {
     IniFile ini;
-    ini.load(settingsPath);
+    // A settings file that is there but cannot be read is left alone: writing
+    // the two keys alone would erase every other setting.
+    if (QFileInfo(settingsPath).exists() || QFileInfo(settingsPath).isSymLink()) {
+        if (const FileResult read = ini.read(settingsPath); !read) {
+            if (error)
+                *error = read.error + QStringLiteral(" The settings were not written.");
+            return false;
+        }
+    }
     ini.setValue(kSettings, QStringLiteral("Community"), settings.community);
     ini.setValue(kSettings, QStringLiteral("DefaultTimeOut"), QString::number(settings.defaultTimeOut));
-    return ini.save(settingsPath, error);
+    const FileResult saved = ini.save(settingsPath);
+    if (!saved && error)
+        *error = saved.error;
+    return saved.ok;
 }

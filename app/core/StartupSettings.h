@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileResult.h"
 #include "RunSettings.h"
 
 #include <QString>
@@ -15,20 +16,24 @@ bool IsPartnerEdition(const QString& executablePath);
 // Edition defaults of PreparedBy, WaterMark and ProgramName (and the title).
 void ApplyEditionDefaults(RunSettings& settings, bool partner);
 
-// The executable's path with its extension replaced by ".INI".
-QString SettingsFilePathFor(const QString& executablePath);
+// The executable's name with its extension replaced by ".INI", in `folder`
+// (the executable's own folder when `folder` is empty).
+QString SettingsFilePathFor(const QString& executablePath, const QString& folder = QString());
 
 // The shipped default settings file beside the program.
 inline constexpr const char* kDefaultSettingsFileName = "VesperaPrintDeviceAnalyzer.ini";
 
-// Copies the default settings file to `settingsPath` unless a file is already there.
+// Copies the default settings file to `settingsPath` unless a file is already
+// there, making the folder that holds it first.
 void SeedSettingsFile(const QString& programFolder, const QString& settingsPath);
 
 // Community "public", DefaultTimeOut 600, language column 1, client folder empty.
 void ApplyStartupDefaults(RunSettings& settings);
 
-// Reads section Settings and the column filter; does nothing when the file is missing.
-void ReadSettingsFile(RunSettings& settings, const QString& settingsPath);
+// Reads section Settings and the column filter; does nothing when the file is
+// missing. Fails on a file that cannot be read, and on a damaged one (whose
+// readable keys are still taken), saying where it is damaged.
+FileResult ReadSettingsFile(RunSettings& settings, const QString& settingsPath);
 
 // Reads UpdateSite of "KeskWebUpdate.ini" in the program folder (the file need not exist).
 void ReadUpdateSettings(RunSettings& settings);
@@ -47,17 +52,19 @@ void ResolveLanguage(RunSettings& settings, const QString& systemLanguageName);
 // columns the filter lines name ("name=caption"; an empty caption leaves them hidden).
 void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& previous, Grid& comparison);
 
-// Sub-folders of program folder + "scans" (not those beginning with "."), sorted;
+// Sub-folders of data folder + "scans" (not those beginning with "."), sorted;
 // the folder is created when it does not exist.
-QStringList ClientFolderNames(const QString& programFolder);
+QStringList ClientFolderNames(const QString& dataFolder);
 
-// A confirmed client: name, folder program folder + "scans/" + name (created,
+// A confirmed client: name, folder data folder + "scans/" + name (created,
 // errors ignored). Returns the path of the client's range file when it exists.
 QString ConfirmClient(RunSettings& settings, const QString& clientName);
 
-// Outside the web edition: client folder, else program folder.
+// Outside the web edition: client folder, else the data folder.
 void ChooseScanSaveFolder(RunSettings& settings);
 
 // Writes Community and DefaultTimeOut into section Settings of the settings file,
-// leaving every other line as it was. False with `error` set when writing fails.
+// leaving every other line as it was. False with `error` set when writing
+// fails, and when a settings file that is there cannot be read (nothing is
+// written then).
 bool WriteBackSnmpSettings(const RunSettings& settings, const QString& settingsPath, QString* error);

@@ -3,18 +3,63 @@
 #include "FileResult.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+class QIODevice;
 
 // Small pieces shared by the readers and writers of our text files.
 
-// Writes `bytes` to `path` through a temporary file renamed over the old one,
-// so that a failed write never destroys what was there.
+// Writes `bytes` to `path` through a temporary file in the same folder that is
+// written, flushed to the disk and closed (each step checked) before it is
+// renamed over the old file, so that a failed write never destroys what was
+// there. The error names the file and the cause ("No space left on device").
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Appends `bytes` to `path` (created when missing) and flushes them to the
+// disk; when that fails, the file is cut back to its old end.
+FileResult AppendToFile(const QString& path, const QByteArray& bytes);
+
+// The lines of a text: CR LF, LF and a lone CR each end a line; a final line
+// end gives no further empty line.
+QList<QByteArray> SplitTextLines(const QByteArray& text);
+
+// Reads a device line by line with the line ends of SplitTextLines, in pieces,
+// so that a large file is never held whole.
+class TextLineReader {
+public:
+    // With `longestLine` set, a longer line comes back as its first
+    // longestLine + 1 bytes, so that the caller sees it is too long.
+    explicit TextLineReader(QIODevice& device, qsizetype longestLine = -1);
+    // The next line without its line end; false at the end or on a read error.
+    bool readLine(QByteArray& line);
+    bool failed() const { return failed_; }
+    // Bytes consumed so far (for progress).
+    qint64 position() const { return consumed_; }
+
+private:
+    bool fill();
+
+    QIODevice& device_;
+    qsizetype longestLine_;
+    QByteArray buffer_;
+    qsizetype start_ = 0;
+    qint64 consumed_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    bool skipLf_ = false;  // a CR ended the last line: a LF right after it belongs to it
+};
 
 // One line as read up to its LF: the LF and every CR removed (CR LF is one
 // line end; a CR on its own is dropped).
 QByteArray StripLineEnd(QByteArray line);
 
+// Drops a UTF-8 byte-order mark from the start of a file's first line.
+QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
+
 // Files are written as UTF-8; a line that is not valid UTF-8 comes from an
 // older Windows file and is read as Windows-1252.
 QString DecodeFileText(const QByteArray& bytes);
+
+// The system's text for an errno value ("No space left on device").
+QString SystemErrorText(int error);

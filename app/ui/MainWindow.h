@@ -211,6 +211,8 @@ private:
     void loadPrintDialogTranslations(int column);
     int runDialog(QDialog& dialog);
     void showError(const QString& message);
+    // Tells that a file loaded without a single device.
+    void noticeNoDevice(const QString& path);
     void openHelpPage(const QString& page);
 
     bool startupTimerFired_ = false;

@@ -2,6 +2,7 @@
 // the comparison of the current scan with a previous one.
 #include "MainWindow.h"
 
+#include "BusyProgress.h"
 #include "Comparison.h"
 #include "GridCsv.h"
 #include "Language.h"
@@ -12,6 +13,7 @@
 #include "ScanDate.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -23,6 +25,8 @@
 namespace {
 
 const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*.csv)");
+// "The file holds no device:"
+constexpr int kTextNoDeviceInFile = 1201;
 
 QString text(int number)
 {
@@ -112,24 +116,44 @@ void TfrmMain::popLocalPrinterClearClick() { ClearLocalPrinters(); }
 
 // --- load --------------------------------------------------------------------
 
+void TfrmMain::noticeNoDevice(const QString& path)
+{
+    const std::unique_ptr<MessageForm> notice(
+        CreateLocalizedMessageForm(text(kTextNoDeviceInFile) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+                                   MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+    runDialog(*notice);
+}
+
 bool TfrmMain::loadPreviousScanFile(const QString& path)
 {
-    const FileResult result = LoadPreviousScan(asgPreviousScan, path, scanRangeState());
+    FileResult result;
+    {
+        BusyProgress busy(this, text(753), true);
+        result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.loadCallback());
+    }
     if (!result) {
         showError(result.error);
         return false;
     }
     AppSettings().previousScanDate = ScanDateOfLoadedFile(asgPreviousScan, path);
+    if (!asgPreviousScan.hasDataRows())
+        noticeNoDevice(path);
     return true;
 }
 
 bool TfrmMain::loadComparisonFile(const QString& path)
 {
-    const FileResult result = LoadComparisonCSVFile(asgComparison, path);
+    FileResult result;
+    {
+        BusyProgress busy(this, text(754), true);
+        result = LoadComparisonCSVFile(asgComparison, path, busy.loadCallback());
+    }
     if (!result) {
         showError(result.error);
         return false;
     }
+    if (!asgComparison.hasDataRows())
+        noticeNoDevice(path);
     return true;
 }
 
@@ -287,7 +311,10 @@ void TfrmMain::DoComparison()
 {
     const RunSettings& s = AppSettings();
     const ComparisonTexts texts = ComparisonTexts::fromLanguage([](int number) { return text(number); });
-    ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts);
+    {
+        BusyProgress busy(this, text(742), false);
+        ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.comparisonCallback());
+    }
 
     FileResult written;
     SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),

@@ -3,6 +3,7 @@
 // load and save items.
 #include "MainWindow.h"
 
+#include "BusyProgress.h"
 #include "DebugLog.h"
 #include "IPInfo.h"
 #include "Language.h"
@@ -206,8 +207,10 @@ void TfrmMain::SetAdvancedScan()
 
 void TfrmMain::LoadClientRanges(const QString& path)
 {
-    if (!scanRanges.ranges.load(path).ok)
-        return;  // the client stays chosen without its ranges
+    if (const FileResult loaded = scanRanges.ranges.load(path); !loaded.ok) {
+        showError(loaded.error);  // the client stays chosen without its ranges
+        return;
+    }
     frmRange->refresh();
     SetAdvancedScan();
 }
@@ -409,13 +412,19 @@ void TfrmMain::LoadScanResults()
     if (path.isEmpty())
         return;
     odLoadFileFolder = dialog.directory().absolutePath();
-    const FileResult result = LoadCurrentScan(asgCurrentScan, path, scanRanges);
+    FileResult result;
+    {
+        BusyProgress busy(this, text(751), true);
+        result = LoadCurrentScan(asgCurrentScan, path, scanRanges, busy.loadCallback());
+    }
     frmRange->refresh();
     if (!result.ok) {
         showError(result.error);
         return;
     }
     s.currentScanDate = ScanDateOfLoadedFile(asgCurrentScan, path);
+    if (!asgCurrentScan.hasDataRows())
+        noticeNoDevice(path);
 }
 
 void TfrmMain::SaveScanResults()

@@ -37,6 +37,10 @@
 #include <exception>
 
 namespace {
+// "This file is no language table: the texts built into the program are shown."
+constexpr int kTextNotALanguageTable = 1202;
+// "The settings file is damaged: the settings it names after the damaged line keep their defaults."
+constexpr int kTextSettingsDamaged = 1203;
 
 QString doubledAmpersands(QString text)
 {
@@ -116,14 +120,15 @@ void TfrmMain::runStartupSequence()
         s.webEdition = true;
     } else {
         // 4. The settings file beside the program, seeded from the default one.
-        s.settingsFilePath = SettingsFilePathFor(s.executablePath);
+        s.settingsFilePath = SettingsFilePathFor(s.executablePath, WritableFolder(s));
         SeedSettingsFile(s.programFolder, s.settingsFilePath);
         s.languageFilePath.clear();
     }
 
     // 5. and 6. Defaults, then the settings file.
     ApplyStartupDefaults(s);
-    ReadSettingsFile(s, s.settingsFilePath);
+    // Told once the language is known (step 10).
+    const FileResult settingsRead = ReadSettingsFile(s, s.settingsFilePath);
 
     // 7. Update settings.
     ReadUpdateSettings(s);
@@ -140,6 +145,10 @@ void TfrmMain::runStartupSequence()
 
     // 10. Localization.
     Localize();
+    if (const QString notTable = LanguageTableFallbackPath(); !notTable.isEmpty())
+        showError(LanguageText(s.languageColumn, kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
+    if (!settingsRead)
+        showError(LanguageText(s.languageColumn, kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.
     PageControl1->setCurrentIndex(0);
@@ -176,7 +185,7 @@ void TfrmMain::runStartupSequence()
 
     // 15. Client list.
     frmGetStuff->cbStuff->clear();
-    frmGetStuff->cbStuff->addItems(ClientFolderNames(s.programFolder));
+    frmGetStuff->cbStuff->addItems(ClientFolderNames(WritableFolder(s)));
 
     // 16. Search footers.
     ResizeSearchButtons();
@@ -449,8 +458,8 @@ void TfrmMain::FormClose()
                                : ShowLocalizedMessage(question, MsgType::Confirmation, kYesNo, 0, s.messageBoxLanguage);
         if (answer == mrYes) {
             QString error;
-            if (!WriteBackSnmpSettings(s, SettingsFilePathFor(s.executablePath), &error))
-                showError(QStringLiteral("Cannot write the settings file: ") + error);
+            if (!WriteBackSnmpSettings(s, SettingsFilePathFor(s.executablePath, WritableFolder(s)), &error))
+                showError(error);
         }
     }
     s.scanStop = true;

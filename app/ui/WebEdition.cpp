@@ -147,7 +147,7 @@ const ScanUploads* TWebEdition::scanUploads()
     const RunSettings& s = AppSettings();
     uploads_.scanFile = files_.scan;
     uploads_.printersFile = files_.printers;
-    uploads_.usageFolder = s.clientFolder.isEmpty() ? s.programFolder : s.clientFolder;
+    uploads_.usageFolder = s.clientFolder.isEmpty() ? WritableFolder(s) : s.clientFolder;
     uploads_.upload = [this](const QString& local, const QString& remote) { return UploadToWebFolder(local, remote); };
     return &uploads_;
 }

@@ -37,24 +37,25 @@ PriceRule PriceRuleFromLine(QStringView line, const QString& decimalSeparator)
 
 PricingLineReader::PricingLineReader(QIODevice& device, QString name)
     : device_(device)
+    , lines_(device, kMaxPricingLineBytes)
     , name_(std::move(name))
 {
 }
 
 std::optional<QString> PricingLineReader::next()
 {
-    if (!status_ || device_.atEnd())
+    if (!status_)
         return std::nullopt;
-    // One byte more than a line may hold, and the LF: a line that fills the
-    // buffer without ending is too long, and the rest of it is never read.
-    QByteArray raw = device_.readLine(kMaxPricingLineBytes + 2);
-    ++lineNumber_;
-    if (raw.isEmpty() && !device_.atEnd()) {
-        status_ = FileResult::failure(
-            QStringLiteral("Cannot read %1: %2").arg(name_, device_.errorString()));
+    // CR LF, LF and a lone CR end a line; a line longer than a line may hold
+    // comes back one byte too long, and the rest of it is never read.
+    QByteArray raw;
+    if (!lines_.readLine(raw)) {
+        if (lines_.failed())
+            status_ = FileResult::failure(
+                QStringLiteral("Cannot read %1: %2").arg(name_, device_.errorString()));
         return std::nullopt;
     }
-    raw = StripLineEnd(std::move(raw));
+    ++lineNumber_;
     if (raw.size() > kMaxPricingLineBytes) {
         status_ = FileResult::failure(
             QStringLiteral("%1 is not a pricing file: line %2 is longer than %3 KB.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileResult.h"
+#include "TextFiles.h"
 
 #include <QIODevice>
 #include <QString>
@@ -52,6 +53,7 @@ public:
 
 private:
     QIODevice& device_;
+    TextLineReader lines_;
     QString name_;
     FileResult status_;
     int lineNumber_ = 0;

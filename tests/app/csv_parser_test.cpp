@@ -76,8 +76,12 @@ protected:
 
 TEST_F(CsvParserFile, LineEndsEmptyLinesAndAFinalLineWithoutEnd)
 {
+    // CR LF, LF and a lone CR each end a line, also across the reader's pieces.
     const auto records = readAll(write("a,b\r\nc\n\r\nd\re,f\r\ng"));
-    EXPECT_EQ(records, (QList<QStringList>{{"a", "b"}, {"c"}, {}, {"de", "f"}, {"g"}}));
+    EXPECT_EQ(records, (QList<QStringList>{{"a", "b"}, {"c"}, {}, {"d"}, {"e", "f"}, {"g"}}));
+    EXPECT_EQ(readAll(write("\xEF\xBB\xBF" "a\rb\r")), (QList<QStringList>{{"a"}, {"b"}}));
+    const QByteArray piece(65535, 'x');  // a CR LF split between two reads
+    EXPECT_EQ(readAll(write(piece + "\r\ny")).size(), 2);
     // A final line end gives no further record.
     EXPECT_EQ(readAll(write("a\r\n")).size(), 1);
     EXPECT_TRUE(readAll(write("")).isEmpty());

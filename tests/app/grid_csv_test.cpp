@@ -29,8 +29,11 @@ TEST(GridCsvWriter, EncodesEachCellInTheGridDialect)
         {"a,\"b\"", "\"a,\"\"b\"\"\""},
         {"a,b\r\nc", "\"a,b" + kVT + "c\""},
         {"a,b\nc", "\"a,b" + kVT + "c\""},
-        {"a\r\nb", "a\r\nb"},
-        {"a\"\r\nb", "\"a\"\"\r\nb\""},
+        // Every line break, with or without a comma, so that no cell ends its record.
+        {"a\r\nb", "a" + kVT + "b"},
+        {"a\nb\rc\r\n", "a" + kVT + "b" + kVT + "c" + kVT},
+        {"\r\r\n\n", kVT + kVT + kVT},
+        {"a\"\r\nb", "\"a\"\"" + kVT + "b\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EncodeCsvCell(c.cell), c.written) << c.cell.toStdString();
@@ -86,17 +89,16 @@ TEST_F(GridCsvRoundTrip, AwkwardCellsReadBackByHeaders)
     }
 }
 
-TEST_F(GridCsvRoundTrip, LineBreakWithoutCommaSplitsTheRecord)
+TEST_F(GridCsvRoundTrip, LineBreakWithoutCommaStaysInItsRecord)
 {
-    addRow({"10.0.0.1", "S1", "two\r\nlines", "Hall"});
+    addRow({"10.0.0.1", "S1", "two\r\nlines", "Hall\nB\rC"});
     const QString path = dir.filePath("scan.csv");
     ASSERT_TRUE(SaveGridCsv(grid, path));
     Grid loaded(4, 3);
     loaded.setCaptions(grid.captions());
     ASSERT_TRUE(LoadCsvFileByHeaders(loaded, path));
-    ASSERT_EQ(loaded.rowCount(), 3);
-    EXPECT_EQ(loaded.rowCells(1), (QStringList{"10.0.0.1", "S1", "two", ""}));
-    EXPECT_EQ(loaded.rowCells(2), (QStringList{"lines", "Hall", "", ""}));
+    ASSERT_EQ(loaded.rowCount(), 2);
+    EXPECT_EQ(loaded.rowCells(1), (QStringList{"10.0.0.1", "S1", "two" + kVT + "lines", "Hall" + kVT + "B" + kVT + "C"}));
 }
 
 TEST_F(GridCsvRoundTrip, FailedWriteLeavesTheOldFile)

@@ -44,6 +44,57 @@ TEST(Grid, StartsWithCaptionRowOnlyAndIgnoresCellsOutside)
     EXPECT_TRUE(grid.hasDataRows());
 }
 
+// The cells of a row are packed into one text; any sequence of writes must
+// read back as a plain table of texts would, also for long texts and columns
+// past the short form of the packing.
+TEST(Grid, CellsReadBackAsWrittenWhateverTheirOrderAndLength)
+{
+    constexpr int kColumns = 300;
+    Grid grid(kColumns);
+    QVector<QStringList> model(3, QStringList(kColumns, QString()));
+    grid.setRowCount(3);
+    const QString longText(70000, QLatin1Char('L'));
+    const QString texts[] = {"", "a", "0", QString(254, 'x'), QString(255, 'y'), longText,
+                             QString::fromUtf8("â¬ð¨"), QString(QChar(0xFFFF)) + "after"};
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const int row = static_cast<int>(next(3));
+        const int col = static_cast<int>(next(kColumns));
+        // Now and then a text longer than 16 bits can count.
+        const QString& text = next(100) == 0 ? longText : texts[next(std::size(texts))];
+        grid.setCell(col, row, text);
+        model[row][col] = text;
+    }
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(grid.rowCells(row), model[row]) << row;
+        for (int col = 0; col < kColumns; ++col)
+            ASSERT_EQ(grid.cellView(col, row), model[row][col]) << row << "," << col;
+    }
+    // A whole row at once, then a row emptied cell by cell.
+    grid.setRowCells(1, model[2]);
+    EXPECT_EQ(grid.rowCells(1), model[2]);
+    for (int col = 0; col < kColumns; ++col)
+        grid.setCell(col, 2, QString());
+    EXPECT_EQ(grid.rowCells(2), QStringList(kColumns, QString()));
+
+    // Rows moved from another grid keep their cells, colours and comments.
+    Grid source(kColumns);
+    const int moved = source.addRow();
+    source.setCell(299, moved, "last");
+    source.setRowColour(moved, kRowRed);
+    source.setComment(0, moved, "note");
+    grid.appendRowsFrom(source);
+    EXPECT_EQ(source.rowCount(), 1);
+    ASSERT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.cell(299, 3), "last");
+    EXPECT_EQ(grid.rowColour(3), kRowRed);
+    EXPECT_EQ(grid.comment(0, 3), "note");
+}
+
 TEST(Grid, InsertRemoveAndClearKeepTheCaptionRow)
 {
     Grid grid = sampleGrid();

@@ -133,7 +133,7 @@ TEST_F(ScanFiles, HeadersMatchCaptionsWithoutRegardToCase)
     Grid scan = scanGrid();
     ScanRangeState state;
     ASSERT_TRUE(LoadCurrentScan(scan, path("mixed.csv"), state));
-    ASSERT_EQ(scan.rowCount(), 3);
+    ASSERT_EQ(scan.rowCount(), 2);  // the blank line is no device
     EXPECT_EQ(state.ranges.lines(), QStringList{"10.0.0.1 - 10.0.0.4"});
     const int colourTotal = col("idxColourTotal");
     for (int c = 0; c < kScanColumns; ++c) {
@@ -141,8 +141,6 @@ TEST_F(ScanFiles, HeadersMatchCaptionsWithoutRegardToCase)
                                  : c == colourTotal ? "0" : "";
         EXPECT_EQ(scan.cell(c, 1), expected) << "column " << c;
     }
-    // The empty line is an empty row (bar the totals filled in for it).
-    EXPECT_EQ(scan.cell(0, 2), "");
     // The first header is not column 0's caption: the trailer is not recognised.
     write("other.csv", "Serial Number,IP Address,Description,Column 3\r\n"
                        "SN1,10.0.0.1,d,4\r\n"
@@ -162,16 +160,15 @@ TEST_F(ScanFiles, RecordWithMoreFieldsThanTheHeaderStopsTheLoad)
                       "10.0.0.3,S3\r\n"
                       "QuickScan,10.0.0.5,255.255.255.0, Domain - \r\n");
     Grid scan = scanGrid();
+    addDevice(scan, {{"idxIP", "10.0.0.99"}});
     ScanRangeState state;
     state.ranges.setLines({"10.9.9.1 - 10.9.9.2"});
     const FileResult result = LoadCurrentScan(scan, path("long.csv"), state);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains("Line 3")) << result.error.toStdString();
-    // The rows read so far stay; nothing after the load ran.
-    ASSERT_EQ(scan.rowCount(), 3);
-    EXPECT_EQ(scan.cell(0, 2), "10.0.0.2");
-    EXPECT_EQ(scan.cell(1, 2), "S2");
-    EXPECT_EQ(scan.cell(col("idxMonoTotal"), 1), "");
+    // Nothing of the file is taken: the scan shown before stays.
+    ASSERT_EQ(scan.rowCount(), 2);
+    EXPECT_EQ(scan.cell(0, 1), "10.0.0.99");
     EXPECT_EQ(state.ranges.lines().size(), 1);
 }
 
@@ -181,15 +178,18 @@ TEST_F(ScanFiles, EmptyAndMissingFiles)
     addDevice(scan, {{"idxIP", "10.0.0.1"}});
     ScanRangeState state;
     state.ranges.setLines({"10.9.9.1 - 10.9.9.2"});
-    for (const QByteArray& content : {QByteArray(), QByteArray("IP Address,Serial Number\r\n")}) {
-        ASSERT_TRUE(LoadCurrentScan(scan, write("short.csv", content), state));
-        EXPECT_EQ(scan.rowCount(), 1);
-        EXPECT_TRUE(state.ranges.isEmpty());
-    }
+    // An empty file is no scan: it fails and changes nothing.
+    EXPECT_FALSE(LoadCurrentScan(scan, write("short.csv", QByteArray()), state).ok);
+    EXPECT_EQ(scan.rowCount(), 2);
+    EXPECT_EQ(state.ranges.lines().size(), 1);
+    // A header alone is a scan without devices.
+    ASSERT_TRUE(LoadCurrentScan(scan, write("short.csv", "IP Address,Serial Number\r\n"), state));
+    EXPECT_EQ(scan.rowCount(), 1);
+    EXPECT_TRUE(state.ranges.isEmpty());
     addDevice(scan, {{"idxIP", "10.0.0.1"}});
     state.ranges.setLines({"10.9.9.1 - 10.9.9.2"});
     EXPECT_FALSE(LoadPreviousScan(scan, path("absent.csv"), state).ok);
-    EXPECT_EQ(scan.rowCount(), 1);
+    EXPECT_EQ(scan.rowCount(), 2);
     EXPECT_EQ(state.ranges.lines().size(), 1);
 }
 

@@ -67,6 +67,39 @@ TEST_F(ProgramFolder, SeedsTheSettingsFileOnceAndReadsIt)
     EXPECT_EQ(readAll(ini), "[Settings]\r\nLanguage=5\r\n");
 }
 
+TEST_F(ProgramFolder, WrittenFilesLiveInTheDataFolderSeededFromTheProgramFolder)
+{
+    QTemporaryDir data;
+    settings.dataFolder = data.path() + "/user/";
+    writeFile(dir.filePath(kDefaultSettingsFileName), "[Settings]\r\nCommunity=shipped\r\n");
+    const QString ini = SettingsFilePathFor(settings.executablePath, WritableFolder(settings));
+    EXPECT_EQ(ini, data.filePath("user/TarnwellQuillon.INI"));
+    SeedSettingsFile(settings.programFolder, ini);
+    ReadSettingsFile(settings, ini);
+    EXPECT_EQ(settings.community, "shipped");
+
+    EXPECT_TRUE(ClientFolderNames(WritableFolder(settings)).isEmpty());
+    ConfirmClient(settings, "Acme");
+    EXPECT_EQ(settings.clientFolder, data.filePath("user/scans/Acme"));
+    ApplyClientName(settings, "Beta");
+    EXPECT_EQ(settings.scanSaveFolder, data.filePath("user/scans/Beta"));
+    settings.clientFolder.clear();
+    ChooseScanSaveFolder(settings);
+    EXPECT_EQ(settings.scanSaveFolder, settings.dataFolder);
+
+    RunSettings& app = AppSettings();
+    const RunSettings saved = app;
+    app.dataFolder = settings.dataFolder;
+    app.programFolder = settings.programFolder;
+    app.debug = true;
+    Log("into the data folder");
+    app = saved;
+    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("user/") + kDebugLogName)));
+    // The program folder holds only what was shipped.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{kDefaultSettingsFileName});
+}
+
 TEST_F(ProgramFolder, LanguageFollowsTheSettingsTheLocaleOrEnglish)
 {
     // No settings file at all: English whatever the locale.

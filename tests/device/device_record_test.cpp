@@ -51,6 +51,10 @@ TEST(DeviceRecord, ConversionHelpers)
     EXPECT_EQ(StrToIntOrZero("12a"), 0);
     EXPECT_EQ(StrToIntOrZero(""), 0);
     EXPECT_EQ(StrToIntOrZero("99999999999"), 0);
+    // Counters are decimal: hexadecimal forms are no number.
+    EXPECT_EQ(StrToIntOrZero("0x10"), 0);
+    EXPECT_EQ(StrToIntOrZero("$10"), 0);
+    EXPECT_EQ(StrToIntOrZero(" -0010"), -10);
     EXPECT_DOUBLE_EQ(SafeStrToFloat("12.5"), 12.5);
     EXPECT_EQ(SafeStrToFloat("n/a"), 0);
     EXPECT_EQ(SafeStrToFloat(""), 0);

@@ -283,6 +283,34 @@ TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
+TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
+{
+    answer(scanFile("dated.csv", previousRows()));
+    window->popLoadPreviousScan->trigger();
+    ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
+    const QDateTime loadedDate = AppSettings().previousScanDate;
+
+    QFile junk(dir.path() + "/prices.csv");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("Name,Price\r\nTea,2\r\n");
+    junk.close();
+    answer(junk.fileName());
+    window->popLoadPreviousScan->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("prices.csv"));
+    ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(window->asgPreviousScan.cell(col("idxDeviceDescription"), 2), "Printer B");
+    EXPECT_EQ(AppSettings().previousScanDate, loadedDate);
+    EXPECT_TRUE(notices.isEmpty());
+
+    answer(scanFile("nothing.csv", {}));
+    window->popLoadPreviousScan->trigger();
+    EXPECT_EQ(window->asgPreviousScan.rowCount(), 1);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(LanguageText(AppSettings().languageColumn, 1201))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("nothing.csv"));
+}
+
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
 {
     const QString previous = scanFile("Acme_20260302_091500.csv", previousRows());

@@ -61,6 +61,8 @@ TEST(WebEditionProgram, CopyWithARecordStartsAsTheWebEdition)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    // The program's data folder (debug log, settings) goes below the test's folder.
+    environment.insert("XDG_DATA_HOME", dir.filePath("data"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(copy, {"debug"});
@@ -79,14 +81,16 @@ TEST(WebEditionProgram, CopyWithARecordStartsAsTheWebEdition)
     ASSERT_NE(language, std::string::npos);
     EXPECT_LT(settings, language);
 
-    // The debug log beside the copy names the account without its password.
-    const QByteArray debugLog = ReadFile(dir.filePath("dezarari.txt"));
+    // The debug log names the account without its password.
+    const QString dataFolder = dir.filePath("data/Tarnwell Quillon/");
+    const QByteArray debugLog = ReadFile(dataFolder + "dezarari.txt");
     const QByteArray account = "Web edition: server " + QByteArray::fromStdString(server.address()) + ", user audit";
     EXPECT_TRUE(debugLog.contains(account))
         << debugLog.toStdString();
     EXPECT_FALSE(debugLog.contains(FtpServer::kPassword));
-    // The web edition keeps no settings file beside the program.
+    // The web edition keeps no settings file of its own.
     EXPECT_FALSE(QFile::exists(dir.filePath("TarnwellQuillon.INI")));
+    EXPECT_FALSE(QFile::exists(dataFolder + "TarnwellQuillon.INI"));
 }
 
 } // namespace

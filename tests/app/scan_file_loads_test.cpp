@@ -1,0 +1,239 @@
+// Loading scan and comparison files: all or nothing, in any language of the
+// language table, with any line ends, and with line breaks inside cells.
+#include "ColumnIndex.h"
+#include "GridCaptions.h"
+#include "GridCsv.h"
+#include "Language.h"
+#include "RunSettings.h"
+#include "ScanFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kVT = QString(QChar(11));
+
+class ScanFileLoads : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildColumnIndexTable();
+        ResetLanguageTableForTests();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { ResetLanguageTableForTests(); }
+
+    QString write(const char* name, const QByteArray& content) const
+    {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+    static Grid scanGrid(const QStringList& captions)
+    {
+        Grid grid(kScanGridColumns, kScanGridFixedColumns);
+        grid.setCaptions(captions);
+        return grid;
+    }
+    static int col(const char* key) { return ColumnIndex(QLatin1String(key)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ScanFileLoads, FileThatDoesNotLoadLeavesTheShownScanAndRanges)
+{
+    const QByteArray header = "IP Address,Serial Number,Device Description\r\n";
+    QByteArray utf16;
+    for (const char c : QByteArray("IP Address,Serial Number\r\n10.0.0.1,S1\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    QByteArray noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* errorPart;
+    } cases[] = {
+        {"empty", QByteArray(), "is empty"},
+        {"png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), "names none"},
+        {"noise", "\x01\x02" + noise, "names none"},
+        {"unrelated csv", "Name,Price\r\nTea,2\r\n", "names none"},
+        {"utf-16", "\xff\xfe" + utf16, "names none"},
+        {"long line without end", QByteArray(10 * 1024 * 1024, 'x'), "names none"},
+        {"more fields than the header", header + "10.0.0.7,S7,ok\r\n10.0.0.8,S8,d,extra\r\n", "Line 3"},
+    };
+    for (const auto& c : cases) {
+        Grid scan = scanGrid(ScanGridDesignCaptions(false));
+        const int row = scan.addRow();
+        scan.setCell(0, row, "10.9.9.9");
+        ScanRangeState state;
+        state.ranges.setLines({"10.9.9.1 - 10.9.9.2"});
+        state.quick.setTexts("10.9.9.1", "255.255.255.0");
+        const QString path = write("bad.csv", c.content);
+        for (const bool previous : {false, true}) {
+            const FileResult result =
+                previous ? LoadPreviousScan(scan, path, state) : LoadCurrentScan(scan, path, state);
+            EXPECT_FALSE(result.ok) << c.name;
+            EXPECT_TRUE(result.error.contains(c.errorPart)) << c.name << ": " << result.error.toStdString();
+            ASSERT_EQ(scan.rowCount(), 2) << c.name;
+            EXPECT_EQ(scan.cell(0, 1), "10.9.9.9") << c.name;
+            EXPECT_EQ(state.ranges.lines(), QStringList{"10.9.9.1 - 10.9.9.2"}) << c.name;
+            EXPECT_EQ(state.quick.startText(), "10.9.9.1") << c.name;
+        }
+        Grid comparison(kComparisonGridColumns, kScanGridFixedColumns);
+        comparison.setCaptions(ComparisonGridDesignCaptions());
+        EXPECT_FALSE(LoadComparisonCSVFile(comparison, path).ok) << c.name;
+        EXPECT_EQ(comparison.rowCount(), 1) << c.name;
+    }
+}
+
+TEST_F(ScanFileLoads, ScanSavedInEnglishLoadsCellForCellInAGermanSession)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    ASSERT_TRUE(LanguageTableFallbackPath().isEmpty());
+    Grid english = scanGrid(ScanGridCaptions(1));
+    for (int i = 0; i < 3; ++i) {
+        const int row = english.addRow();
+        for (int c = 0; c < kScanGridColumns; ++c)
+            english.setCell(c, row, QStringLiteral("r%1c%2").arg(i).arg(c));
+    }
+    ScanRangeState state;
+    state.quick.setQuickScanRange("10.0.0.5", "255.255.255.0");
+    const QString path = dir.filePath("english.csv");
+    ASSERT_TRUE(SaveCurrentScan(english, path, state));
+
+    Grid german = scanGrid(ScanGridCaptions(3));
+    ASSERT_NE(german.caption(0), english.caption(0));  // the session's captions differ
+    ScanRangeState restored;
+    ASSERT_TRUE(LoadCurrentScan(german, path, restored)) << path.toStdString();
+    ASSERT_EQ(german.rowCount(), 4);
+    for (int row = 1; row < 4; ++row)
+        EXPECT_EQ(german.rowCells(row), english.rowCells(row)) << row;
+    // The trailer was recognised through the English caption of column 0.
+    EXPECT_EQ(restored.quick.startText(), "10.0.0.5");
+
+    // The comparison file likewise.
+    Grid comparison(kComparisonGridColumns, kScanGridFixedColumns);
+    comparison.setCaptions(ComparisonGridCaptions(1));
+    const int row = comparison.addRow();
+    for (int c = 0; c < kComparisonGridColumns; ++c)
+        comparison.setCell(c, row, QString::number(c));
+    ASSERT_TRUE(SaveGridCsv(comparison, dir.filePath("comparison.csv")));
+    Grid french(kComparisonGridColumns, kScanGridFixedColumns);
+    french.setCaptions(ComparisonGridCaptions(2));
+    ASSERT_TRUE(LoadComparisonCSVFile(french, dir.filePath("comparison.csv")));
+    ASSERT_EQ(french.rowCount(), 2);
+    EXPECT_EQ(french.rowCells(1), comparison.rowCells(1));
+}
+
+TEST_F(ScanFileLoads, EveryLineEndAndBlankLinesAddNoRows)
+{
+    const QByteArray lines[] = {"IP Address,Serial Number,Device Description,Device Total", "10.0.0.1,S1", "", "10.0.0.2,S2",
+                                "QuickScan,10.0.0.5,255.255.255.0, Domain - x"};
+    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        QByteArray content;
+        for (const QByteArray& line : lines)
+            content += line + end;
+        Grid scan = scanGrid(ScanGridDesignCaptions(false));
+        ScanRangeState state;
+        const FileResult loaded = LoadCurrentScan(scan, write("ends.csv", content), state);
+        ASSERT_TRUE(loaded) << loaded.error.toStdString();
+        ASSERT_EQ(scan.rowCount(), 3) << end.toHex().constData();
+        EXPECT_EQ(scan.cell(1, 2), "S2");
+        EXPECT_EQ(state.quick.maskText(), "255.255.255.0");
+    }
+    // A megabyte of blank lines is no device at all.
+    Grid scan = scanGrid(ScanGridDesignCaptions(false));
+    ScanRangeState state;
+    ASSERT_TRUE(LoadCurrentScan(scan, write("blank.csv", "IP Address\r\n" + QByteArray(1 << 20, '\n')), state));
+    EXPECT_EQ(scan.rowCount(), 1);
+}
+
+TEST_F(ScanFileLoads, CellsWithLineBreaksCommasQuotesAndAccentsComeBackAndPythonReadsThem)
+{
+    Grid scan = scanGrid(ScanGridDesignCaptions(false));
+    const QStringList awkward{"Ready\r\nToner low", "line\nfeed", "carriage\rreturn", "Laser, \"A3\"\r\nColour",
+                              QString::fromUtf8("B\xc3\xbcro \xe2\x82\xac, 2. Stock"), "\"", ",", ""};
+    for (int i = 0; i < awkward.size(); ++i) {
+        const int row = scan.addRow();
+        scan.setCell(0, row, QStringLiteral("10.0.0.%1").arg(i + 1));
+        scan.setCell(col("idxLCD"), row, awkward[i]);
+        scan.setCell(col("idxStatus"), row, awkward[(i + 1) % awkward.size()]);
+        scan.setCell(col("idxMonoTotal"), row, "1");
+    }
+    ScanRangeState state;
+    const QString path = dir.filePath("awkward.csv");
+    ASSERT_TRUE(SaveCurrentScan(scan, path, state));
+
+    // What a reader gets: every line break in a cell as the character 11.
+    QList<QStringList> expected;
+    for (int row = 0; row < scan.rowCount(); ++row) {
+        QStringList cells = scan.rowCells(row);
+        for (QString& cell : cells)
+            cell.replace("\r\n", kVT).replace('\n', kVT).replace('\r', kVT);
+        expected << cells;
+    }
+    Grid loaded = scanGrid(ScanGridDesignCaptions(false));
+    ASSERT_TRUE(LoadCurrentScan(loaded, path, state));
+    ASSERT_EQ(loaded.rowCount(), scan.rowCount());
+    for (int row = 1; row < loaded.rowCount(); ++row)
+        EXPECT_EQ(loaded.rowCells(row), expected[row]) << row;
+
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import csv, json, sys\n"
+                        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                        "print(json.dumps(rows))",
+                  path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(rows.size(), scan.rowCount() + 1);  // and the trailer line
+    for (int row = 0; row < scan.rowCount(); ++row) {
+        QStringList cells;
+        for (const QJsonValue& v : rows[row].toArray())
+            cells << v.toString();
+        EXPECT_EQ(cells, expected[row]) << row;
+    }
+}
+
+TEST_F(ScanFileLoads, ProgressIsToldAndCancelChangesNothing)
+{
+    QByteArray content = "IP Address,Serial Number\r\n";
+    for (int i = 0; i < 5000; ++i)
+        content += "10.0." + QByteArray::number(i / 250) + "." + QByteArray::number(i % 250 + 1) + ",S\r\n";
+    const QString path = write("many.csv", content);
+    Grid scan = scanGrid(ScanGridDesignCaptions(false));
+    ScanRangeState state;
+    qint64 last = -1;
+    int calls = 0;
+    ASSERT_TRUE(LoadCurrentScan(scan, path, state, [&](qint64 done, qint64 total) {
+        EXPECT_GE(done, last);
+        EXPECT_EQ(total, content.size());
+        last = done;
+        ++calls;
+        return true;
+    }));
+    EXPECT_GT(calls, 2);
+    EXPECT_EQ(last, content.size());
+    EXPECT_EQ(scan.rowCount(), 5001);
+
+    Grid other = scanGrid(ScanGridDesignCaptions(false));
+    const FileResult cancelled = LoadCurrentScan(other, path, state, [](qint64, qint64) { return false; });
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(cancelled.error.contains("cancelled"));
+    EXPECT_EQ(other.rowCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+// The small text files beside the scans: range files, the language table and
+// the settings file, read with any line end and checked as they load.
+#include "IniFile.h"
+#include "Language.h"
+#include "RangeList.h"
+#include "RunSettings.h"
+#include "StartupSettings.h"
+#include "TextFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class TextFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetLanguageTableForTests();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { ResetLanguageTableForTests(); }
+    QString write(const char* name, const QByteArray& content) const
+    {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        return path;
+    }
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+};
+
+const QByteArray kLineEnds[] = {"\r\n", "\n", "\r"};
+
+TEST(TextLines, EveryLineEndEndsALine)
+{
+    EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitTextLines("a\r\r\n\n"), (QList<QByteArray>{"a", "", ""}));
+    EXPECT_TRUE(SplitTextLines("").isEmpty());
+}
+
+TEST_F(TextFiles, RangeFilesReadEveryLineEndAndReportTheFirstBadLine)
+{
+    for (const QByteArray& end : kLineEnds) {
+        RangeList list;
+        ASSERT_TRUE(list.load(write("r.ips", "10.0.0.1 - 10.0.0.9" + end + end + "10.0.1.1 - 10.0.1.2" + end)));
+        EXPECT_EQ(list.lines(), (QStringList{"10.0.0.1 - 10.0.0.9", "10.0.1.1 - 10.0.1.2"})) << end.toHex().constData();
+    }
+    const struct {
+        QByteArray content;
+        int badLine;
+    } cases[] = {
+        {"10.0.0.1 - 10.0.0.9\r\n\r\ngarbage\r\n10.0.0.1 - 10.0.0.2\r\n", 3},
+        {"10.0.0.9 - 10.0.0.1\r\n", 1},               // From above To
+        {"10.0.0.1 - 10.0.0.300\r\n", 1},             // an octet past 255
+        {"10.0.0.1\r\n", 1},                          // no To
+        {"10.0.0.1 - 10.0.0.2\r\n10.0.0.1.5 - 10.0.0.6\r\n", 2},
+        {QByteArray(1 << 20, 'z'), 1},
+    };
+    for (const auto& c : cases) {
+        RangeList list;
+        list.setLines({"1.1.1.1 - 1.1.1.2"});
+        const FileResult result = list.load(write("bad.ips", c.content));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.startsWith(QStringLiteral("Line %1 of").arg(c.badLine))) << result.error.toStdString();
+        EXPECT_EQ(list.lines(), QStringList{"1.1.1.1 - 1.1.1.2"});
+    }
+}
+
+TEST_F(TextFiles, LanguageTableDecidesTheEncodingPerLineAndReadsEveryLineEnd)
+{
+    for (const QByteArray& end : kLineEnds) {
+        ResetLanguageTableForTests();
+        // One line in Windows-1252 does not garble the UTF-8 lines around it.
+        ASSERT_TRUE(LoadLanguageTable(write("l.csv", "10,IP Address,Adresse IP" + end + "11,caf\xe9,x" + end +
+                                                         "12,B\xc3\xbcro,\xc3\xa9t\xc3\xa9" + end)));
+        EXPECT_TRUE(LanguageTableFallbackPath().isEmpty());
+        EXPECT_EQ(LanguageText(2, 10), "Adresse IP") << end.toHex().constData();
+        EXPECT_EQ(LanguageText(1, 11), QString::fromUtf8("caf\xc3\xa9"));
+        EXPECT_EQ(LanguageText(2, 12), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+        EXPECT_EQ(LanguageText(1, 12), QString::fromUtf8("B\xc3\xbcro"));
+    }
+}
+
+TEST_F(TextFiles, FileThatIsNoLanguageTableGivesTheBuiltInTexts)
+{
+    const QByteArray notTables[] = {QByteArray(), "just some words\r\nand more\r\n", QByteArray(5000, '\x01'),
+                                    "Name,Price\r\nTea,2\r\nCake,3\r\n"};
+    for (const QByteArray& content : notTables) {
+        ResetLanguageTableForTests();
+        const QString path = write("not.csv", content);
+        ASSERT_TRUE(LoadLanguageTable(path));
+        EXPECT_EQ(LanguageTableFallbackPath(), QDir::toNativeSeparators(path));
+        EXPECT_EQ(LanguageText(1, 10), "IP Address");
+        EXPECT_EQ(LanguageText(3, 4), "Status");
+    }
+}
+
+TEST_F(TextFiles, SettingsReadEveryLineEndAndAreParsedOnce)
+{
+    for (const QByteArray& end : kLineEnds) {
+        RunSettings settings;
+        const QString path = write("s.INI", "[Settings]" + end + "Community=private" + end + "DefaultTimeOut=900" +
+                                                end + "[ShowOnlyListedScanColumns]" + end + "DeviceTotal=Pages" + end);
+        ASSERT_TRUE(ReadSettingsFile(settings, path));
+        EXPECT_EQ(settings.community, "private") << end.toHex().constData();
+        EXPECT_EQ(settings.defaultTimeOut, 900);
+        EXPECT_EQ(settings.columnFilter, QStringList{"DeviceTotal=Pages"});
+    }
+    // A large file: every key is looked up in the index, not by reading the lines again.
+    QByteArray big = "[Settings]\r\n";
+    for (int i = 0; i < 200000; ++i)
+        big += "Key" + QByteArray::number(i) + "=value\r\n";
+    big += "Community=last\r\n";
+    RunSettings settings;
+    ASSERT_TRUE(ReadSettingsFile(settings, write("big.INI", big)));
+    EXPECT_EQ(settings.community, "last");
+}
+
+TEST_F(TextFiles, DamagedSettingsFileIsReported)
+{
+    const struct {
+        QByteArray content;
+        const char* where;
+        const char* community;  // what is still read
+    } cases[] = {
+        {"[Settings\r\nCommunity=hidden\r\n", "line 1", "public"},
+        {"[Settings]\r\nCommunity=kept\r\nthis is no setting\r\n", "line 3", "kept"},
+        {"[Settings]\r\nCommunity=first\r\n[Other\r\nCommunity=second\r\n", "line 3", "first"},
+    };
+    for (const auto& c : cases) {
+        RunSettings settings;
+        ApplyStartupDefaults(settings);
+        const FileResult result = ReadSettingsFile(settings, write("d.INI", c.content));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(c.where)) << result.error.toStdString();
+        EXPECT_EQ(settings.community, c.community);
+    }
+}
+
+TEST_F(TextFiles, WriteBackThatCannotReadTheSettingsWritesNothing)
+{
+    RunSettings settings;
+    settings.community = "changed";
+    // A settings path that cannot be read as a file.
+    const QString path = dir.filePath("TarnwellQuillon.INI");
+    ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+    QString error;
+    EXPECT_FALSE(WriteBackSnmpSettings(settings, path, &error));
+    EXPECT_TRUE(error.contains("not written")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QDir(path).exists("inside"));
+
+    // A readable file keeps every other setting.
+    const QString file = write("ok.INI", "[Settings]\r\nLogo=logo.png\r\nCommunity=old\r\n");
+    ASSERT_TRUE(WriteBackSnmpSettings(settings, file, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(file), "[Settings]\r\nLogo=logo.png\r\nCommunity=changed\r\nDefaultTimeOut=600\r\n");
+}
+
+} // namespace
