@@ -54,6 +54,8 @@ bool TWebEdition::ReadRecordAndDownload()
     RunSettings& s = AppSettings();
     s.webEdition = true;
     ThrowOnFailure(files_.create(QDir::tempPath()));
+    // The data folder holds the debug log; the web edition seeds no settings there that would make it.
+    QDir().mkpath(WritableFolder(s));
     // The account is logged without its password.
     Log(QStringLiteral("Web edition: server %1, user %2").arg(FromRecord(record_->server), FromRecord(record_->user)));
     const QString settingsName = QString::fromLatin1(kWebSettingsFileName);
