@@ -11,6 +11,7 @@ bool Exchange(TDeviceInfo& device, const std::string& host, uint16_t command, ui
 {
     reply.clear();
     sender.clear();
+    device.ThrowIfStopped();
     if (!device.CpcaClient || !device.CpcaClient->IsActive())
         return false;
     const Bytes request = BuildRequest(command, group, objectId, continuationWord);

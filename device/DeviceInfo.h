@@ -2,12 +2,24 @@
 
 #include "UdpClient.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 using StringList = std::vector<std::string>;
+
+// Raised instead of a request once the scan that asked for a record has been
+// stopped: the interrogation ends at that request boundary.
+class TInterrogationStopped : public std::runtime_error {
+public:
+    TInterrogationStopped()
+        : std::runtime_error("interrogation stopped")
+    {
+    }
+};
 
 // State of the scan of a device's counter web page (/sys_count.html).
 struct TSysCountParseState {
@@ -133,6 +145,16 @@ public:
 
     // Longest wait for a device web page, ms. Tests shorten it.
     int32_t WebPageTimeOut = 60000;
+
+    // The scan's stop flag, or null. Once it holds true no further request
+    // goes out: each raises TInterrogationStopped (readers that swallow it
+    // meet it again at their next request).
+    const std::atomic<bool>* StopRequested = nullptr;
+    void ThrowIfStopped() const
+    {
+        if (StopRequested && StopRequested->load())
+            throw TInterrogationStopped();
+    }
 
     // ---- Debug lines ------------------------------------------------------------
     void AddDebugLine(const std::string& message);

@@ -179,6 +179,7 @@ void TDeviceInfo::ReadSsiConfigPage()
 {
     SsiParseState = TSsiParseState{};
     // A page that does not come changes nothing; what the nodes gave so far counts.
+    ThrowIfStopped();
     ReadWebPageText(IP, "/SSI/configuration_info.htm", WebPageTimeOut,
                     [this](const std::string& text) { OnSsiText(SsiParseState, text); });
     const TSsiParseState& s = SsiParseState;

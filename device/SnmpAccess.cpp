@@ -112,6 +112,7 @@ SnmpValue ValueOf(const netsnmp_variable_list* var)
 // One request outside any walk: the value of a valid reply, or nothing.
 bool SingleRequest(const TDeviceInfo& record, const std::string& oidText, bool next, int retries, SnmpValue& value)
 {
+    record.ThrowIfStopped();
     OidArcs name;
     Session session(record, retries);
     if (!session.IsOpen() || !ParseNumericOid(oidText, name))
@@ -141,6 +142,7 @@ void Walk(const TDeviceInfo& record, const std::string& columnOid, int maxReques
     OidArcs current = column;
     int32_t position = 0;
     for (int requests = 0; maxRequests == 0 || requests < maxRequests; ++requests) {
+        record.ThrowIfStopped();
         PduHolder reply;
         if (!session.Request(SNMP_MSG_GETNEXT, current, column, reply.pdu))
             return;

@@ -128,3 +128,8 @@ void ResetLanguageTableForTests()
     table() = LanguageTable{};
     problem().clear();
 }
+
+QString UiText(int number)
+{
+    return LanguageText(AppSettings().languageColumn, number);
+}

@@ -23,6 +23,10 @@ QString LanguageTableFallbackPath();
 // mode a found text is prefixed "<number>_".
 QString LanguageText(int column, int number);
 
+// Text `number` in the language of the run (the settings' language column):
+// the one way the windows look their texts up.
+QString UiText(int number);
+
 // Whether a table is loaded.
 bool LanguageTableLoaded();
 

@@ -139,10 +139,7 @@ TifPrinter::TifPrinter(const QString& host, const QString& community, int timeOu
 void TifPrinter::Start(const QString& host, const QString& community, int timeOut)
 {
     auto probe = std::make_unique<TifPrinter>(host, community, timeOut);
-    {
-        std::lock_guard<std::mutex> guard(ScanState().lock);
-        ++ScanState().runningProbes;
-    }
+    ProbeStarted();
     std::thread([probe = std::move(probe)] { probe->Execute(); }).detach();
 }
 
@@ -173,9 +170,26 @@ void TifPrinter::Execute()
             }
         }
     }
+    ProbeFinished(Host, found);
+}
+
+void ProbeStarted()
+{
     std::lock_guard<std::mutex> guard(ScanState().lock);
-    --ScanState().runningProbes;
-    if (found)
-        ScanState().found.insert(Host.toStdString());
-    Log(QStringLiteral("Finished %1 Count = %2").arg(Host).arg(ScanState().runningProbes));
+    ++ScanState().runningProbes;
+}
+
+void ProbeFinished(const QString& host, bool found)
+{
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> guard(ScanState().lock);
+        --ScanState().runningProbes;
+        if (found)
+            ScanState().found.insert(host.toStdString());
+        Log(QStringLiteral("Finished %1 Count = %2").arg(host).arg(ScanState().runningProbes));
+        last = ScanState().runningProbes <= 0;
+    }
+    if (last)
+        ScanState().probesEnded.notify_all();
 }

@@ -70,6 +70,21 @@ void TScanDriver::Wait()
         worker_.join();
 }
 
+void TScanDriver::Stop()
+{
+    stop_ = true;
+    // Taking the lock orders the flag before the wake: a wait that has just
+    // checked it cannot miss the notification.
+    { std::lock_guard<std::mutex> guard(ScanState().lock); }
+    ScanState().probesEnded.notify_all();
+}
+
+void TScanDriver::Cancel()
+{
+    cancel_ = true;
+    Stop();
+}
+
 bool TScanDriver::Start(TScanSettings settings)
 {
     if (running_)
@@ -150,7 +165,7 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
         QString probe = stepper.First();
         do
             ++count;
-        while (!StepRange(stepper, probe) && !stop_);
+        while (!StepRange(stepper, probe, false) && !stop_);
     }
     stepper.Reset();
 
@@ -172,10 +187,12 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
             RunBatch(batch);
             batch.clear();
             batchCount = 0;
-            if (endFlag)
+            if (endFlag) {
                 done = true;
+                break;  // no step past the end: it would only report the end again
+            }
         }
-        endFlag = StepRange(stepper, current);
+        endFlag = StepRange(stepper, current, true);
         Emit([line = stepping + current, position, maximum](TScanSink& s) { s.Status(line, position, maximum); });
         ++position;
     }
@@ -183,37 +200,24 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
     WriteLog(QStringLiteral("FindPrinterAndDisplay : Ending ") + bounds);
 }
 
-bool TScanDriver::StepRange(TRangeStepper& stepper, QString& current)
+bool TScanDriver::StepRange(TRangeStepper& stepper, QString& current, bool notify)
 {
     const RangeStep step = stepper.Step(current);
-    if (step == RangeStep::MaxAddress)
+    if (step == RangeStep::MaxAddress && notify)
         Emit([](TScanSink& s) { s.Notice(kMaxIpAddressMessage); });
     return IsRangeFinished(step);
 }
 
 void TScanDriver::RunBatch(const std::set<std::string>& batch)
 {
-    for (const std::string& host : batch)
-        TifPrinter::Start(QString::fromStdString(host), settings_.community, settings_.timeOut);
-
-    for (int polls = 0;;) {
-        {
-            std::lock_guard<std::mutex> guard(ScanState().lock);
-            if (ScanState().runningProbes <= 0)
-                break;
-        }
-        if (cancel_)
-            break;  // probes still running report into a later batch, as after the cap
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-        if (++polls > kMaxPolls) {
-            // Probes still running are not waited for; they report into a later batch.
-            std::lock_guard<std::mutex> guard(ScanState().lock);
-            ScanState().runningProbes = 0;
-            if (log_)
-                log_(QStringLiteral("FindPrinterAndDisplay : Force timeout to 0"));
-            break;
-        }
+    for (const std::string& host : batch) {
+        const QString address = QString::fromStdString(host);
+        if (settings_.startProbe)
+            settings_.startProbe(address);
+        else
+            TifPrinter::Start(address, settings_.community, settings_.timeOut);
     }
+    WaitForProbes();
 
     std::set<std::string> found;
     {
@@ -222,16 +226,17 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
     }
     std::set<std::string> queried;
     for (const std::string& host : found) {
-        if (cancel_)
+        if (stop_)
             break;  // the found list keeps what was not queried
         const QString address = QString::fromStdString(host);
         Emit([line = settings_.queryingText + QStringLiteral(" - ") + address](TScanSink& s) { s.Status(line, -1, -1); });
         QueryDevice(address);
         queried.insert(host);
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        if (!stop_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(settings_.pollMs));
     }
 
-    if (settings_.searchHost && !cancel_) {
+    if (settings_.searchHost && !stop_) {
         for (const std::string& host : batch) {
             if (found.count(host))
                 continue;
@@ -249,6 +254,26 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
         ScanState().found.erase(host);
 }
 
+void TScanDriver::WaitForProbes()
+{
+    TScanState& state = ScanState();
+    std::unique_lock<std::mutex> lock(state.lock);
+    for (int polls = 0; state.runningProbes > 0 && !stop_;) {
+        // One poll, ended early by the last probe of the batch (or by Stop).
+        state.probesEnded.wait_for(lock, std::chrono::milliseconds(settings_.pollMs),
+                                   [&state, this] { return state.runningProbes <= 0 || stop_; });
+        if (state.runningProbes <= 0 || stop_)
+            break;
+        if (++polls > kMaxPolls) {
+            // Probes still running are not waited for; they report into a later batch.
+            state.runningProbes = 0;
+            if (log_)
+                log_(QStringLiteral("FindPrinterAndDisplay : Force timeout to 0"));
+            break;
+        }
+    }
+}
+
 void TScanDriver::QueryDevice(const QString& address)
 {
     WriteLog(QStringLiteral("DisplayOnlyPrinter : Starting ") + address);
@@ -256,12 +281,20 @@ void TScanDriver::QueryDevice(const QString& address)
         WriteLog(QStringLiteral("Creating Device Info"));
         auto device = std::make_shared<TDeviceInfo>(address.toStdString(), settings_.community.toStdString(),
                                                     settings_.timeOut, settings_.debug);
+        device->StopRequested = &stop_;
         WriteLog(QStringLiteral("Created Device Info"));
-        device->GetInfo();
+        if (settings_.gather)
+            settings_.gather(*device);
+        else
+            device->GetInfo();
+        // Readers that swallow errors also swallow the stop: the record is unfinished all the same.
+        device->ThrowIfStopped();
         WriteLog(QStringLiteral("Got Device Info"));
         for (const std::string& line : device->DebugLines)
             WriteLog(QString::fromStdString(line));
         Emit([device](TScanSink& s) { s.DeviceQueried(device); });
+    } catch (const TInterrogationStopped&) {
+        WriteLog(QStringLiteral("DisplayOnlyPrinter : stopped ") + address);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("DisplayOnlyPrinter : error ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {

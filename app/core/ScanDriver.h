@@ -63,16 +63,25 @@ struct TScanSettings {
     std::vector<Range> ranges;
     // Search for shared printers on hosts that did not answer; empty: none.
     std::function<void(const QString& host)> searchHost;
+
+    // The probe of one host and the interrogation of one found device; empty:
+    // the real ones (a TifPrinter thread, TDeviceInfo::GetInfo). A probe put in
+    // their place reports through ProbeStarted and ProbeFinished.
+    std::function<void(const QString& host)> startProbe;
+    std::function<void(TDeviceInfo& device)> gather;
+    // One poll of the probes' wait, and the pause after each device query.
+    int pollMs = 100;
 };
 
-// Runs a scan on a worker thread so that the window stays alive: probes in
-// batches of 20 threads, a 100 ms poll capped at 201 polls, then the devices
-// found queried one by one in text order, with a 100 ms pause after each.
-// The grids are only touched by the sink, on its own thread.
 // Steppers for the two kinds of range.
 std::unique_ptr<TRangeStepper> MakeQuickRangeStepper(QuickRange& state);
 std::unique_ptr<TRangeStepper> MakeAdvancedRangeStepper(const QString& from, const QString& to);
 
+// Runs a scan on a worker thread so that the window stays alive: probes in
+// batches of 20 threads, a wait of 100 ms polls capped at 201 polls (a poll
+// ends early when the batch's last probe ends), then the devices found queried
+// one by one in text order, with a 100 ms pause after each. The grids are only
+// touched by the sink, on its own thread.
 class TScanDriver {
 public:
     using Post = std::function<void(std::function<void()>)>;
@@ -83,16 +92,15 @@ public:
 
     // Starts a scan; false when one is already running.
     bool Start(TScanSettings settings);
-    // Ends the range in progress (the next ranges still run).
-    void Stop() { stop_ = true; }
-    // Ends the whole scan as soon as it can, for a window that is closing: no
-    // further range, no waiting out the batch's probes, no further device
-    // queries. What was gathered is still reported and saved.
-    void Cancel()
-    {
-        cancel_ = true;
-        stop_ = true;
-    }
+    // Ends the range in progress at the next request boundary: the batch's
+    // probes are not waited out, the device being queried sends no further
+    // request and its unfinished record is dropped, no further device of the
+    // batch is queried. The next ranges still run. Probes still running report
+    // into a later batch, as after the wait's cap.
+    void Stop();
+    // The same for the whole scan, for a window that is closing: no further
+    // range either. What was gathered is still reported and saved.
+    void Cancel();
     bool IsRunning() const { return running_; }
     void Wait();
 
@@ -104,9 +112,11 @@ private:
     void Scan();
     void FindPrinterAndDisplay(const TScanSettings::Range& range);
     void RunBatch(const std::set<std::string>& batch);
+    void WaitForProbes();
     void QueryDevice(const QString& address);
     void Emit(std::function<void(TScanSink&)> call);
-    bool StepRange(TRangeStepper& stepper, QString& current);
+    // One step of the range; `notify` false for the counting run, which shows no notice.
+    bool StepRange(TRangeStepper& stepper, QString& current, bool notify);
     void WriteLog(const QString& line);
 
     TScanSink& sink_;

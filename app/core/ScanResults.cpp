@@ -11,20 +11,12 @@ void TScanResults::EmptyForScan(Grid& grid)
     grid.addRow();
 }
 
-void TScanResults::ScanStarted(const QDateTime& when)
+void TScanResults::ScanStarted(const QDateTime& /*when*/)
 {
     EmptyForScan(currentScan_);
     EmptyForScan(localPrinters_);
     EmptyForScan(usage_);
     counters_ = ScanRowCounters{};
-    if (onStarted)
-        onStarted(when);
-}
-
-void TScanResults::Status(const QString& line, int position, int maximum)
-{
-    if (onStatus)
-        onStatus(line, position, maximum);
 }
 
 void TScanResults::DeviceQueried(std::shared_ptr<TDeviceInfo> device)
@@ -40,10 +32,4 @@ void TScanResults::RangeFinished()
     for (int row = currentScan_.rowCount() - 1; row >= 2; --row)
         if (currentScan_.cell(ip, row).isEmpty())
             currentScan_.removeRow(row);
-}
-
-void TScanResults::ScanFinished(bool stopped)
-{
-    if (onFinished)
-        onFinished(stopped);
 }

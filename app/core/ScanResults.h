@@ -4,11 +4,9 @@
 #include "Grid.h"
 #include "ScanDriver.h"
 
-#include <functional>
-
 // The grid side of a scan: clears the result grids when a scan starts, adds
-// one row per device queried, tidies the scan grid after each range and
-// hands the finished scan on to be saved. Lives on the grids' thread.
+// one row per device queried and tidies the scan grid after each range.
+// Lives on the grids' thread; ScanSession drives it.
 class TScanResults : public TScanSink {
 public:
     TScanResults(Grid& currentScan, Grid& localPrinters, Grid& usage, DeviceRowTexts texts)
@@ -19,27 +17,11 @@ public:
     {
     }
 
-    std::function<void(const QDateTime& started)> onStarted;
-    std::function<void(const QString& line, int position, int maximum)> onStatus;
-    std::function<void(bool stopped)> onFinished;
-    std::function<void(const QString& text)> onNotice;
-    std::function<void(const QString& message)> onFailed;
-
     void ScanStarted(const QDateTime& when) override;
-    void Status(const QString& line, int position, int maximum) override;
+    void Status(const QString&, int, int) override {}
     void DeviceQueried(std::shared_ptr<TDeviceInfo> device) override;
     void RangeFinished() override;
-    void ScanFinished(bool stopped) override;
-    void Notice(const QString& text) override
-    {
-        if (onNotice)
-            onNotice(text);
-    }
-    void ScanFailed(const QString& message) override
-    {
-        if (onFailed)
-            onFailed(message);
-    }
+    void ScanFinished(bool) override {}
 
     const ScanRowCounters& counters() const { return counters_; }
 

@@ -44,7 +44,7 @@ QWidget* page(GridView* view, const char* name)
 
 } // namespace
 
-TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
+TfrmMain::TfrmMain(bool startTimer, std::unique_ptr<TWindowServices> services, QWidget* parent)
     : QMainWindow(parent),
       asgCurrentScan(kScanGridColumns, kScanGridFixedColumns),
       asgPreviousScan(kScanGridColumns, kScanGridFixedColumns),
@@ -52,7 +52,8 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
       asgLocalPrinters(kLocalPrinterGridColumns, 0),
       asgLocalPrinterUsage(kUsageGridColumns, 0),
       asgDocuAudit(19, 0),
-      asgXOPA(12, 0)
+      asgXOPA(12, 0),
+      services_(services ? std::move(services) : std::make_unique<DesktopServices>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppSettings().applicationTitle);
@@ -82,9 +83,8 @@ TfrmMain::TfrmMain(bool startTimer, QWidget* parent)
     webEdition = new TWebEdition(*this);
     connectPricing();
     connectScanning();
+    connectReports();
     connectExports();
-    rangeState = &scanRanges;
-    runScan = [this](std::function<void()> finished) { Scan(std::move(finished)); };
 
     resize(1100, 720);
     if (const QScreen* screen = this->screen())

@@ -4,9 +4,9 @@
 #include "FileResult.h"
 #include "Grid.h"
 #include "MessageBoxLogic.h"
-#include "ScanDriver.h"
 #include "ScanFiles.h"
-#include "ScanResults.h"
+#include "ScanSession.h"
+#include "WindowServices.h"
 
 #include <QMainWindow>
 
@@ -25,7 +25,10 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class ReportPictureStore;
 class TfrmAboutBox;
+struct PreparedReport;
+struct ScanReportContext;
 class TfrmGetStuff;
 class TfrmScanSaveLocation;
 class TfrmPricing;
@@ -37,12 +40,16 @@ class TWebEdition;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
 // sequence and the settings commands. Commands of other parts of the program
-// are connected to the public actions and buttons by their own code.
+// are connected to the public actions and buttons by their own code. All that
+// the window asks of the world outside (boxes, dialogs, file dialogs, the
+// browser, the probes of a scan) goes through the services it is given.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // `startTimer` false leaves tmStartup stopped (tests run the sequence themselves).
-    explicit TfrmMain(bool startTimer = true, QWidget* parent = nullptr);
+    // `startTimer` false leaves tmStartup stopped (tests run the sequence
+    // themselves); no `services`: the real ones (DesktopServices).
+    explicit TfrmMain(bool startTimer = true, std::unique_ptr<TWindowServices> services = nullptr,
+                      QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Steps that belong to other parts of the program; empty ones do nothing.
@@ -52,15 +59,6 @@ public:
         std::function<void()> deleteWebEditionFiles;          // close, web edition
         std::function<void()> setDefaultRange;                // start-up step 11
         std::function<void(const QString&)> loadClientRanges; // start-up step 17: the range file
-        // Shows a dialog modally and returns its result (tests answer it themselves).
-        std::function<int(QDialog&)> runDialog;
-        // The closing question; returns the modal result.
-        std::function<int(const QString&)> askSaveSettings;
-        // The application's default error box.
-        std::function<void(const QString&)> errorBox;
-        std::function<void(const QString&)> openUrl;
-        // A localized message box with an OK button (warnings and errors of commands).
-        std::function<void(const QString&, MsgType)> messageBox;
     } hooks;
 
     // Grids: the data store of every scan.
@@ -202,6 +200,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::unique_ptr<TWindowServices> services_;
+
     void buildPanel();
     void buildPages();
     void buildMenus();
@@ -220,13 +220,6 @@ private:
 
     // Load, save and clear commands; comparison
 public:
-    // The shared file dialogs; tests answer them here. Empty: the real dialog.
-    std::function<FileDialogChoice(const FileDialogRequest&)> fileDialog;
-    // The scan's range state (set by the scan wiring); null: a state of our own.
-    ScanRangeState* rangeState = nullptr;
-    // Runs one scan and calls `finished` once it has ended and been saved.
-    // Set to the window's own Scan; tests may put another in its place.
-    std::function<void(std::function<void()> finished)> runScan;
     // One file type of a save dialog: its filter and the writer it selects.
     struct SaveFileType {
         QString filter;
@@ -265,7 +258,7 @@ public:
     void DoComparison();
     // Brings a page to the front without asking the page guard (the program's own changes).
     void showPageUnguarded(int page);
-    ScanRangeState& scanRangeState() { return rangeState ? *rangeState : ownRangeState_; }
+    ScanRangeState& scanRangeState() { return scanRanges; }
 
 private:
     void connectCommands();
@@ -277,10 +270,41 @@ private:
     bool loadComparisonFile(const QString& path);
     void pageControlCurrentChanged(int page);
 
-    ScanRangeState ownRangeState_;
     int shownPage_ = 0;
     bool pageGuardBypassed_ = false;
 
+    // Reports ----------------------------------------------------------------
+public:
+    void btnReportsClick();
+    void PopReportsPopup();
+    void mnuSummaryReportClick();
+    void mnuSummaryReportBothScansClick();
+    void mnuSummaryReportNoPricingClick();
+    void mnuSummaryReportBothScansNoPricingClick();
+    void mnuBWColourClick();
+    void mnuBWColourBothScansClick();
+    void mnuBWColourSplitAllDevicesNoPricingClick();
+    void mnuBWColourBothScansNoPricingClick();
+    void mnuDeviceUsageClick();
+    void mnuDeviceUsageTotalCostClick();
+    void mnuDeviceComparisonCopiesOnlyClick();
+    void mnuDeviceComparisonPrintsOnlyClick();
+    void mnuDeviceUsageColourCopiesClick();
+    void mnuDeviceUsageColourPrintsClick();
+    void mnuDeviceUsageBWCopiesClick();
+    void mnuDeviceUsageBWPrintsClick();
+    // Charts of one kind (1 to 8) of the page in front.
+    void PrintCharts(int kind);
+    // The two local-printers reports (their own code fills these in).
+    void mnuLocalPrinterScanClick();
+    void mnuLocalPrinterUsageClick();
+    // Shows a prepared report in the preview and returns when it closes.
+    void ShowReportPreview(PreparedReport report);
+
+private:
+    void connectReports();
+    ScanReportContext scanReportContext() const;
+    std::shared_ptr<ReportPictureStore> reportPictures_;
     // Export files ------------------------------------------------------------
 public:
     // Types offered by the current scan's Save As, in order.
@@ -301,8 +325,6 @@ public:
     ScanRangeState scanRanges;
     TfrmRange* frmRange = nullptr;
     TfrmStatus* frmStatus = nullptr;
-    // Shows a notice of the scan ("Max IP Address"); empty: the localized notice.
-    std::function<void(const QString&)> showScanNotice;
 
     // Address combo: the five columns of entry `entry`.
     QStringList addressColumns(int entry) const;
@@ -316,12 +338,16 @@ public:
     void LoadClientRanges(const QString& path);
 
     void btnScanClick();
-    // Starts a scan of the chosen ranges on the scan driver and returns; the
-    // rows arrive while the window goes on answering. `finished` runs after
-    // the end-of-scan saves. Nothing happens while a scan is running.
+    // Starts a scan of the chosen ranges and returns; the rows arrive while
+    // the window goes on answering. `finished` runs after the end-of-scan
+    // saves, only when the scan finished (not when it failed). Nothing happens
+    // while a scan is running.
     void Scan(std::function<void()> finished = {});
+    // The owner of the scan: what every command asks before it touches a scan grid.
+    const ScanSession& scanSession() const { return *scanSession_; }
+    // The session is scanning or stopping.
     bool scanRunning() const;
-    // Ends the scan (the batch in progress completes) and applies what it sent.
+    // Ends the scan at the next request boundary, for a closing window, and applies what it sent.
     void StopScanAndWait();
 
     void popScanLoadFileClick();
@@ -334,13 +360,17 @@ private:
     void scanRangeStarted();
     void scanRangeFinished();
     void scanStatus(const QString& line, int position, int maximum);
-    void scanEnded(bool saved);
-    void scanNotice(const QString& text);
+    void scanStateChanged();
+    // The commands that empty or replace a grid, or build on a finished scan:
+    // disabled while a scan runs.
+    QList<QAction*> scanLockedCommands() const;
+    void restoreScanCursor();
 
     int scanCursorDepth_ = 0;
-    ScanRangeState scanRangesAtStart_;
-    std::function<void()> scanFinished_;
-    std::unique_ptr<TScanResults> scanSink_;
+    // Runs once the scan has finished (dropped when it fails).
+    std::function<void()> afterScan_;
+    // A comparison asked for during a scan, computed once the scan has finished.
+    bool comparisonWaiting_ = false;
     // Local printers: the printer search on hosts and the usage page ---------
 public:
     void cbLocalPrintersClick();
@@ -359,9 +389,6 @@ private:
     void showLocalizedBox(const QString& message, MsgType type);
     bool localPrinterNoticeShown_ = false;
 
-    // Declared last so that it goes first: its destructor waits for the worker.
-    std::unique_ptr<TScanDriver> scanDriver_;
-
     // Pricing ------------------------------------------------------------------
 public:
     TfrmPricing* frmPricing = nullptr;
@@ -371,4 +398,9 @@ public:
 
 private:
     void connectPricing();
+
+    // Scan session ---------------------------------------------------------------
+private:
+    // Declared last so that it goes first: it waits for its worker while the grids still exist.
+    std::unique_ptr<ScanSession> scanSession_;
 };

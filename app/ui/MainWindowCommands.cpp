@@ -28,11 +28,6 @@ const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*
 // "The file holds no device:"
 constexpr int kTextNoDeviceInFile = 1201;
 
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
 } // namespace
 
 void TfrmMain::connectCommands()
@@ -60,7 +55,7 @@ void TfrmMain::connectCommands()
 
 FileDialogChoice TfrmMain::openFileDialog(const FileDialogRequest& request)
 {
-    return fileDialog ? fileDialog(request) : ExecFileDialog(request, this);
+    return services_->fileDialog(request, this);
 }
 
 FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
@@ -73,7 +68,7 @@ FileDialogRequest TfrmMain::loadRequest(const QString& nameMask, int titleText)
     request.dialog = QStringLiteral("ODLoadFile");
     request.folder = odLoadFileFolder;
     request.fileName = s.clientName + nameMask;
-    request.title = text(titleText);
+    request.title = UiText(titleText);
     request.filters = {kPrinterInformationFilter};
     return request;
 }
@@ -88,7 +83,7 @@ FileDialogRequest TfrmMain::saveRequest(const QString& suffix, int titleText)
     request.dialog = QStringLiteral("odSaveFile");
     request.folder = odSaveFileFolder;
     request.fileName = ProposedSaveName(s.clientName, QDateTime::currentDateTime(), suffix);
-    request.title = text(titleText);
+    request.title = UiText(titleText);
     request.swapExtensionOnTypeChange = true;
     return request;
 }
@@ -109,17 +104,35 @@ void TfrmMain::ClearPreviousScan() { ClearToCaptions(asgPreviousScan); }
 void TfrmMain::ClearComparison() { ClearToCaptions(asgComparison); }
 void TfrmMain::ClearLocalPrinters() { ClearToCaptions(asgLocalPrinters); }
 
-void TfrmMain::popScanClearClick() { ClearCurrentScan(); }
-void TfrmMain::popPreviousClearClick() { ClearPreviousScan(); }
-void TfrmMain::popComparisonClearClick() { ClearComparison(); }
-void TfrmMain::popLocalPrinterClearClick() { ClearLocalPrinters(); }
+// The commands below are disabled while a scan runs; each refuses as well,
+// for a shortcut or a menu that was open when the scan started.
+void TfrmMain::popScanClearClick()
+{
+    if (!scanRunning())
+        ClearCurrentScan();
+}
+void TfrmMain::popPreviousClearClick()
+{
+    if (!scanRunning())
+        ClearPreviousScan();
+}
+void TfrmMain::popComparisonClearClick()
+{
+    if (!scanRunning())
+        ClearComparison();
+}
+void TfrmMain::popLocalPrinterClearClick()
+{
+    if (!scanRunning())
+        ClearLocalPrinters();
+}
 
 // --- load --------------------------------------------------------------------
 
 void TfrmMain::noticeNoDevice(const QString& path)
 {
     const std::unique_ptr<MessageForm> notice(
-        CreateLocalizedMessageForm(text(kTextNoDeviceInFile) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+        CreateLocalizedMessageForm(UiText(kTextNoDeviceInFile) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
                                    MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
     runDialog(*notice);
 }
@@ -128,7 +141,7 @@ bool TfrmMain::loadPreviousScanFile(const QString& path)
 {
     FileResult result;
     {
-        BusyProgress busy(this, text(753), true);
+        BusyProgress busy(this, UiText(753), true);
         result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.loadCallback());
     }
     if (!result) {
@@ -145,7 +158,7 @@ bool TfrmMain::loadComparisonFile(const QString& path)
 {
     FileResult result;
     {
-        BusyProgress busy(this, text(754), true);
+        BusyProgress busy(this, UiText(754), true);
         result = LoadComparisonCSVFile(asgComparison, path, busy.loadCallback());
     }
     if (!result) {
@@ -157,7 +170,11 @@ bool TfrmMain::loadComparisonFile(const QString& path)
     return true;
 }
 
-void TfrmMain::popLoadPreviousScanClick() { LoadPreviousScanResults(); }
+void TfrmMain::popLoadPreviousScanClick()
+{
+    if (!scanRunning())
+        LoadPreviousScanResults();
+}
 
 void TfrmMain::LoadPreviousScanResults()
 {
@@ -166,7 +183,11 @@ void TfrmMain::LoadPreviousScanResults()
         loadPreviousScanFile(choice.path);
 }
 
-void TfrmMain::popLoadPreviousComparisonClick() { LoadComparisonResults(); }
+void TfrmMain::popLoadPreviousComparisonClick()
+{
+    if (!scanRunning())
+        LoadComparisonResults();
+}
 
 void TfrmMain::LoadComparisonResults()
 {
@@ -179,6 +200,8 @@ void TfrmMain::LoadComparisonResults()
 
 void TfrmMain::LoadLocalPrinters()
 {
+    if (scanRunning())
+        return;  // the scan is writing this grid
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*_printers.csv"), 753));
     if (choice.cancelled())
         return;
@@ -242,7 +265,7 @@ bool TfrmMain::PageControl1CanChange(int /*fromPage*/, int toPage)
         return true;
     case PageGuardAction::RefuseWithNotice: {
         const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
-            text(decision.languageText), MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+            UiText(decision.languageText), MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
         runDialog(*notice);
         return false;
     }
@@ -303,16 +326,26 @@ void TfrmMain::tbsScanComparisonShow()
 {
     if (AppSettings().comparisonFromFile)
         return;
+    if (scanRunning()) {
+        comparisonWaiting_ = true;  // a scan half done would show present devices as gone
+        return;
+    }
     ClearComparison();
     DoComparison();
 }
 
 void TfrmMain::DoComparison()
 {
+    // Only a finished scan is compared, and only then is a comparison file written.
+    if (scanRunning()) {
+        comparisonWaiting_ = true;
+        return;
+    }
+    comparisonWaiting_ = false;
     const RunSettings& s = AppSettings();
-    const ComparisonTexts texts = ComparisonTexts::fromLanguage([](int number) { return text(number); });
+    const ComparisonTexts texts = ComparisonTexts::fromLanguage(&UiText);
     {
-        BusyProgress busy(this, text(742), false);
+        BusyProgress busy(this, UiText(742), false);
         ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.comparisonCallback());
     }
 
@@ -343,8 +376,6 @@ void TfrmMain::btnComparisonClick()
         else
             showPageUnguarded(PageControl1->indexOf(tbsScanComparison));
     };
-    if (runScan)
-        runScan(showComparison);
-    else
-        showComparison();
+    // Shown only once the scan has finished; a failed scan shows nothing.
+    Scan(showComparison);
 }

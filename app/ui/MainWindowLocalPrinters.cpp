@@ -22,11 +22,6 @@
 
 namespace {
 
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
 const QString kUsageArchiveFilter = QStringLiteral("Ostrelle (*.ukt)");
 const QString kPreviousScanFilter = QStringLiteral("Previous Scan Results (*.csv)");
 
@@ -48,10 +43,7 @@ void TfrmMain::connectLocalPrinters()
 
 void TfrmMain::showLocalizedBox(const QString& message, MsgType type)
 {
-    if (hooks.messageBox)
-        hooks.messageBox(message, type);
-    else
-        ShowLocalizedMessage(message, type, kOkOnly, 0, AppSettings().messageBoxLanguage);
+    services_->messageBox(message, type);
 }
 
 // --- printer search on hosts ----------------------------------------------------
@@ -60,7 +52,7 @@ void TfrmMain::cbLocalPrintersClick()
 {
     if (!localPrinterNoticeShown_) {
         localPrinterNoticeShown_ = true;
-        showLocalizedBox(text(910) + QStringLiteral("\r\r") + text(912), MsgType::Warning);
+        showLocalizedBox(UiText(910) + QStringLiteral("\r\r") + UiText(912), MsgType::Warning);
     }
     const bool on = cbLocalPrinters->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(lblAdminUser), static_cast<QWidget*>(ebUser),
@@ -105,6 +97,8 @@ void TfrmMain::addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows)
 
 void TfrmMain::LocalPrintUsageLoad()
 {
+    if (scanRunning())
+        return;  // the scan is writing this grid
     FileDialogRequest request = loadRequest(QStringLiteral("dorv*.*"), 751);
     request.fileName = QStringLiteral("dorv*.*");
     request.filters = {kUsageArchiveFilter, kPreviousScanFilter};
@@ -115,7 +109,7 @@ void TfrmMain::LocalPrintUsageLoad()
     for (const QString& path : choice.paths) {
         const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path);
         if (outcome.status == UsageFileOutcome::Status::BadPassword) {
-            showLocalizedBox(text(863) + QLatin1Char('\r') + text(864), MsgType::Error);
+            showLocalizedBox(UiText(863) + QLatin1Char('\r') + UiText(864), MsgType::Error);
         } else if (outcome.status == UsageFileOutcome::Status::Refused) {
             showError(outcome.message);
         } else if (outcome.status == UsageFileOutcome::Status::ListUnreadable) {
@@ -147,6 +141,8 @@ void TfrmMain::SaveLocalPrinterUsage()
 
 void TfrmMain::popLocalPrinterUsageClearClick()
 {
+    if (scanRunning())
+        return;  // the scan is writing this grid
     ClearLocalPrinterUsage();
     mnuLocalPrinterUsage->setEnabled(false);
 }

@@ -14,6 +14,7 @@
 #include "ScanDate.h"
 #include "ScanFileDialogs.h"
 #include "ScanSaves.h"
+#include "ScanSession.h"
 #include "StatusWindow.h"
 #include "WebEdition.h"
 
@@ -32,26 +33,6 @@
 #include <exception>
 
 namespace {
-
-// The grid side of the scan, with the status window shown for each range.
-class ScanSink : public TScanResults {
-public:
-    using TScanResults::TScanResults;
-    std::function<void()> onRangeStarted;
-    std::function<void()> onRangeFinished;
-
-    void RangeStarted() override
-    {
-        if (onRangeStarted)
-            onRangeStarted();
-    }
-    void RangeFinished() override
-    {
-        TScanResults::RangeFinished();
-        if (onRangeFinished)
-            onRangeFinished();
-    }
-};
 
 // Closing the window (also through Exit) ends a running scan first, so that
 // its worker never outlives the grids it reports into.
@@ -74,25 +55,37 @@ private:
     TfrmMain* window_;
 };
 
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
 const QString kScanFileFilter = QStringLiteral("Printer Information (*.csv)|*.csv");
 
 } // namespace
 
 void TfrmMain::connectScanning()
 {
-    frmRange = new TfrmRange(scanRanges.ranges, this);
+    frmRange = new TfrmRange(scanRanges.ranges, *services_, this);
     frmStatus = new TfrmStatus(this);
     frmStatus->onStop = [this] {
         AppSettings().scanStop = true;
-        if (scanDriver_)
-            scanDriver_->Stop();
+        scanSession_->stop();
     };
     new ScanCloseGuard(this);
+
+    TScanDriver::Log log = [](const QString& line) {
+        try {
+            Log(line);
+        } catch (const std::exception&) {
+            // A debug log that cannot be written must not end the scan.
+        }
+    };
+    scanSession_ = std::make_unique<ScanSession>(asgCurrentScan, asgLocalPrinters, asgLocalPrinterUsage, log);
+    connect(scanSession_.get(), &ScanSession::stateChanged, this, &TfrmMain::scanStateChanged);
+    connect(scanSession_.get(), &ScanSession::started, this, [](const QDateTime& when) {
+        AppSettings().currentScanDate = when;
+        AppSettings().printerListDate = when;
+    });
+    connect(scanSession_.get(), &ScanSession::rangeStarted, this, &TfrmMain::scanRangeStarted);
+    connect(scanSession_.get(), &ScanSession::rangeFinished, this, &TfrmMain::scanRangeFinished);
+    connect(scanSession_.get(), &ScanSession::status, this, &TfrmMain::scanStatus);
+    connect(scanSession_.get(), &ScanSession::notice, this, [this](const QString& text) { services_->notice(text); });
 
     if (!hooks.setDefaultRange)
         hooks.setDefaultRange = [this] { SetDefaultRange(); };
@@ -159,7 +152,7 @@ void TfrmMain::ccbAddressesChange()
     const int entry = ccbAddresses->currentIndex();
     if (entry >= 0) {
         const QStringList columns = addressColumns(entry);
-        if (columns.at(0) != text(kTextAdvancedEntry)) {
+        if (columns.at(0) != UiText(kTextAdvancedEntry)) {
             SetQuickScanRange(columns.at(2), columns.at(4));
             scanRanges.advancedScan = false;
         } else {
@@ -179,7 +172,7 @@ void TfrmMain::btnAdvScanClick()
 
 void TfrmMain::SetAdvancedScan()
 {
-    const QString caption = text(kTextAdvancedEntry);
+    const QString caption = UiText(kTextAdvancedEntry);
     int entry = -1;
     for (int i = 0; i < ccbAddresses->count(); ++i)
         if (addressColumns(i).at(0) == caption)
@@ -219,67 +212,38 @@ void TfrmMain::LoadClientRanges(const QString& path)
 
 bool TfrmMain::scanRunning() const
 {
-    return scanDriver_ && (scanDriver_->IsRunning() || scanFinished_ || scanCursorDepth_ > 0);
+    return scanSession_->busy();
+}
+
+QList<QAction*> TfrmMain::scanLockedCommands() const
+{
+    return {popScanLoadFile,      popScanClear,          popLoadPreviousScan,      popPreviousClear,
+            popLoadPreviousComparison, popComparisonClear, popLocalPrinterLoad, popLocalPrinterClear,
+            popLocalPrinterUsageLoad,  popLocalPrinterUsageClear};
 }
 
 void TfrmMain::btnScanClick()
 {
     if (scanRunning())
         return;
-    btnAdvScan->setEnabled(false);
-    btnScan->setEnabled(false);
-    Scan([this] { AppSettings().comparisonFromFile = false; });
+    Scan([] { AppSettings().comparisonFromFile = false; });
 }
 
 void TfrmMain::Scan(std::function<void()> finished)
 {
-    if (scanDriver_ && scanDriver_->IsRunning())
+    if (scanRunning())
         return;
     RunSettings& s = AppSettings();
-
-    if (!scanDriver_) {
-        auto sink = std::make_unique<ScanSink>(asgCurrentScan, asgLocalPrinters, asgLocalPrinterUsage,
-                                               DeviceRowTexts{text(332), text(925)});
-        sink->onRangeStarted = [this] { scanRangeStarted(); };
-        sink->onRangeFinished = [this] { scanRangeFinished(); };
-        sink->onStarted = [](const QDateTime& when) {
-            AppSettings().currentScanDate = when;
-            AppSettings().printerListDate = when;
-        };
-        sink->onStatus = [this](const QString& line, int position, int maximum) { scanStatus(line, position, maximum); };
-        sink->onNotice = [this](const QString& message) { scanNotice(message); };
-        sink->onFinished = [this](bool) { scanEnded(true); };
-        sink->onFailed = [this](const QString& message) {
-            scanEnded(false);
-            showError(message);
-        };
-        TScanDriver::Post post = [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-        };
-        TScanDriver::Log log = [](const QString& line) {
-            try {
-                Log(line);
-            } catch (const std::exception&) {
-                // A debug log that cannot be written must not end the scan.
-            }
-        };
-        scanDriver_ = std::make_unique<TScanDriver>(*sink, std::move(post), std::move(log));
-        scanSink_ = std::move(sink);
-    }
 
     TScanSettings settings;
     settings.community = s.community;
     settings.timeOut = s.defaultTimeOut;
     settings.debug = s.debug;
-    settings.steppingText = text(870);
-    settings.queryingText = text(871);
-    settings.searchingText = text(873);
+    settings.steppingText = UiText(870);
+    settings.queryingText = UiText(871);
+    settings.searchingText = UiText(873);
     settings.searchHost = hostSearchForScan();
-    // The Windows printer search on hosts arrives with its own command; until
-    // then the check box searches nothing.
 
-    // The scan walks, and its file records, the ranges as they were when it started.
-    scanRangesAtStart_ = scanRanges;
     if (scanRanges.advancedScan) {
         for (const QString& line : scanRanges.ranges.lines()) {
             const auto [from, to] = SeparateIntoFromAndTo(line);
@@ -290,11 +254,57 @@ void TfrmMain::Scan(std::function<void()> finished)
         auto quick = std::make_shared<QuickRange>(scanRanges.quick);
         settings.ranges.push_back({QString(), QString(), false, [quick] { return MakeQuickRangeStepper(*quick); }});
     }
+    services_->prepareScan(settings);
 
-    scanFinished_ = finished ? std::move(finished) : [] {};
-    popScanLoadFile->setEnabled(false);
+    // The scan walks, and its file records, the ranges as they were when it started.
+    ScanSession::Save save = [this, ranges = scanRanges]() -> FileResult {
+        const RunSettings& s = AppSettings();
+        if (asgCurrentScan.rowCount() > 1 && !s.webEdition) {
+            btnReports->setEnabled(true);
+            btnPricing->setEnabled(true);
+        }
+        if (asgLocalPrinters.rowCount() > 1 && !s.webEdition) {
+            btnReports->setEnabled(true);
+            mnuLocalPrinterScan->setEnabled(true);
+        }
+        // The web edition sends the scan file and the printer list to its server.
+        return SaveScanOutputs(asgCurrentScan, asgLocalPrinterUsage, asgLocalPrinters, s.scanSaveFolder,
+                               s.clientName, ranges, &QDateTime::currentDateTime, webEdition->scanUploads())
+            .result;
+    };
+
+    afterScan_ = std::move(finished);
     s.scanStop = false;
-    scanDriver_->Start(std::move(settings));
+    scanSession_->start(std::move(settings), DeviceRowTexts{UiText(332), UiText(925)}, std::move(save));
+}
+
+void TfrmMain::scanStateChanged()
+{
+    const ScanSession::State state = scanSession_->state();
+    const bool busy = scanSession_->busy();
+    btnScan->setEnabled(!busy);
+    btnAdvScan->setEnabled(!busy);
+    btnComparison->setEnabled(!busy);
+    for (QAction* command : scanLockedCommands())
+        command->setEnabled(!busy);
+    if (state == ScanSession::State::Stopping)
+        frmStatus->closeByProgram();
+    if (busy)
+        return;
+
+    restoreScanCursor();
+    frmStatus->closeByProgram();
+    std::function<void()> then = std::exchange(afterScan_, nullptr);
+    if (state == ScanSession::State::Failed) {
+        // Nothing that builds on the scan runs after it failed.
+        comparisonWaiting_ = false;
+        showError(scanSession_->lastError());
+        return;
+    }
+    if (then)
+        then();
+    if (comparisonWaiting_)
+        DoComparison();
 }
 
 void TfrmMain::scanRangeStarted()
@@ -322,62 +332,24 @@ void TfrmMain::scanRangeFinished()
         --scanCursorDepth_;
         QApplication::restoreOverrideCursor();
     }
-    frmStatus->close();
+    frmStatus->closeByProgram();
 }
 
-void TfrmMain::scanNotice(const QString& message)
-{
-    if (showScanNotice)
-        showScanNotice(message);
-    else
-        ShowLocalizedNotice(message, AppSettings().messageBoxLanguage);
-}
-
-void TfrmMain::scanEnded(bool finished)
+void TfrmMain::restoreScanCursor()
 {
     while (scanCursorDepth_ > 0) {
         --scanCursorDepth_;
         QApplication::restoreOverrideCursor();
     }
-    frmStatus->close();
-
-    if (finished) {
-        const RunSettings& s = AppSettings();
-        if (asgCurrentScan.rowCount() > 1 && !s.webEdition) {
-            btnReports->setEnabled(true);
-            btnPricing->setEnabled(true);
-        }
-        if (asgLocalPrinters.rowCount() > 1 && !s.webEdition) {
-            btnReports->setEnabled(true);
-            mnuLocalPrinterScan->setEnabled(true);
-        }
-        // The web edition sends the scan file and the printer list to its server.
-        const ScanSaveResult saved =
-            SaveScanOutputs(asgCurrentScan, asgLocalPrinterUsage, asgLocalPrinters, s.scanSaveFolder, s.clientName,
-                            scanRangesAtStart_, &QDateTime::currentDateTime, webEdition->scanUploads());
-        if (!saved.result.ok)
-            showError(saved.result.error);
-    }
-
-    btnScan->setEnabled(true);
-    btnAdvScan->setEnabled(true);
-    popScanLoadFile->setEnabled(true);
-    std::function<void()> then = std::move(scanFinished_);
-    scanFinished_ = nullptr;
-    if (then)
-        then();
 }
 
 void TfrmMain::StopScanAndWait()
 {
     AppSettings().scanStop = true;
-    if (!scanDriver_)
-        return;
-    // The window is going: the remaining ranges and the batch's wait would only freeze it.
-    scanDriver_->Cancel();
-    scanDriver_->Wait();
-    // Rows and saves the worker sent before it ended are applied now, not lost.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // The window is going: nothing is to follow the scan but its saves.
+    afterScan_ = nullptr;
+    comparisonWaiting_ = false;
+    scanSession_->cancelAndWait();
 }
 
 // ---- Scan files from the scan page's menu --------------------------------------
@@ -385,7 +357,7 @@ void TfrmMain::StopScanAndWait()
 void TfrmMain::popScanLoadFileClick()
 {
     if (scanRunning())
-        return;
+        return;  // the scan is writing this grid
     LoadScanResults();
     if (asgCurrentScan.rowCount() > 1) {
         btnReports->setEnabled(true);
@@ -404,7 +376,7 @@ void TfrmMain::LoadScanResults()
     if (!s.clientFolder.isEmpty())
         odLoadFileFolder = s.clientFolder;
     QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, text(751), odLoadFileFolder, kScanFileFilter,
+    SetUpFileDialog(dialog, QFileDialog::AcceptOpen, UiText(751), odLoadFileFolder, kScanFileFilter,
                     s.clientName + QStringLiteral("*.csv"), QStringLiteral("csv"));
     if (runDialog(dialog) != QDialog::Accepted)
         return;
@@ -414,7 +386,7 @@ void TfrmMain::LoadScanResults()
     odLoadFileFolder = dialog.directory().absolutePath();
     FileResult result;
     {
-        BusyProgress busy(this, text(751), true);
+        BusyProgress busy(this, UiText(751), true);
         result = LoadCurrentScan(asgCurrentScan, path, scanRanges, busy.loadCallback());
     }
     frmRange->refresh();
@@ -435,7 +407,7 @@ void TfrmMain::SaveScanResults()
     QStringList filters;
     for (const SaveFileType& type : scanSaveTypes)
         filters << type.filter << QLatin1Char('*') + FilterExtension(type.filter);
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, text(834), s.clientFolder, filters.join(QLatin1Char('|')),
+    SetUpFileDialog(dialog, QFileDialog::AcceptSave, UiText(834), s.clientFolder, filters.join(QLatin1Char('|')),
                     proposed, QString());
     if (runDialog(dialog) != QDialog::Accepted)
         return;

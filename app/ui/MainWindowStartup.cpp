@@ -51,15 +51,12 @@ QString doubledAmpersands(QString text)
 
 int TfrmMain::runDialog(QDialog& dialog)
 {
-    return hooks.runDialog ? hooks.runDialog(dialog) : dialog.exec();
+    return services_->runDialog(dialog);
 }
 
 void TfrmMain::showError(const QString& message)
 {
-    if (hooks.errorBox)
-        hooks.errorBox(message);
-    else
-        QMessageBox::critical(this, AppSettings().applicationTitle, message);
+    services_->errorBox(this, message);
 }
 
 void TfrmMain::tmStartupTimer()
@@ -146,9 +143,9 @@ void TfrmMain::runStartupSequence()
     // 10. Localization.
     Localize();
     if (const QString notTable = LanguageTableFallbackPath(); !notTable.isEmpty())
-        showError(LanguageText(s.languageColumn, kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
+        showError(UiText(kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
     if (!settingsRead)
-        showError(LanguageText(s.languageColumn, kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
+        showError(UiText(kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.
     PageControl1->setCurrentIndex(0);
@@ -191,8 +188,8 @@ void TfrmMain::runStartupSequence()
     ResizeSearchButtons();
 
     // 17. Client dialog.
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 768));
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 769));
+    frmGetStuff->Label1->setText(UiText(768));
+    frmGetStuff->setWindowTitle(UiText(769));
     frmGetStuff->cbStuff->setVisible(true);
     frmGetStuff->cbStuff->setEditText(QString());
     const bool confirmed = runDialog(*frmGetStuff) == QDialog::Accepted;
@@ -232,7 +229,7 @@ void TfrmMain::Localize()
     const RunSettings& s = AppSettings();
     const int c = s.languageColumn;
     if (LoadLanguageTable(s.languageFilePath)) {
-        auto t = [c](int number) { return LanguageText(c, number); };
+        const auto t = &UiText;
         mnuFile->setTitle(t(20));
         mnuExit->setText(t(21));
         mnuHelp->setTitle(t(22));
@@ -364,10 +361,7 @@ void TfrmMain::gridDblClickCell(const Grid& grid, int row)
     const QString address = DeviceWebAddress(grid, row);
     if (address.isEmpty())
         return;
-    if (hooks.openUrl)
-        hooks.openUrl(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+    services_->openUrl(address);
 }
 
 void TfrmMain::openHelpPage(const QString& page)
@@ -377,10 +371,7 @@ void TfrmMain::openHelpPage(const QString& page)
     if (!QFileInfo::exists(base + QLatin1Char('/') + page))
         base = HelpFileBase(AppSettings().executablePath, 1);
     const QString address = QUrl::fromLocalFile(base + QLatin1Char('/') + page).toString();
-    if (hooks.openUrl)
-        hooks.openUrl(address);
-    else
-        QDesktopServices::openUrl(QUrl(address));
+    services_->openUrl(address);
 }
 
 void TfrmMain::mnuContentsClick() { openHelpPage(QStringLiteral("contents.html")); }
@@ -396,8 +387,8 @@ void TfrmMain::mnuEnterClientsNameClick()
 {
     RunSettings& s = AppSettings();
     frmGetStuff->ebStuff->setText(s.clientName);
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 768));
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 769));
+    frmGetStuff->Label1->setText(UiText(768));
+    frmGetStuff->setWindowTitle(UiText(769));
     if (runDialog(*frmGetStuff) == QDialog::Accepted)
         ApplyClientName(s, frmGetStuff->ebStuff->text());
 }
@@ -405,9 +396,9 @@ void TfrmMain::mnuEnterClientsNameClick()
 void TfrmMain::mnuChangeDefaultTimeoutClick()
 {
     RunSettings& s = AppSettings();
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 770));
+    frmGetStuff->setWindowTitle(UiText(770));
     frmGetStuff->ebStuff->setText(QString::number(s.defaultTimeOut));
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 771));
+    frmGetStuff->Label1->setText(UiText(771));
     if (runDialog(*frmGetStuff) == QDialog::Accepted)
         ApplyTimeoutText(s, frmGetStuff->ebStuff->text());
 }
@@ -415,9 +406,9 @@ void TfrmMain::mnuChangeDefaultTimeoutClick()
 void TfrmMain::mnuChangeDefaultCommunityClick()
 {
     RunSettings& s = AppSettings();
-    frmGetStuff->setWindowTitle(LanguageText(s.languageColumn, 772));
+    frmGetStuff->setWindowTitle(UiText(772));
     frmGetStuff->ebStuff->setText(s.community);
-    frmGetStuff->Label1->setText(LanguageText(s.languageColumn, 773));
+    frmGetStuff->Label1->setText(UiText(773));
     if (runDialog(*frmGetStuff) == QDialog::Accepted)
         ApplyCommunityText(s, frmGetStuff->ebStuff->text());
 }
@@ -452,10 +443,8 @@ void TfrmMain::FormClose()
         if (hooks.deleteWebEditionFiles)
             hooks.deleteWebEditionFiles();
     } else if (s.settingsChanged) {
-        const QString question = LanguageText(s.languageColumn, 877);
-        const int answer = hooks.askSaveSettings
-                               ? hooks.askSaveSettings(question)
-                               : ShowLocalizedMessage(question, MsgType::Confirmation, kYesNo, 0, s.messageBoxLanguage);
+        const QString question = UiText(877);
+        const int answer = services_->askSaveSettings(question);
         if (answer == mrYes) {
             QString error;
             if (!WriteBackSnmpSettings(s, SettingsFilePathFor(s.executablePath, WritableFolder(s)), &error))

@@ -5,6 +5,7 @@
 #include "RangeList.h"
 #include "RunSettings.h"
 #include "ScanFileDialogs.h"
+#include "WindowServices.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -16,9 +17,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmRange::TfrmRange(RangeList& ranges, QWidget* parent)
+TfrmRange::TfrmRange(RangeList& ranges, TWindowServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ranges_(ranges)
+    , services_(services)
 {
     setObjectName(QStringLiteral("frmRange"));
     setWindowTitle(QStringLiteral("Select IP Address Range"));
@@ -98,7 +100,7 @@ void TfrmRange::showEvent(QShowEvent* event)
     enableListButtons();
     const RunSettings& s = AppSettings();
     if (LoadLanguageTable(s.languageFilePath)) {
-        auto t = [&s](int number) { return LanguageText(s.languageColumn, number); };
+        const auto t = &UiText;
         GroupBox2->setTitle(t(737));
         setWindowTitle(t(841));
         btnLoad->setText(t(840));
@@ -121,22 +123,19 @@ void TfrmRange::reject()
 
 void TfrmRange::showNotice(const QString& text)
 {
-    if (notice)
-        notice(text);
-    else
-        ShowLocalizedNotice(text, AppSettings().messageBoxLanguage);
+    services_.notice(text);
 }
 
 int TfrmRange::run(QDialog& dialog)
 {
-    return runDialog ? runDialog(dialog) : dialog.exec();
+    return services_.runDialog(dialog);
 }
 
 void TfrmRange::btnAddClick()
 {
     const int refusal = ranges_.add(ebFrom->text(), ebTo->text());
     if (refusal != 0) {
-        showNotice(LanguageText(AppSettings().languageColumn, refusal));
+        showNotice(UiText(refusal));
         return;
     }
     refresh();
@@ -166,7 +165,7 @@ void TfrmRange::btnSaveClick()
 {
     const RunSettings& s = AppSettings();
     QFileDialog dialog(this);
-    SetUpFileDialog(dialog, QFileDialog::AcceptSave, LanguageText(s.languageColumn, 838),
+    SetUpFileDialog(dialog, QFileDialog::AcceptSave, UiText(838),
                     s.clientFolder.isEmpty() ? QDir::currentPath() : s.clientFolder, kRangeFileFilter,
                     kRangeFileName, QStringLiteral("ips"));
     if (run(dialog) != QDialog::Accepted)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class RangeList;
+class TWindowServices;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,8 @@ class QPushButton;
 class TfrmRange : public QDialog {
     Q_OBJECT
 public:
-    TfrmRange(RangeList& ranges, QWidget* parent = nullptr);
+    // `services` shows its notices and runs its file dialogs.
+    TfrmRange(RangeList& ranges, TWindowServices& services, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox2;
     QListWidget* lbDisplay;
@@ -30,11 +32,6 @@ public:
     QPushButton* btnSave;
     QPushButton* btnLoad;
     QPushButton* btnClose;
-
-    // Shows a refusal or a file error; the localized notice unless a test answers it.
-    std::function<void(const QString&)> notice;
-    // Runs the save and open dialogs modally (a test may answer them itself).
-    std::function<int(QDialog&)> runDialog;
 
     void btnAddClick();
     void btnDeleteClick();
@@ -56,4 +53,5 @@ private:
     void enableListButtons();
 
     RangeList& ranges_;
+    TWindowServices& services_;
 };

@@ -58,8 +58,8 @@ void TfrmGetStuff::showEvent(QShowEvent* event)
 {
     ebStuff->setVisible(cbStuff->isHidden());
     if (LoadLanguageTable(AppSettings().languageFilePath)) {
-        btnOk->setText(LanguageText(AppSettings().languageColumn, 68));
-        btnCancel->setText(LanguageText(AppSettings().languageColumn, 84));
+        btnOk->setText(UiText(68));
+        btnCancel->setText(UiText(84));
     }
     QDialog::showEvent(event);
     if (cbStuff->isHidden())

@@ -3,6 +3,7 @@
 #include "Language.h"
 #include "RunSettings.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,8 +33,8 @@ void TfrmStatus::showEvent(QShowEvent* event)
 {
     const RunSettings& s = AppSettings();
     if (LoadLanguageTable(s.languageFilePath)) {
-        Button1->setText(LanguageText(s.languageColumn, 842));
-        setWindowTitle(LanguageText(s.languageColumn, 4));
+        Button1->setText(UiText(842));
+        setWindowTitle(UiText(4));
     }
     QWidget::showEvent(event);
 }
@@ -51,5 +52,21 @@ void TfrmStatus::Button1Click()
 {
     if (onStop)
         onStop();
+    closeByProgram();
+}
+
+void TfrmStatus::closeByProgram()
+{
+    closingByProgram_ = true;
     close();
+    closingByProgram_ = false;
+}
+
+void TfrmStatus::closeEvent(QCloseEvent* event)
+{
+    if (!closingByProgram_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -9,8 +9,9 @@ class QProgressBar;
 class QPushButton;
 
 // The small window that follows a scan: the address being handled, a progress
-// bar and a Stop button. Modeless and on top; it has no close box, so only
-// Stop and the end of the range close it.
+// bar and a Stop button. Modeless and on top, without border icons: only Stop
+// and the program (at the end of a range) close it; a close asked by the
+// window system is refused, so the progress never hides while the scan runs.
 class TfrmStatus : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,13 @@ public:
     void Button1Click();
     // Shows the window centred on the screen.
     void showCentred();
+    // Closes it for the program (Stop, the end of a range).
+    void closeByProgram();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool closingByProgram_ = false;
 };

@@ -1,5 +1,7 @@
-// The scan driver ended from outside: a window that closes during a scan must
-// not sit through the remaining ranges or the probes of the running batch.
+// The scan driver: ended from outside (a window that closes during a scan must
+// not sit through the remaining ranges or the probes of the running batch),
+// and the rules by which it walks a range in batches.
+#include "DeviceInfo.h"
 #include "Loopback.h"
 #include "ProbeThread.h"
 #include "ScanDriver.h"
@@ -7,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -134,3 +142,306 @@ TEST(ProbeOfHostileDevice, AnOwnAddressTableThatNeverEndsStillEndsTheProbe)
     std::lock_guard<std::mutex> guard(ScanState().lock);
     EXPECT_EQ(ScanState().found.count(processBlock().address(170)), 0u);  // its own address was never listed
 }
+
+// ---- The driver's rules, with probes and interrogations of the test's own ----
+
+namespace {
+
+// What one scan did, in order: "P host" a probe started, "Q host" a device
+// queried, "S host" a silent host searched for printers.
+class Fleet {
+public:
+    // Probes that end at once and find the hosts in `found`; devices that
+    // answer with their address as description.
+    void fit(TScanSettings& settings, std::set<QString> found = {})
+    {
+        settings.pollMs = 1;
+        settings.startProbe = [this, found](const QString& host) {
+            note("P " + host);
+            ProbeStarted();
+            if (onProbe && onProbe(host))
+                return;  // the test ends this probe itself
+            ProbeFinished(host, found.count(host) > 0);
+        };
+        settings.gather = [this](TDeviceInfo& device) {
+            note("Q " + QString::fromStdString(device.IP));
+            device.DeviceDescription = device.IP;
+        };
+        settings.searchHost = [this](const QString& host) { note("S " + host); };
+    }
+    void note(const QString& event)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        events_ << event;
+    }
+    QStringList events() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return events_;
+    }
+    // The probes of each batch, in the order they started.
+    std::vector<QStringList> batches() const
+    {
+        std::vector<QStringList> result;
+        bool inBatch = false;
+        for (const QString& event : events()) {
+            const bool probe = event.startsWith("P ");
+            if (probe && !inBatch)
+                result.emplace_back();
+            if (probe)
+                result.back() << event.mid(2);
+            inBatch = probe;
+        }
+        return result;
+    }
+    QStringList queried() const { return events().filter(QRegularExpression("^Q ")).replaceInStrings("Q ", ""); }
+
+    // Returns true for a probe that the test ends itself.
+    std::function<bool(const QString& host)> onProbe;
+
+private:
+    mutable std::mutex lock_;
+    QStringList events_;
+};
+
+class RecordingSink : public TScanSink {
+public:
+    void ScanStarted(const QDateTime&) override {}
+    void Status(const QString&, int, int) override {}
+    void DeviceQueried(std::shared_ptr<TDeviceInfo> device) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        devices << QString::fromStdString(device->IP);
+    }
+    void RangeFinished() override {}
+    void ScanFinished(bool) override { finished = true; }
+    void Notice(const QString& text) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        notices << text;
+    }
+
+    std::mutex lock;
+    QStringList devices;
+    QStringList notices;
+    std::atomic<bool> finished{false};
+};
+
+class ScanRules : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        // The shared probe state of the program, as a fresh run has it.
+        std::lock_guard<std::mutex> guard(ScanState().lock);
+        ScanState().runningProbes = 0;
+        ScanState().found.clear();
+    }
+
+    // Runs the scan to its end on the driver, logging into `log`.
+    void scan(TScanSettings settings)
+    {
+        TScanDriver driver(sink, direct(), [this](const QString& line) { log << line; });
+        ASSERT_TRUE(driver.Start(std::move(settings)));
+        driver.Wait();
+        ASSERT_TRUE(sink.finished);
+    }
+
+    static TScanSettings advanced(const QString& from, const QString& to)
+    {
+        TScanSettings settings;
+        settings.ranges.push_back({from, to, true, [from, to] { return MakeAdvancedRangeStepper(from, to); }});
+        return settings;
+    }
+
+    Fleet fleet;
+    RecordingSink sink;
+    QStringList log;  // written under the scan lock
+};
+
+QStringList hosts(int first, int last)
+{
+    QStringList list;
+    for (int host = first; host <= last; ++host)
+        list << address(host);
+    return list;
+}
+
+QStringList sortedAsText(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+TEST_F(ScanRules, AddressesAreProbedInBatchesOfTwentySortedAsText)
+{
+    struct Case {
+        const char* name;
+        int first;
+        int last;
+        std::vector<QStringList> batches;
+    };
+    const Case cases[] = {
+        {"three batches, the last one short", 1, 45,
+         {sortedAsText(hosts(1, 20)), sortedAsText(hosts(21, 40)), sortedAsText(hosts(41, 45))}},
+        // The upper address completes a batch; the end is noticed one step
+        // later, and the upper address is probed again in a batch of its own.
+        {"upper address completing a batch", 1, 20, {sortedAsText(hosts(1, 20)), {address(20)}}},
+        {"one address", 7, 7, {{address(7)}}},
+    };
+    for (const Case& c : cases) {
+        Fleet fleet;
+        RecordingSink sink;
+        TScanSettings settings = advanced(address(c.first), address(c.last));
+        fleet.fit(settings);
+        TScanDriver driver(sink, direct(), nullptr);
+        ASSERT_TRUE(driver.Start(std::move(settings)));
+        driver.Wait();
+        EXPECT_EQ(fleet.batches(), c.batches) << c.name;
+        // Every silent host of a batch is searched after its probes, in the batch's order.
+        QStringList searched = fleet.events().filter(QRegularExpression("^S ")).replaceInStrings("S ", "");
+        QStringList probed;
+        for (const QStringList& batch : fleet.batches())
+            probed << batch;
+        EXPECT_EQ(searched, probed) << c.name;
+    }
+}
+
+TEST_F(ScanRules, TheQuickRangeOffersItsStartTwiceSoItsFirstBatchHoldsNineteen)
+{
+    auto quick = std::make_shared<QuickRange>();
+    quick->setQuickScanRange(address(77), QStringLiteral("255.255.255.0"));
+    TScanSettings settings;
+    settings.ranges.push_back({QString(), QString(), false, [quick] { return MakeQuickRangeStepper(*quick); }});
+    fleet.fit(settings);
+    scan(std::move(settings));
+
+    const std::vector<QStringList> batches = fleet.batches();
+    ASSERT_GE(batches.size(), 2u);
+    EXPECT_EQ(batches[0], sortedAsText(hosts(1, 19)));
+    EXPECT_EQ(batches[1], sortedAsText(hosts(20, 39)));
+    // Each of the 255 addresses (.255, the broadcast address, included) once;
+    // the step that hands out the end reports it, so no address comes twice.
+    QStringList probed;
+    for (const QStringList& batch : batches)
+        probed << batch;
+    QStringList all = hosts(1, 254);
+    all << QString::fromStdString(processBlock().prefix()) + "255";
+    EXPECT_EQ(sortedAsText(probed), sortedAsText(all));
+}
+
+TEST_F(ScanRules, DevicesOfABatchAreQueriedInTheTextOrderOfTheirAddresses)
+{
+    TScanSettings settings = advanced(address(5), address(12));
+    fleet.fit(settings, {address(9), address(10), address(12)});
+    scan(std::move(settings));
+    const QStringList expected{address(10), address(12), address(9)};
+    EXPECT_EQ(fleet.queried(), expected);
+    EXPECT_EQ(sink.devices, expected);
+    // The hosts that answered are not searched for printers.
+    EXPECT_FALSE(fleet.events().contains("S " + address(9)));
+    EXPECT_TRUE(fleet.events().contains("S " + address(11)));
+}
+
+TEST_F(ScanRules, TheWaitEndsAtItsCapAndALateProbeReportsIntoTheNextBatch)
+{
+    // In the first batch the probe of .5 runs on until the second batch's
+    // probe starts; it finds its device then.
+    constexpr int kPollMs = 20;  // long enough that a poll's oversleep cannot hide a cap that comes early
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    bool lateEnded = false;
+    std::thread late;
+    std::chrono::steady_clock::time_point batchStarted;
+    std::chrono::steady_clock::duration waited{};
+    int countAtForce = 99;
+    fleet.onProbe = [&](const QString& host) {
+        if (host == address(1))
+            batchStarted = std::chrono::steady_clock::now();
+        if (host == address(5)) {
+            late = std::thread([&, host] {
+                std::unique_lock<std::mutex> hold(gate);
+                opened.wait(hold, [&] { return open; });
+                ProbeFinished(host, true);
+                lateEnded = true;
+                opened.notify_all();
+            });
+            return true;
+        }
+        if (host == address(21)) {
+            std::unique_lock<std::mutex> hold(gate);
+            open = true;
+            opened.notify_all();
+            opened.wait(hold, [&] { return lateEnded; });
+        }
+        return false;
+    };
+    TScanSettings settings = advanced(address(1), address(21));
+    fleet.fit(settings);
+    settings.pollMs = kPollMs;
+    TScanDriver driver(sink, direct(), [&](const QString& line) {
+        log << line;
+        if (line.contains("Force timeout")) {
+            waited = std::chrono::steady_clock::now() - batchStarted;
+            countAtForce = ScanState().runningProbes;  // the caller holds the scan lock
+        }
+    });
+    ASSERT_TRUE(driver.Start(std::move(settings)));
+    driver.Wait();
+    late.join();
+
+    EXPECT_EQ(log.filter("FindPrinterAndDisplay : Force timeout to 0").size(), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(countAtForce, 0);
+    // The cap is the 201st poll: the wait never gives up sooner.
+    EXPECT_GE(waited, std::chrono::milliseconds(201 * kPollMs));
+    // The late probe's device is queried with the next batch, after its probe.
+    const QStringList events = fleet.events();
+    EXPECT_GT(events.indexOf("Q " + address(5)), events.indexOf("P " + address(21)));
+    EXPECT_EQ(sink.devices, QStringList{address(5)});
+    // It lowered the forced zero below zero, which ended the next wait at once.
+    std::lock_guard<std::mutex> guard(ScanState().lock);
+    EXPECT_EQ(ScanState().runningProbes, -1);
+}
+
+TEST_F(ScanRules, TheWaitEndsWithTheLastProbeNotAtTheNextPoll)
+{
+    // Polls far longer than the test may take: only the probe's end can end the wait.
+    std::thread probe;
+    fleet.onProbe = [&](const QString& host) {
+        probe = std::thread([host] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ProbeFinished(host, false);
+        });
+        return true;
+    };
+    TScanSettings settings = advanced(address(3), address(3));
+    fleet.fit(settings);
+    settings.pollMs = 600000;
+    TScanDriver driver(sink, direct(), nullptr);
+    ASSERT_TRUE(driver.Start(std::move(settings)));
+    EXPECT_TRUE(waitFor([&] { return sink.finished.load(); }, 60000));
+    driver.Cancel();
+    driver.Wait();
+    probe.join();
+}
+
+TEST_F(ScanRules, MaxIpAddressIsShownOnceForARangeWhoseEndIsNeverReached)
+{
+    const QString block = QString::fromStdString(processBlock().prefix());
+    const QStringList octets = block.split('.');
+    // From .250 of this block to .0 of the next one: the stepping restarts
+    // the carried octet at 1 and so passes the end without meeting it.
+    const QString beyond = octets[0] + "." + octets[1] + "." + QString::number(octets[2].toInt() + 1) + ".0";
+    TScanSettings settings = advanced(address(250), beyond);
+    fleet.fit(settings);
+    scan(std::move(settings));
+    EXPECT_EQ(sink.notices, QStringList{kMaxIpAddressMessage});
+    QStringList probed;
+    for (const QStringList& batch : fleet.batches())
+        probed << batch;
+    QStringList expected = hosts(250, 254);
+    expected << block + "255";
+    EXPECT_EQ(sortedAsText(probed), sortedAsText(expected));
+}
+
+} // namespace

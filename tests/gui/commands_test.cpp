@@ -1,13 +1,16 @@
 // The popup commands of the pages, the page guard and the comparison, driven
 // headless with the file dialogs answered by the test.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
+#include "DeviceInfo.h"
 #include "FileDialogs.h"
 #include "GridCsv.h"
 #include "Language.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
+#include "ProbeThread.h"
 #include "RunSettings.h"
 #include "ScanDate.h"
 #include "ScanFiles.h"
@@ -16,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -99,21 +103,14 @@ protected:
         QDir().mkpath(s.clientFolder);
         QDir().mkpath(s.scanSaveFolder);
 
-        window = std::make_unique<TfrmMain>(false);
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
         window->Localize();
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
-        window->hooks.runDialog = [this](QDialog& d) {
+        services->onDialog = [this](QDialog& d) {
             if (auto* box = qobject_cast<MessageForm*>(&d))
                 notices << box->messageLabel()->text();
             return int(QDialog::Accepted);
-        };
-        window->fileDialog = [this](const FileDialogRequest& request) {
-            requests.push_back(request);
-            if (answers.empty())
-                return FileDialogChoice{};
-            FileDialogChoice answer = answers.front();
-            answers.pop_front();
-            return answer;
         };
     }
 
@@ -137,20 +134,69 @@ protected:
         return path;
     }
 
-    void answer(const QString& path, int fileType = 1) { answers.push_back({path, fileType}); }
+    void answer(const QString& path, int fileType = 1)
+    {
+        FileDialogChoice choice;
+        choice.path = path;
+        choice.fileType = fileType;
+        services->fileAnswers.push_back(choice);
+    }
 
     // Asks for a page as the user's click on its tab does.
     void choosePage(int page) { window->PageControl1->tabBar()->setCurrentIndex(page); }
     int page() const { return window->PageControl1->currentIndex(); }
 
+    // Scans through the window's own session with probes that find the
+    // devices of `rows` and an interrogation that reads them from there;
+    // nothing goes on the network.
+    void scanFinds(const std::vector<Cells>& rows)
+    {
+        services->onScan = [this, rows](TScanSettings& settings) {
+            ++scans;
+            settings.pollMs = 1;
+            auto cellOf = [](const Cells& cells, const char* key) {
+                for (const auto& [k, v] : cells)
+                    if (QLatin1String(k) == QLatin1String(key))
+                        return v;
+                return QString();
+            };
+            settings.startProbe = [rows, cellOf](const QString& host) {
+                ProbeStarted();
+                bool found = false;
+                for (const Cells& cells : rows)
+                    found = found || cellOf(cells, "idxIP") == host;
+                ProbeFinished(host, found);
+            };
+            settings.gather = [rows, cellOf](TDeviceInfo& device) {
+                for (const Cells& cells : rows) {
+                    if (cellOf(cells, "idxIP").toStdString() != device.IP)
+                        continue;
+                    device.SerialNumber = cellOf(cells, "idxSerialNumber").toStdString();
+                    device.DeviceDescription = cellOf(cells, "idxDeviceDescription").toStdString();
+                    device.MacAddress = cellOf(cells, "idxMACAddress").toStdString();
+                    device.DeviceTotal = cellOf(cells, "idxDeviceTotal").toInt();
+                    device.TotalPrint = cellOf(cells, "idxTotalPrint").toInt();
+                }
+            };
+        };
+    }
+
+    bool waitForScan()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (window->scanRunning() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !window->scanRunning();
+    }
+
     QString cmp(const char* key, int row) const { return window->asgComparison.cell(col(key), row); }
 
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
-    std::deque<FileDialogChoice> answers;
-    std::vector<FileDialogRequest> requests;
-    QStringList errors;
+    RecordingServices* services = nullptr;
     QStringList notices;
+    int scans = 0;
 };
 
 TEST_F(Commands, PageGuardWithoutScansRefusesOrOffersAComparisonFile)
@@ -159,17 +205,17 @@ TEST_F(Commands, PageGuardWithoutScansRefusesOrOffersAComparisonFile)
     choosePage(1);
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(notices, QStringList{LanguageText(1, 803)});
-    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(services->fileRequests.empty());
 
     // Comparison with both scans empty: a comparison file is offered; Cancel stays.
     choosePage(2);
     EXPECT_EQ(page(), 0);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].kind, FileDialogRequest::Kind::Open);
-    EXPECT_EQ(requests[0].title, LanguageText(1, 754));
-    EXPECT_EQ(requests[0].fileName, "Acme*_comparison.csv");
-    EXPECT_EQ(requests[0].folder, AppSettings().clientFolder);
-    EXPECT_EQ(requests[0].filters, QStringList{"Printer Information (*.csv)"});
+    ASSERT_EQ(services->fileRequests.size(), 1u);
+    EXPECT_EQ(services->fileRequests[0].kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(services->fileRequests[0].title, LanguageText(1, 754));
+    EXPECT_EQ(services->fileRequests[0].fileName, "Acme*_comparison.csv");
+    EXPECT_EQ(services->fileRequests[0].folder, AppSettings().clientFolder);
+    EXPECT_EQ(services->fileRequests[0].filters, QStringList{"Printer Information (*.csv)"});
 
     // A comparison file: its rows as loaded, and the page's show leaves them.
     Grid saved(window->asgComparison.columnCount(), 3);
@@ -195,9 +241,9 @@ TEST_F(Commands, PageGuardWithoutScansRefusesOrOffersAComparisonFile)
     choosePage(3);
     choosePage(2);
     EXPECT_EQ(page(), 2);
-    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(services->fileRequests.size(), 2u);
     EXPECT_EQ(cmp("idxIP", 1), "10.9.9.9");
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(Commands, PageGuardOffersThePreviousScanThenComparesOnShow)
@@ -208,9 +254,9 @@ TEST_F(Commands, PageGuardOffersThePreviousScanThenComparesOnShow)
     // Cancel keeps the page.
     choosePage(1);
     EXPECT_EQ(page(), 0);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].title, LanguageText(1, 753));
-    EXPECT_EQ(requests[0].fileName, "Acme*.csv");
+    ASSERT_EQ(services->fileRequests.size(), 1u);
+    EXPECT_EQ(services->fileRequests[0].title, LanguageText(1, 753));
+    EXPECT_EQ(services->fileRequests[0].fileName, "Acme*.csv");
 
     // OK loads the previous scan with its date.
     answer(previous);
@@ -231,9 +277,9 @@ TEST_F(Commands, PageGuardOffersThePreviousScanThenComparesOnShow)
     // Page 1 with both scans present: no question.
     choosePage(1);
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(services->fileRequests.size(), 2u);
     EXPECT_TRUE(notices.isEmpty());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(Commands, UnreadablePreviousScanKeepsThePage)
@@ -242,7 +288,7 @@ TEST_F(Commands, UnreadablePreviousScanKeepsThePage)
     answer(dir.path() + "/missing.csv");
     choosePage(1);
     EXPECT_EQ(page(), 0);
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(services->errors.size(), 1);
     EXPECT_FALSE(window->asgPreviousScan.hasDataRows());
     EXPECT_FALSE(AppSettings().previousScanDate.isValid());
 }
@@ -256,7 +302,7 @@ TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
     EXPECT_EQ(AppSettings().previousScanDate, kPreviousScanTime);
     // The trailer line went back into the quick range, not into the grid.
     EXPECT_EQ(window->scanRangeState().quick.startText(), "10.1.0.0");
-    EXPECT_EQ(requests.back().folder, AppSettings().clientFolder);
+    EXPECT_EQ(services->fileRequests.back().folder, AppSettings().clientFolder);
 
     // A scan time written under other regional settings: the file's time.
     std::vector<Cells> rows = previousRows();
@@ -280,7 +326,7 @@ TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
     window->popPreviousClear->trigger();
     EXPECT_EQ(window->asgPreviousScan.rowCount(), 1);
     EXPECT_EQ(window->asgPreviousScan.caption(col("idxIP")), window->asgCurrentScan.caption(col("idxIP")));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
@@ -296,8 +342,8 @@ TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
     junk.close();
     answer(junk.fileName());
     window->popLoadPreviousScan->trigger();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("prices.csv"));
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors[0].contains("prices.csv"));
     ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
     EXPECT_EQ(window->asgPreviousScan.cell(col("idxDeviceDescription"), 2), "Printer B");
     EXPECT_EQ(AppSettings().previousScanDate, loadedDate);
@@ -314,29 +360,24 @@ TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
 {
     const QString previous = scanFile("Acme_20260302_091500.csv", previousRows());
-    const QString current = scanFile("Acme_20260601_143000.csv", currentRows());
-    int scans = 0;
-    window->runScan = [&](std::function<void()> finished) {
-        ++scans;
-        ASSERT_TRUE(LoadCurrentScan(window->asgCurrentScan, current, window->scanRangeState()).ok);
-        finished();
-    };
+    scanFinds(currentRows());
     AppSettings().comparisonFromFile = true;
 
     // Cancel: no scan.
     window->btnComparison->click();
     EXPECT_EQ(scans, 0);
     EXPECT_FALSE(AppSettings().comparisonFromFile);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].title, LanguageText(1, 753));
-    EXPECT_EQ(requests[0].fileName, "Acme*.csv");
+    ASSERT_EQ(services->fileRequests.size(), 1u);
+    EXPECT_EQ(services->fileRequests[0].title, LanguageText(1, 753));
+    EXPECT_EQ(services->fileRequests[0].fileName, "Acme*.csv");
 
     answer(previous);
     window->btnComparison->click();
+    ASSERT_TRUE(waitForScan());
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(AppSettings().previousScanDate, kPreviousScanTime);
     EXPECT_EQ(page(), 2);
-    EXPECT_EQ(requests.size(), 2u) << "the page guard asked";
+    EXPECT_EQ(services->fileRequests.size(), 2u) << "the page guard asked";
 
     const Grid& c = window->asgComparison;
     ASSERT_EQ(c.rowCount(), 4);
@@ -346,7 +387,7 @@ TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
     EXPECT_EQ(cmp("idxdifDeviceTotal", 1), "500");
     EXPECT_EQ(cmp("idxdifTotalPrint", 1), "0");
     EXPECT_EQ(cmp("idxdifInBothScan", 1), LanguageText(1, 141));
-    EXPECT_EQ(cmp("idxdifBWCost", 1), "0.02");
+    EXPECT_EQ(cmp("idxdifBWCost", 1), "");  // the pair's price is the fresh scan's: none yet
     EXPECT_EQ(c.rowColour(1), kRowBlack);
     // C: current only, its readings.
     EXPECT_EQ(cmp("idxIP", 2), "10.1.0.3");
@@ -375,9 +416,10 @@ TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
     window->asgComparison.setCell(col("idxdifDeviceTotal"), 1, "stale");
     answer(previous);
     window->btnComparison->click();
+    ASSERT_TRUE(waitForScan());
     EXPECT_EQ(scans, 2);
     EXPECT_EQ(cmp("idxdifDeviceTotal", 1), "500");
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
@@ -391,7 +433,7 @@ TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
     const QString path = dir.path() + "/site1_comparison.csv";
     answer(path);
     window->popComparisonSaveAs->trigger();
-    const FileDialogRequest& save = requests.back();
+    const FileDialogRequest& save = services->fileRequests.back();
     EXPECT_EQ(save.kind, FileDialogRequest::Kind::Save);
     EXPECT_EQ(save.title, LanguageText(1, 835));
     EXPECT_TRUE(save.fileName.startsWith("Acme_2")) << save.fileName.toStdString();
@@ -404,8 +446,8 @@ TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
 
     // Load Previous Comparison: Cancel leaves the grid empty.
     window->popLoadPreviousComparison->trigger();
-    EXPECT_EQ(requests.back().title, LanguageText(1, 754));
-    EXPECT_EQ(requests.back().fileName, "Acme*.csv");
+    EXPECT_EQ(services->fileRequests.back().title, LanguageText(1, 754));
+    EXPECT_EQ(services->fileRequests.back().fileName, "Acme*.csv");
     EXPECT_EQ(window->asgComparison.rowCount(), 1);
 
     answer(path);
@@ -429,7 +471,7 @@ TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
     // A file that cannot be written reaches the error box.
     answer(dir.path() + "/no/such/folder/x.csv");
     window->popComparisonSaveAs->trigger();
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(services->errors.size(), 1);
 }
 
 TEST_F(Commands, PrinterListSavedLoadedAndCleared)
@@ -443,8 +485,8 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
     const QString path = dir.path() + "/Acme_printers.csv";
     answer(path);
     window->popLocalPrinterSave->trigger();
-    EXPECT_EQ(requests.back().title, LanguageText(1, 836));
-    EXPECT_TRUE(requests.back().fileName.endsWith("_printer_.csv"));
+    EXPECT_EQ(services->fileRequests.back().title, LanguageText(1, 836));
+    EXPECT_TRUE(services->fileRequests.back().fileName.endsWith("_printer_.csv"));
     ASSERT_TRUE(QFile::exists(path));
 
     window->popLocalPrinterClear->trigger();
@@ -452,8 +494,8 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
 
     answer(path);
     window->popLocalPrinterLoad->trigger();
-    EXPECT_EQ(requests.back().title, LanguageText(1, 753));
-    EXPECT_EQ(requests.back().fileName, "Acme*_printers.csv");
+    EXPECT_EQ(services->fileRequests.back().title, LanguageText(1, 753));
+    EXPECT_EQ(services->fileRequests.back().fileName, "Acme*_printers.csv");
     ASSERT_EQ(printers.rowCount(), 2);
     EXPECT_EQ(printers.rowCells(1), before.rowCells(1));
     EXPECT_EQ(printers.captions(), before.captions());
@@ -465,7 +507,7 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
     const QDateTime date = AppSettings().printerListDate;
     answer(empty);
     window->popLocalPrinterLoad->trigger();
-    EXPECT_EQ(errors, QStringList{"File is empty"});
+    EXPECT_EQ(services->errors, QStringList{"File is empty"});
     EXPECT_EQ(printers.rowCount(), 2);
     EXPECT_EQ(AppSettings().printerListDate, date);
 }

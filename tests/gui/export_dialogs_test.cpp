@@ -1,6 +1,7 @@
 // The save dialogs of the current scan and the comparison offer every export
 // and write the chosen one; a failed export is an error and leaves no file.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
 #include "FileDialogs.h"
@@ -50,8 +51,9 @@ protected:
         s.previousScanDate = QDateTime(QDate(2026, 10, 1), QTime(9, 0));
         s.currentScanDate = s.previousScanDate.addDays(10);
 
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
         for (Grid* grid : {&window->asgCurrentScan, &window->asgPreviousScan}) {
             const int row = grid->addRow();
             grid->setCell(col("idxIP"), row, "10.0.0.1");
@@ -74,7 +76,7 @@ protected:
     // Answers the current scan's Save As with a file name and a file type.
     void answerScanSave(const QString& name, int fileType)
     {
-        window->hooks.runDialog = [this, name, fileType](QDialog& d) {
+        services->onDialog = [this, name, fileType](QDialog& d) {
             auto* files = qobject_cast<QFileDialog*>(&d);
             if (!files)
                 return int(QDialog::Rejected);
@@ -87,19 +89,16 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
-    QStringList errors;
+    RecordingServices* services = nullptr;
     QStringList scanFilters;
 };
 
 TEST_F(ExportDialogs, ComparisonSaveOffersAndWritesEachExport)
 {
-    QList<FileDialogRequest> requests;
     int fileType = 0;
     QString path;
-    window->fileDialog = [&](const FileDialogRequest& request) {
-        requests << request;
-        return FileDialogChoice{path, fileType, {path}};
-    };
+    services->onFileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{path, fileType, {path}}; };
+    const std::vector<FileDialogRequest>& requests = services->fileRequests;
     const struct {
         int type;
         const char* name;
@@ -115,12 +114,12 @@ TEST_F(ExportDialogs, ComparisonSaveOffersAndWritesEachExport)
         window->popComparisonSaveAs->trigger();
         EXPECT_TRUE(contents(path).startsWith(c.starts)) << c.name;
     }
-    ASSERT_FALSE(requests.isEmpty());
-    EXPECT_EQ(requests.first().filters,
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().filters,
               QStringList({"Printer Information (*.csv)", "DocuAudit Excel File (*.xls)", "Compass Format CSV (*.csv)",
                            "Xerox XOPA File (*.csv)"}));
     EXPECT_TRUE(contents(dir.filePath("compass.csv")).contains(",3131,9090,36865"));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(ExportDialogs, ScanSaveOffersAssetDbAndCst)
@@ -140,7 +139,7 @@ TEST_F(ExportDialogs, ScanSaveOffersAssetDbAndCst)
     ASSERT_TRUE(wb) << error;
     EXPECT_EQ(wb->cell(3, 2)->text, "Acme");
     EXPECT_EQ(wb->cell(3, 24)->numberFormat, "YYYY-MM-DD");
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(ExportDialogs, CstWithoutItsTemplateIsAnErrorAndWritesNothing)
@@ -148,8 +147,8 @@ TEST_F(ExportDialogs, CstWithoutItsTemplateIsAnErrorAndWritesNothing)
     AppSettings().programFolder = dir.path() + "/";
     answerScanSave("cst.xls", 3);
     window->popScanSaveAs->trigger();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains("CST_1st_Assessment_Data_revised.xls")) << errors.first().toStdString();
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().contains("CST_1st_Assessment_Data_revised.xls")) << services->errors.first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("cst.xls")));
 }
 

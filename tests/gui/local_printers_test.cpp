@@ -2,6 +2,7 @@
 // box, a scan that searches a Samba host on loopback, and the usage page's
 // load, save and clear.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
 #include "Language.h"
@@ -39,10 +40,9 @@ protected:
         BuildColumnIndexTable();
         AppSettings().defaultTimeOut = 300;
         AppSettings().scanSaveFolder = dir.path();
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
-        window->hooks.messageBox = [this](const QString& m, MsgType type) { boxes << qMakePair(m, type); };
-        window->showScanNotice = [](const QString&) {};
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
         window->show();
     }
     void TearDown() override
@@ -78,8 +78,7 @@ protected:
     // The next file dialog answers with these files.
     void chooseFiles(const QStringList& paths)
     {
-        window->fileDialog = [this, paths](const FileDialogRequest& request) {
-            requests << request;
+        services->onFileDialog = [paths](const FileDialogRequest&) {
             FileDialogChoice choice;
             choice.paths = paths;
             choice.path = paths.value(0);
@@ -97,25 +96,23 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
-    QStringList errors;
-    QList<QPair<QString, MsgType>> boxes;
-    QList<FileDialogRequest> requests;
+    RecordingServices* services = nullptr;
 };
 
 TEST_F(LocalPrintersWindow, CheckBoxWarnsOnceAndEnablesTheAccountBoxes)
 {
     EXPECT_FALSE(window->ebUser->isEnabled());
     window->cbLocalPrinters->click();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].first, LanguageText(1, 910) + "\r\r" + LanguageText(1, 912));
-    EXPECT_EQ(boxes[0].second, MsgType::Warning);
+    ASSERT_EQ(services->boxes.size(), 1);
+    EXPECT_EQ(services->boxes[0].first, LanguageText(1, 910) + "\r\r" + LanguageText(1, 912));
+    EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
     EXPECT_TRUE(window->ebUser->isEnabled());
     EXPECT_TRUE(window->ebPassword->isEnabled());
     EXPECT_TRUE(window->lblAdminUser->isEnabled());
 
     window->cbLocalPrinters->click();
     window->cbLocalPrinters->click();
-    EXPECT_EQ(boxes.size(), 1);  // once per run
+    EXPECT_EQ(services->boxes.size(), 1);  // once per run
     EXPECT_TRUE(window->ebUser->isEnabled());
     window->cbLocalPrinters->click();
     EXPECT_FALSE(window->ebUser->isEnabled());
@@ -140,7 +137,7 @@ TEST_F(LocalPrintersWindow, ScanWithTheBoxTickedListsTheHostsPrinters)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(window->scanRunning());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 
     const Grid& grid = window->asgLocalPrinters;
     QStringList names = column(grid, 2);
@@ -165,13 +162,13 @@ TEST_F(LocalPrintersWindow, LoadReadsEveryChosenFileInOrder)
     chooseFiles({first, wrong, list, second});
     window->popLocalPrinterUsageLoad->trigger();
 
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_TRUE(requests[0].multipleFiles);
-    EXPECT_EQ(requests[0].filters, (QStringList{"Ostrelle (*.ukt)", "Previous Scan Results (*.csv)"}));
-    EXPECT_EQ(requests[0].title, LanguageText(1, 751));
-    ASSERT_EQ(boxes.size(), 1);  // the archive with the other password
-    EXPECT_EQ(boxes[0].first, LanguageText(1, 863) + "\r" + LanguageText(1, 864));
-    EXPECT_EQ(boxes[0].second, MsgType::Error);
+    ASSERT_EQ(services->fileRequests.size(), 1u);
+    EXPECT_TRUE(services->fileRequests[0].multipleFiles);
+    EXPECT_EQ(services->fileRequests[0].filters, (QStringList{"Ostrelle (*.ukt)", "Previous Scan Results (*.csv)"}));
+    EXPECT_EQ(services->fileRequests[0].title, LanguageText(1, 751));
+    ASSERT_EQ(services->boxes.size(), 1);  // the archive with the other password
+    EXPECT_EQ(services->boxes[0].first, LanguageText(1, 863) + "\r" + LanguageText(1, 864));
+    EXPECT_EQ(services->boxes[0].second, MsgType::Error);
     const Grid& usage = window->asgLocalPrinterUsage;
     EXPECT_EQ(column(usage, 0), (QStringList{"\\\\PC01", "\\\\PC02", "\\\\PC03"}));  // the empty list line is gone
     EXPECT_EQ(usage.cell(8, 2), "LPT1");
@@ -182,8 +179,8 @@ TEST_F(LocalPrintersWindow, LoadReadsEveryChosenFileInOrder)
     const QString saved = dir.filePath("saved_usage.csv");
     chooseFiles({saved});
     window->popLocalPrinterUsageSave->trigger();
-    EXPECT_EQ(requests.last().title, LanguageText(1, 837));
-    EXPECT_TRUE(requests.last().fileName.endsWith("_printer_usage.csv"));
+    EXPECT_EQ(services->fileRequests.back().title, LanguageText(1, 837));
+    EXPECT_TRUE(services->fileRequests.back().fileName.endsWith("_printer_usage.csv"));
     window->popLocalPrinterUsageClear->trigger();
     EXPECT_EQ(usage.rowCount(), 1);
     EXPECT_FALSE(window->mnuLocalPrinterUsage->isEnabled());
@@ -200,8 +197,8 @@ TEST_F(LocalPrintersWindow, UnreadableListEndsTheLoad)
     const QString archive = makeArchive("later.ukt", "\\\\PC05,P5,x,x.doc,01/03/2012,10:00:00,1,1\n");
     chooseFiles({dir.filePath("absent.csv"), archive});
     window->popLocalPrinterUsageLoad->trigger();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("absent.csv"));
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors[0].contains("absent.csv"));
     EXPECT_EQ(window->asgLocalPrinterUsage.rowCount(), 1);  // the later archive was not read
     EXPECT_FALSE(window->mnuLocalPrinterUsage->isEnabled());
 }

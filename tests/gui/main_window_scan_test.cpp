@@ -1,16 +1,22 @@
 // Scanning from the main window, offscreen: a loopback fleet served by real
 // SNMP agents, scanned through the Scan button while the window keeps answering.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
+#include "DeviceInfo.h"
 #include "GridView.h"
 #include "IPInfo.h"
 #include "Language.h"
 #include "Loopback.h"
 #include "MainWindow.h"
 #include "Paths.h"
+#include "ProbeThread.h"
 #include "RangeDialog.h"
 #include "RunSettings.h"
+#include "ScanFiles.h"
+#include "ScanSession.h"
+#include "ScriptedSnmpAgent.h"
 #include "SnmpAgent.h"
 #include "StatusWindow.h"
 
@@ -20,19 +26,27 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace testsupport;
 
@@ -89,10 +103,9 @@ protected:
         s.defaultTimeOut = 300;
         s.clientName = QStringLiteral("Client");
         s.scanSaveFolder = saves.path();
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
-        window->showScanNotice = [this](const QString& m) { notices << m; };
-        window->frmRange->notice = [this](const QString& m) { notices << m; };
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
         window->show();
     }
     void TearDown() override
@@ -119,13 +132,22 @@ protected:
         return !window->scanRunning();
     }
 
+    // Pumps the event loop until `condition` holds; false on time-out.
+    bool pump(const std::function<bool()>& condition, int limitMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
     QStringList savedFiles() const { return QDir(saves.path()).entryList({"*.csv"}, QDir::Files, QDir::Name); }
 
     static SnmpAgent* agent;
     QTemporaryDir saves;
     std::unique_ptr<TfrmMain> window;
-    QStringList errors;
-    QStringList notices;
+    RecordingServices* services = nullptr;
 };
 
 SnmpAgent* ScanWindow::agent = nullptr;
@@ -166,7 +188,7 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
         << statusLines.join(" | ").toStdString();
     EXPECT_TRUE(statusLines.contains("Querying device - " + address(10)));
     EXPECT_FALSE(window->frmStatus->isVisible());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 
     const Grid& grid = window->asgCurrentScan;
     ASSERT_EQ(grid.rowCount(), 3);
@@ -194,7 +216,7 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
 
     // Save As, then Load Scan Results of that file, through the scan page's menu.
     const QString copy = saves.filePath("copy.csv");
-    window->hooks.runDialog = [copy](QDialog& d) {
+    services->onDialog = [copy](QDialog& d) {
         auto* files = qobject_cast<QFileDialog*>(&d);
         if (!files)
             return int(QDialog::Rejected);
@@ -211,7 +233,7 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
         EXPECT_EQ(window->asgCurrentScan.rowCells(row), grid.rowCells(row));
     EXPECT_EQ(window->scanRanges.ranges.lines(), QStringList{address(10) + " - " + address(14)});
     EXPECT_TRUE(window->btnPricing->isEnabled());
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
 TEST_F(ScanWindow, StopEndsTheRangeInProgressAndTheNextRangeStillRuns)
@@ -220,14 +242,21 @@ TEST_F(ScanWindow, StopEndsTheRangeInProgressAndTheNextRangeStillRuns)
     // The Brother at .60 lies beyond the first batch of the first range.
     setRanges({address(20) + " - " + address(60), address(10) + " - " + address(10)});
     bool stopped = false;
-    int statusShows = 0;
-    bool wasVisible = false;
+    // The status window is shown once per range (the Stop ends one quickly, so
+    // its showings are counted as they happen, not sampled).
+    struct ShowCounter : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                ++shows;
+            return false;
+        }
+    } counter;
+    window->frmStatus->installEventFilter(&counter);
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         const bool visible = window->frmStatus->isVisible();
-        if (visible && !wasVisible)
-            ++statusShows;
-        wasVisible = visible;
         if (!stopped && visible && window->frmStatus->lblIPAddress->text().startsWith("Scanning - ")) {
             stopped = true;
             window->frmStatus->Button1->click();
@@ -239,7 +268,8 @@ TEST_F(ScanWindow, StopEndsTheRangeInProgressAndTheNextRangeStillRuns)
     watcher.stop();
 
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(statusShows, 2);  // once per range
+    window->frmStatus->removeEventFilter(&counter);
+    EXPECT_EQ(counter.shows, 2);
     const Grid& grid = window->asgCurrentScan;
     ASSERT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(cell(grid, "idxIP", 1), address(10));
@@ -274,15 +304,15 @@ TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
     EXPECT_FALSE(dialog.btnDelete->isEnabled());
     QStringList expected;
     for (const Case& c : cases) {
-        notices.clear();
+        services->notices.clear();
         dialog.ebFrom->setText(c.from);
         dialog.ebTo->setText(c.to);
         dialog.btnAdd->click();
         if (c.refusal) {
-            EXPECT_EQ(notices, QStringList{LanguageText(1, c.refusal)}) << c.from << " " << c.to;
+            EXPECT_EQ(services->notices, QStringList{LanguageText(1, c.refusal)}) << c.from << " " << c.to;
             EXPECT_EQ(dialog.ebFrom->text(), c.from);
         } else {
-            EXPECT_TRUE(notices.isEmpty()) << c.from << " " << c.to;
+            EXPECT_TRUE(services->notices.isEmpty()) << c.from << " " << c.to;
             expected << QString(c.from) + " - " + c.to;
             EXPECT_TRUE(dialog.ebFrom->text().isEmpty());
         }
@@ -293,7 +323,7 @@ TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
     EXPECT_TRUE(dialog.btnClear->isEnabled());
 
     // Closing with its button counts as OK: the advanced entry takes the list.
-    window->hooks.runDialog = [](QDialog& d) {
+    services->onDialog = [](QDialog& d) {
         static_cast<TfrmRange&>(d).btnClose->click();
         return d.result();
     };
@@ -368,6 +398,244 @@ TEST_F(ScanWindow, AddressComboChoosesTheModeAndSkipsUnusableAdapters)
     window->ccbAddresses->setCurrentIndex(2);
     window->ccbAddressesChange();
     EXPECT_TRUE(window->scanRanges.advancedScan);
+}
+
+// ---- The scan's state in the window -------------------------------------------
+
+// A scan of made-up devices (no network): the probes find `found` at once, and
+// the query of `holdAt` waits until the test releases it.
+class HeldScan {
+public:
+    HeldScan(RecordingServices& services, QStringList found, QString holdAt)
+    {
+        services.onScan = [this, found, holdAt](TScanSettings& settings) {
+            settings.pollMs = 1;
+            settings.startProbe = [found](const QString& host) {
+                ProbeStarted();
+                ProbeFinished(host, found.contains(host));
+            };
+            settings.gather = [this, holdAt](TDeviceInfo& device) {
+                const QString ip = QString::fromStdString(device.IP);
+                device.DeviceDescription = "Printer " + device.IP;
+                device.SerialNumber = "S" + device.IP;
+                device.MacAddress = "00 00 00 00 00 " + device.IP.substr(device.IP.rfind('.') + 1) + " ";
+                device.DeviceTotal = 100;
+                if (ip != holdAt)
+                    return;
+                std::unique_lock<std::mutex> hold(lock_);
+                holding_ = true;
+                released_.wait(hold, [this] { return released_flag_; });
+            };
+        };
+    }
+    ~HeldScan() { release(); }
+    bool holding()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return holding_;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        released_flag_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool holding_ = false;
+    bool released_flag_ = false;
+};
+
+TEST_F(ScanWindow, CommandsThatEmptyAGridWaitForTheScanAndTheStatusWindowStays)
+{
+    const QStringList found{address(201), address(202), address(203)};
+    HeldScan held(*services, found, address(202));
+    setRanges({address(201) + " - " + address(203)});
+    window->btnScanClick();
+    ASSERT_TRUE(pump([&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }));
+
+    const QList<QAction*> locked{window->popScanLoadFile,         window->popScanClear,
+                                 window->popLoadPreviousScan,     window->popPreviousClear,
+                                 window->popLoadPreviousComparison, window->popComparisonClear,
+                                 window->popLocalPrinterLoad,     window->popLocalPrinterClear,
+                                 window->popLocalPrinterUsageLoad, window->popLocalPrinterUsageClear};
+    for (QAction* command : locked)
+        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_FALSE(window->btnComparison->isEnabled());
+    // The handlers refuse as well (a shortcut, a menu opened before the scan).
+    window->popScanClearClick();
+    window->LoadLocalPrinters();
+    EXPECT_EQ(window->asgCurrentScan.rowCount(), 2);
+    EXPECT_TRUE(services->fileRequests.empty());
+
+    // The status window has no border icons, and a close from the window
+    // system leaves the progress in view.
+    const Qt::WindowFlags flags = window->frmStatus->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    for (Qt::WindowType icon : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+        EXPECT_FALSE(flags.testFlag(icon)) << icon;
+    ASSERT_TRUE(window->frmStatus->isVisible());
+    EXPECT_FALSE(window->frmStatus->close());
+    EXPECT_TRUE(window->frmStatus->isVisible());
+
+    held.release();
+    ASSERT_TRUE(waitForScan());
+    EXPECT_FALSE(window->frmStatus->isVisible());
+    for (QAction* command : locked)
+        EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(window->btnComparison->isEnabled());
+
+    // Every device has its row, in the grid and in the scan file.
+    const Grid& grid = window->asgCurrentScan;
+    ASSERT_EQ(grid.rowCount(), 4);
+    for (int row = 1; row < 4; ++row)
+        EXPECT_EQ(cell(grid, "idxIP", row), found.at(row - 1));
+    const QStringList files = savedFiles();
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = readLines(saves.filePath(files.first()));
+    ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();  // captions, three rows, the trailer
+    for (int row = 1; row < 4; ++row)
+        EXPECT_TRUE(lines.at(row).startsWith(found.at(row - 1) + ",")) << lines.at(row).toStdString();
+}
+
+TEST_F(ScanWindow, TheComparisonPageDuringAScanComparesOnceTheScanHasFinished)
+{
+    // The previous scan holds the three devices the new scan will find.
+    const QStringList found{address(211), address(212), address(213)};
+    for (const QString& ip : found) {
+        const int row = window->asgPreviousScan.addRow();
+        window->asgPreviousScan.setCell(ColumnIndex("idxIP"), row, ip);
+        window->asgPreviousScan.setCell(ColumnIndex("idxSerialNumber"), row, "S" + ip);
+        window->asgPreviousScan.setCell(ColumnIndex("idxMacAddress"), row,
+                                        "00 00 00 00 00 " + ip.section('.', 3) + " ");
+        window->asgPreviousScan.setCell(ColumnIndex("idxDeviceTotal"), row, "40");
+    }
+    HeldScan held(*services, found, address(212));
+    setRanges({address(211) + " - " + address(213)});
+    window->btnScanClick();
+    ASSERT_TRUE(pump([&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }));
+
+    window->PageControl1->setCurrentWidget(window->tbsScanComparison);
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tbsScanComparison);
+    EXPECT_EQ(window->asgComparison.rowCount(), 1) << "a half-done scan was compared";
+    EXPECT_TRUE(QDir(saves.path()).entryList({"*_comparison.csv"}, QDir::Files).isEmpty());
+
+    held.release();
+    ASSERT_TRUE(waitForScan());
+    // One comparison of the finished scan: every device in both scans.
+    const Grid& c = window->asgComparison;
+    ASSERT_EQ(c.rowCount(), 4);
+    for (int row = 1; row < 4; ++row) {
+        EXPECT_EQ(c.cell(ColumnIndex("idxIP"), row), found.at(row - 1));
+        EXPECT_EQ(c.cell(ColumnIndex("idxdifInBothScan"), row), LanguageText(1, 141));
+        EXPECT_EQ(c.cell(ColumnIndex("idxdifDeviceTotal"), row), "60");
+    }
+    EXPECT_EQ(QDir(saves.path()).entryList({"*_comparison.csv"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
+TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
+{
+    // A previous scan file whose trailer holds a range that is not an address.
+    Grid previous(window->asgPreviousScan.columnCount(), 3);
+    previous.setCaptions(window->asgPreviousScan.captions());
+    const int row = previous.addRow();
+    previous.setCell(ColumnIndex("idxIP"), row, address(221));
+    previous.setCell(ColumnIndex("idxDeviceTotal"), row, "5");
+    ScanRangeState ranges;
+    ranges.advancedScan = true;
+    ranges.ranges.append("127.0.x.1 - 127.0.0.5");
+    const QString file = saves.filePath("previous.csv");
+    ASSERT_TRUE(SaveCurrentScan(previous, file, ranges).ok);
+    const QStringList before = QDir(saves.path()).entryList(QDir::Files);
+
+    FileDialogChoice choice;
+    choice.path = file;
+    services->fileAnswers.push_back(choice);
+    window->btnComparison->click();
+    ASSERT_TRUE(waitForScan());
+
+    EXPECT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    EXPECT_EQ(services->errors.size(), 1) << services->errors.join("; ").toStdString();
+    EXPECT_EQ(window->PageControl1->currentWidget(), window->tbsCurrentScan);
+    EXPECT_EQ(window->asgComparison.rowCount(), 1);
+    EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files), before) << "a file was saved after the failure";
+    EXPECT_FALSE(window->frmStatus->isVisible());
+    EXPECT_TRUE(window->btnScan->isEnabled());
+    EXPECT_TRUE(window->btnComparison->isEnabled());
+}
+
+// A device that answers the probe and then delays every reply: each request
+// to it takes a while, and its interrogation many requests.
+class SlowDevice {
+public:
+    explicit SlowDevice(const std::string& address)
+        : agent_(address, [address](const std::string& requested) {
+              using Binding = ScriptedSnmpAgent::Binding;
+              std::this_thread::sleep_for(std::chrono::milliseconds(120));
+              const std::string printerMib = "1.3.6.1.2.1.43";
+              const std::string ownAddresses = "1.3.6.1.2.1.4.20.1.1";
+              if (requested == printerMib)
+                  return std::optional<Binding>(Binding{printerMib + ".5.1.1.1.1", 1});
+              if (requested == ownAddresses)
+                  return std::optional<Binding>(Binding{ownAddresses + "." + address, 1});
+              if (requested.rfind(ownAddresses + ".", 0) == 0)
+                  return std::optional<Binding>(Binding{"1.3.6.1.2.1.4.21.1.1.0", 1});  // past the table
+              if (requested == "1.3.6.1.2.1.1.1.0" || requested.rfind("1.3.6.1.2.1.25.3.2.1.3", 0) == 0)
+                  return std::optional<Binding>(Binding{requested, 0, std::string("Slow Printer")});
+              // Every other name answers for itself: GETs succeed, walks end at once.
+              return std::optional<Binding>(Binding{requested, 1});
+          })
+    {
+    }
+    int requests() const { return agent_.requests(); }
+
+private:
+    ScriptedSnmpAgent agent_;
+};
+
+TEST_F(ScanWindow, StopAndCloseTakeEffectAtTheNextRequestToASlowDevice)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "close" : "stop");
+        if (closing) {
+            window->close();
+            window.reset();
+            auto recording = std::make_unique<RecordingServices>();
+            services = recording.get();
+            window = std::make_unique<TfrmMain>(false, std::move(recording));
+            window->show();
+        }
+        SlowDevice device(processBlock().address(closing ? 231 : 230));
+        const QString host = address(closing ? 231 : 230);
+        AppSettings().defaultTimeOut = 400;
+        setRanges({host + " - " + host});
+        window->btnScanClick();
+        // Well into the device's interrogation.
+        ASSERT_TRUE(pump([&] {
+            return window->frmStatus->lblIPAddress->text().startsWith("Querying device") && device.requests() >= 8;
+        })) << device.requests() << " requests; " << window->frmStatus->lblIPAddress->text().toStdString()
+            << "; rows " << window->asgCurrentScan.rowCount();
+
+        const int sent = device.requests();
+        if (closing) {
+            window->close();
+            EXPECT_FALSE(window->scanRunning());
+        } else {
+            window->frmStatus->Button1->click();
+            EXPECT_FALSE(window->frmStatus->isVisible());
+            ASSERT_TRUE(waitForScan());
+            EXPECT_TRUE(window->btnScan->isEnabled());
+            EXPECT_TRUE(window->btnAdvScan->isEnabled());
+        }
+        // At most the request on its way; the unfinished record gives no row.
+        EXPECT_LE(device.requests(), sent + 1);
+        EXPECT_EQ(window->asgCurrentScan.rowCount(), 1);
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    }
 }
 
 } // namespace

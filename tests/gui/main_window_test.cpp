@@ -1,4 +1,5 @@
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
 #include "GridView.h"
@@ -69,9 +70,10 @@ protected:
     void start(const char* client, const QString& exeName = "TarnwellQuillon")
     {
         InitRunSettingsFromCommandLine(AppSettings(), folder + exeName, {exeName});
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
-        window->hooks.runDialog = [this, client](QDialog& d) {
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
+        services->onDialog = [this, client](QDialog& d) {
             dialogs << d.windowTitle();
             if (auto* stuff = qobject_cast<TfrmGetStuff*>(&d)) {
                 clientList = QStringList();
@@ -92,7 +94,7 @@ protected:
     QTemporaryDir dir;
     QString folder;
     std::unique_ptr<TfrmMain> window;
-    QStringList errors;
+    RecordingServices* services = nullptr;
     QStringList dialogs;
     QStringList clientList;
     bool comboShown = false;
@@ -104,7 +106,7 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     QDir().mkpath(folder + "scans/Acme");
     QDir().mkpath(folder + "scans/.git");
     start("Acme");
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    ASSERT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     const RunSettings& s = AppSettings();
     EXPECT_EQ(s.languageColumn, 3);
     EXPECT_EQ(s.messageBoxLanguage, 1);
@@ -229,7 +231,7 @@ TEST_F(StartedWindow, SettingsCommandsAndClosingWriteOnlyTheTwoKeys)
     start("Acme");
 
     // Letters as time-out: 300 and no change flag; nothing is asked at close.
-    window->hooks.runDialog = [](QDialog& d) {
+    services->onDialog = [](QDialog& d) {
         static_cast<TfrmGetStuff&>(d).ebStuff->setText("letters");
         return int(QDialog::Accepted);
     };
@@ -237,7 +239,7 @@ TEST_F(StartedWindow, SettingsCommandsAndClosingWriteOnlyTheTwoKeys)
     EXPECT_EQ(AppSettings().defaultTimeOut, 300);
     EXPECT_FALSE(AppSettings().settingsChanged);
 
-    window->hooks.runDialog = [](QDialog& d) {
+    services->onDialog = [](QDialog& d) {
         static_cast<TfrmGetStuff&>(d).ebStuff->setText("secret");
         return int(QDialog::Accepted);
     };
@@ -246,13 +248,9 @@ TEST_F(StartedWindow, SettingsCommandsAndClosingWriteOnlyTheTwoKeys)
     EXPECT_TRUE(AppSettings().settingsChanged);
     EXPECT_EQ(window->frmGetStuff->windowTitle(), LanguageText(1, 772));
 
-    QStringList asked;
-    window->hooks.askSaveSettings = [&](const QString& q) {
-        asked << q;
-        return 6;  // Yes
-    };
+    services->onQuestion = [](const QString&) { return 6; };  // Yes
     window->close();
-    EXPECT_EQ(asked, QStringList{LanguageText(1, 877)});
+    EXPECT_EQ(services->questions, QStringList{LanguageText(1, 877)});
     EXPECT_TRUE(AppSettings().scanStop);
     EXPECT_EQ(readAll(folder + "TarnwellQuillon.INI"),
               "; kept\r\n[Settings]\r\nLanguage=1\r\nCommunity=secret\r\n; also kept\r\n"
@@ -266,7 +264,7 @@ TEST_F(StartedWindow, AnsweringNoAtCloseKeepsTheFile)
     start("Acme");
     AppSettings().community = "changed";
     AppSettings().settingsChanged = true;
-    window->hooks.askSaveSettings = [](const QString&) { return 7; };
+    services->onQuestion = [](const QString&) { return 7; };
     window->mnuExitClick();
     EXPECT_EQ(readAll(folder + "TarnwellQuillon.INI"), QString::fromUtf8(original));
 }
@@ -274,7 +272,7 @@ TEST_F(StartedWindow, AnsweringNoAtCloseKeepsTheFile)
 TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
 {
     start("Acme");
-    window->hooks.runDialog = [](QDialog& d) {
+    services->onDialog = [](QDialog& d) {
         static_cast<TfrmGetStuff&>(d).ebStuff->setText("Beta");
         return int(QDialog::Accepted);
     };
@@ -283,7 +281,7 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
     EXPECT_EQ(AppSettings().scanSaveFolder, folder + "scans/Beta");
 
     QString message;
-    window->hooks.runDialog = [&](QDialog& d) {
+    services->onDialog = [&](QDialog& d) {
         auto& save = static_cast<TfrmScanSaveLocation&>(d);
         d.show();  // the message is set when the dialog is shown
         message = save.lblMessage->text();
@@ -295,28 +293,26 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
     EXPECT_EQ(message, LanguageText(1, 867));
     EXPECT_EQ(AppSettings().scanSaveFolder, "/tmp/elsewhere");
 
-    window->hooks.runDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    services->onDialog = [](QDialog&) { return int(QDialog::Accepted); };
     window->mnuAboutClick();
     EXPECT_TRUE(window->frmAboutBox->Label4->text().startsWith(LanguageText(1, 32) + " "));
     EXPECT_EQ(window->frmAboutBox->windowTitle(), LanguageText(1, 25));
 
-    QStringList opened;
-    window->hooks.openUrl = [&](const QString& url) { opened << url; };
     const int row = window->asgCurrentScan.addRow();
     window->gridDblClickCell(window->asgCurrentScan, row);
     window->asgCurrentScan.setCell(ColumnIndex("idxIP"), row, "10.1.2.3");
     window->gridDblClickCell(window->asgCurrentScan, row);
-    EXPECT_EQ(opened, QStringList{"http://10.1.2.3"});
+    EXPECT_EQ(services->opened, QStringList{"http://10.1.2.3"});
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)
 {
     writeSettings("[Settings]\r\nAboutLogo=/no/such/picture.png\r\n");
     start("Acme");
-    window->hooks.runDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    services->onDialog = [](QDialog&) { return int(QDialog::Accepted); };
     window->mnuAboutClick();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains("picture.png"));
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().contains("picture.png"));
 }
 
 } // namespace

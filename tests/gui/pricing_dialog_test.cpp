@@ -1,6 +1,7 @@
 // The pricing dialog, its pricing-file editor and the main window's pricing
 // button, driven headless.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
 #include "GridCaptions.h"
@@ -404,8 +405,9 @@ protected:
         AppSettings() = RunSettings{};
         AppSettings().scanSaveFolder = dir.path();
         AppSettings().clientName = "Acme";
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
     }
 
     void TearDown() override
@@ -416,7 +418,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
-    QStringList errors;
+    RecordingServices* services = nullptr;
 };
 
 TEST_F(PricingButton, ClosingTheDialogRecomputesTheComparison)
@@ -428,7 +430,7 @@ TEST_F(PricingButton, ClosingTheDialogRecomputesTheComparison)
     window->frmPricing->priceLocale = QLocale(QLocale::English, QLocale::UnitedKingdom);
 
     int shown = 0;
-    window->hooks.runDialog = [&](QDialog& d) {
+    services->onDialog = [&](QDialog& d) {
         EXPECT_EQ(&d, window->frmPricing);
         if (++shown == 1) {
             window->frmPricing->show();
@@ -452,7 +454,7 @@ TEST_F(PricingButton, ClosingTheDialogRecomputesTheComparison)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(prices(window->asgComparison, "idxdifColourCost", "idxdifBWCost")[1],
               QString::fromUtf8("0.5/£0.01200"));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join('\n').toStdString();
     EXPECT_FALSE(QDir(dir.path()).entryList({"Acme_*_comparison.csv"}, QDir::Files).isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // settings, language table and logo from the server, the window is
 // restricted, and a scan's file arrives on the server.
 #include "helpers/GuiTestApp.h"
+#include "helpers/RecordingServices.h"
 
 #include "FtpServer.h"
 #include "Language.h"
@@ -124,13 +125,11 @@ protected:
     {
         writeProgram(password);
         InitRunSettingsFromCommandLine(AppSettings(), folder + "TarnwellQuillon", {"TarnwellQuillon", "debug"});
-        window = std::make_unique<TfrmMain>(false);
-        window->hooks.errorBox = [this](const QString& m) { errors << m; };
-        window->hooks.askSaveSettings = [this](const QString& q) {
-            questions << q;
-            return 7;
-        };
-        window->hooks.runDialog = [this, client](QDialog& d) {
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
+        services->onQuestion = [](const QString&) { return 7; };
+        services->onDialog = [this, client](QDialog& d) {
             dialogs << d.windowTitle();
             if (auto* stuff = qobject_cast<TfrmGetStuff*>(&d)) {
                 stuff->cbStuff->setEditText(client);
@@ -164,9 +163,8 @@ protected:
     QString folder;
     std::unique_ptr<TfrmMain> window;
     LabelRecorder labels;
-    QStringList errors;
+    RecordingServices* services = nullptr;
     QStringList dialogs;
-    QStringList questions;
 };
 
 std::unique_ptr<FtpServer> WebEditionWindow::server;
@@ -175,7 +173,7 @@ QByteArray WebEditionWindow::webLanguage;
 TEST_F(WebEditionWindow, StartUpTakesItsFilesFromTheServerAndRestrictsTheWindow)
 {
     start();
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    ASSERT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     const RunSettings& s = AppSettings();
     ASSERT_TRUE(s.webEdition);
 
@@ -230,15 +228,16 @@ TEST_F(WebEditionWindow, StartUpTakesItsFilesFromTheServerAndRestrictsTheWindow)
     window->close();
     for (const QString& file : temporary)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(services->questions.isEmpty());
 }
 
 TEST_F(WebEditionWindow, RefusedLoginEndsTheStartUpWithTheErrorBox)
 {
     start("not-the-password");
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains("VesperaPrintDeviceAnalyzer.ini")) << errors.first().toStdString();
-    EXPECT_FALSE(errors.first().contains("not-the-password"));
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().contains("VesperaPrintDeviceAnalyzer.ini"))
+        << services->errors.first().toStdString();
+    EXPECT_FALSE(services->errors.first().contains("not-the-password"));
     EXPECT_FALSE(ReadFile(folder + "dezarari.txt").contains("not-the-password"));
     // The sequence ended: no localization, no client dialog; the transfer window is closed.
     EXPECT_TRUE(dialogs.isEmpty());
@@ -257,7 +256,7 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     const std::string device = processBlock().address(40);
     SnmpAgent agent(device, Snmprec::fromFile(fixturePath("minimal_printer.snmprec")).withOwnAddress(device));
     start();
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    ASSERT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     // Without a Logo setting no logo is transferred.
     EXPECT_EQ(labels.shown, QStringList{"Transferring VesperaPrintDeviceAnalyzer.ini"});
     EXPECT_TRUE(ReadFile(files().logo).isEmpty());
@@ -270,7 +269,7 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     while (window->scanRunning() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(window->scanRunning());
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    ASSERT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     ASSERT_EQ(window->asgCurrentScan.rowCount(), 2);
 
     const QStringList sent = QDir(QString::fromStdString(server->root() + "/results")).entryList(QDir::Files);
@@ -294,8 +293,8 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     clock.restart();
     while (window->scanRunning() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().contains("Acme_")) << errors.first().toStdString();
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().contains("Acme_")) << services->errors.first().toStdString();
     server->makeFolder("results");
 }
 

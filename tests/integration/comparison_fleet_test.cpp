@@ -85,36 +85,40 @@ TEST(ComparisonFleet, RunComparisonComparesTheNewScanWithThePreviousScanFile)
         {address(11), Snmprec(brother).withOwnAddress(address(11))},
     });
 
-    TfrmMain window(false);
+    // The outside world of the window: errors and notices noted, the file
+    // dialog answered with the previous scan file.
+    struct Services : DesktopServices {
+        QStringList errors;
+        QString answer;
+        void errorBox(QWidget*, const QString& message) override { errors << message; }
+        void notice(const QString& text) override { errors << text; }
+        int runDialog(QDialog&) override { return QDialog::Accepted; }
+        FileDialogChoice fileDialog(const FileDialogRequest&, QWidget*) override
+        {
+            FileDialogChoice choice;
+            choice.path = answer;
+            return choice;
+        }
+    };
+    auto owned = std::make_unique<Services>();
+    Services& services = *owned;
+    const QStringList& errors = services.errors;
+    TfrmMain window(false, std::move(owned));
     window.Localize();
-    QStringList errors;
-    window.hooks.errorBox = [&](const QString& m) { errors << m; };
-    window.hooks.runDialog = [](QDialog&) { return int(QDialog::Accepted); };
-    window.showScanNotice = [&](const QString& m) { errors << m; };
     window.scanRanges.advancedScan = true;
     window.scanRanges.ranges.append(range);
 
-    // The window's own scan, with a note when it has ended; the event loop
-    // runs meanwhile, as it does for the user.
-    bool scanEnded = false;
-    const auto realScan = window.runScan;
-    window.runScan = [&](std::function<void()> finished) {
-        scanEnded = false;
-        realScan([&, finished] {
-            finished();
-            scanEnded = true;
-        });
-    };
+    // The event loop runs while the window scans, as it does for the user.
     auto pumpUntilScanEnded = [&] {
         QElapsedTimer clock;
         clock.start();
-        while (!scanEnded && clock.elapsed() < 120000)
+        while (window.scanRunning() && clock.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return scanEnded;
+        return !window.scanRunning();
     };
 
     // The first visit: scanned and saved as the scan ends.
-    window.runScan([] {});
+    window.Scan();
     ASSERT_TRUE(pumpUntilScanEnded());
     ASSERT_EQ(window.asgCurrentScan.rowCount(), 3);
     const int ip = ColumnIndex("idxIP");
@@ -135,7 +139,7 @@ TEST(ComparisonFleet, RunComparisonComparesTheNewScanWithThePreviousScanFile)
         {address(11), withCounterMoved(brother, brotherTotal.toStdString(), moved).withOwnAddress(address(11))},
     });
 
-    window.fileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{previousFile, 1}; };
+    services.answer = previousFile;
     window.btnComparison->click();
     ASSERT_TRUE(pumpUntilScanEnded());
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();

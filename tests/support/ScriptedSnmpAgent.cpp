@@ -194,7 +194,8 @@ void ScriptedSnmpAgent::serve()
         if (!reply)
             continue;
         Bytes binding = objectId(reply->oid);
-        const Bytes value = integer(reply->integer);
+        const Bytes value = reply->text ? tlv(0x04, Bytes(reply->text->begin(), reply->text->end()))
+                                        : integer(reply->integer);
         binding.insert(binding.end(), value.begin(), value.end());
         Bytes pdu = requestId;
         for (const Bytes& part : {integer(0), integer(0), tlv(0x30, tlv(0x30, binding))})

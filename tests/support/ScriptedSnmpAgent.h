@@ -12,12 +12,13 @@ namespace testsupport {
 // A stand-in for a misbehaving device on UDP 161 of a loopback address. It
 // counts every datagram it receives and either never answers (a silent
 // device) or answers every request with the same SNMPv1 binding, whatever
-// was asked (an agent whose GETNEXT does not advance).
+// was asked (an agent whose GETNEXT does not advance), or from a script.
 class ScriptedSnmpAgent {
 public:
     struct Binding {
         std::string oid;  // numeric, no leading dot
         int32_t integer;
+        std::optional<std::string> text = std::nullopt;  // set: an OCTET STRING instead of the integer
     };
     explicit ScriptedSnmpAgent(const std::string& address, std::optional<Binding> reply = std::nullopt);
     // Answers each request with the binding that `next` gives for the first

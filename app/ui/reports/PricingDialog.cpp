@@ -217,8 +217,7 @@ void TfrmPricing::showEvent(QShowEvent* event)
 void TfrmPricing::FormShow()
 {
     if (LoadLanguageTable(AppSettings().languageFilePath)) {
-        const int column = AppSettings().languageColumn;
-        auto text = [column](int number) { return LanguageText(column, number); };
+        const auto text = &UiText;
         setWindowTitle(text(824));
         Label5->setText(text(825));
         rbLoad->setText(text(826));

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QObject>
 
 #include <mutex>
 
@@ -39,7 +38,6 @@ QStringList ScanGridCaptions()
 }
 
 struct ScanHarness::Impl {
-    QObject context;
     std::mutex logLock;
 };
 
@@ -57,20 +55,11 @@ ScanHarness::~ScanHarness() = default;
 
 bool ScanHarness::scanAdvanced(const QStringList& rangeLines, int timeOutMs)
 {
-    TScanResults results(currentScan, localPrinters, usage, DeviceRowTexts{QStringLiteral("Colour"), QStringLiteral("Mono")});
-    bool finished = false;
-    results.onFinished = [&finished](bool) { finished = true; };
-    results.onFailed = [&finished](const QString&) { finished = true; };
-    results.onNotice = [this](const QString& text) { notices << text; };
-
-    QObject* context = &impl_->context;
-    TScanDriver driver(
-        results,
-        [context](std::function<void()> call) { QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection); },
-        [this](const QString& line) {
-            std::lock_guard<std::mutex> guard(impl_->logLock);
-            log << line;
-        });
+    ScanSession session(currentScan, localPrinters, usage, [this](const QString& line) {
+        std::lock_guard<std::mutex> guard(impl_->logLock);
+        log << line;
+    });
+    QObject::connect(&session, &ScanSession::notice, [this](const QString& text) { notices << text; });
 
     TScanSettings settings;
     settings.timeOut = timeOutMs;
@@ -80,13 +69,13 @@ bool ScanHarness::scanAdvanced(const QStringList& rangeLines, int timeOutMs)
         const auto [from, to] = SeparateIntoFromAndTo(line);
         settings.ranges.push_back({from, to, true, [from = from, to = to] { return MakeAdvancedRangeStepper(from, to); }});
     }
-    driver.Start(std::move(settings));
+    session.start(std::move(settings), DeviceRowTexts{QStringLiteral("Colour"), QStringLiteral("Mono")}, {});
 
     QElapsedTimer clock;
     clock.start();
-    while (!finished && clock.elapsed() < 120000)
+    while (session.busy() && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    driver.Wait();
-    QCoreApplication::processEvents();
-    return finished;
+    const bool ended = !session.busy();
+    session.cancelAndWait();
+    return ended;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "Grid.h"
-#include "ScanDriver.h"
-#include "ScanResults.h"
+#include "ScanSession.h"
 
 #include <QString>
 
 #include <memory>
 
-// Runs scans headless through the same driver and grid side the Scan button
-// uses, pumping the event loop the way the window's does.
+// Runs scans headless through the same session the Scan button uses,
+// pumping the event loop the way the window's does.
 class ScanHarness {
 public:
     ScanHarness();

@@ -1,0 +1,69 @@
+#include "SummaryReport.h"
+
+#include "Conversions.h"
+#include "layouts/ScanLayouts.h"
+
+double SummaryDeviceCost(const Grid& grid, const ScanColumns& c, int row, SummaryCostRule rule)
+{
+    const double colourPrice = SafeCurrencyToFloat(grid.cell(c.colourPrice, row));
+    const double bwPrice = SafeCurrencyToFloat(grid.cell(c.bwPrice, row));
+    // Rule A holds these two counters in single precision (exact to 16,777,216).
+    auto counter = [&](int col) -> double {
+        if (rule == SummaryCostRule::A)
+            return static_cast<float>(SafeCurrencyToFloat(grid.cell(col, row)));
+        return SafeStrToInt(grid.cell(col, row));
+    };
+    if (grid.cell(c.colourFlag, row) == kMonoFlag)
+        return counter(c.deviceTotal) * bwPrice;
+    const qint32 colourCopies = SafeStrToInt(grid.cell(c.fullColourCopies, row));
+    const qint32 colourPrints = SafeStrToInt(grid.cell(c.fullColourPrints, row));
+    const qint32 bwCopies = SafeStrToInt(grid.cell(c.bwCopies, row));
+    const qint32 bwPrints = SafeStrToInt(grid.cell(c.bwPrints, row));
+    if (colourCopies == 0 && colourPrints == 0 && bwCopies == 0 && bwPrints == 0)
+        return SafeStrToInt(grid.cell(c.deviceTotal, row)) * colourPrice;
+    return counter(c.fullColourCopies) * colourPrice + colourPrints * colourPrice + bwCopies * bwPrice +
+           bwPrints * bwPrice;
+}
+
+std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& context, SummaryVariant variant)
+{
+    const std::optional<ScanPage> page = ScanPageOf(context.activePage);
+    if (!page || (variant.bothScans && *page != ScanPage::Comparison))
+        return std::nullopt;
+
+    PreparedReport report;
+    report.layout = SummaryLayout(variant.priced);
+    SetCommonVariables(report.variables, context);
+    SetScanCaptionVariables(report.variables, context);
+    report.variables.set(QStringLiteral("ReportType"),
+                         variant.bothScans ? context.text(926)
+                                           : context.text(756) + QStringLiteral(" - ") + ScanPageText(context, *page));
+    report.variables.set(QStringLiteral("ScanDate"), ScanDateLine(context, *page));
+
+    const Grid& grid = SourceGrid(context, *page);
+    const ScanColumns c = ScanColumnsFor(*page);
+    const QString bothMark = context.text(141);
+    const SummaryCostRule rule = variant.bothScans ? SummaryCostRule::B : SummaryCostRule::A;
+    RecordTable& t = report.records;
+    t = RecordTable(DeviceTableFields());
+    t.reserve(grid.rowCount());
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        if (variant.bothScans && !InBothScans(grid, c, row, bothMark))
+            continue;
+        const int r = t.append();
+        t.setText(r, QStringLiteral("IPAddr"), grid.cell(c.ip, row));
+        t.setText(r, QStringLiteral("SerialNumber"), grid.cell(c.serialNumber, row));
+        t.setText(r, QStringLiteral("Description"), grid.cell(c.description, row));
+        t.setInteger(r, QStringLiteral("DeviceTotal"), SafeStrToInt(grid.cell(c.deviceTotal, row)));
+        t.setInteger(r, QStringLiteral("ColourCopyTotal"), SafeStrToInt(grid.cell(c.fullColourCopies, row)));
+        t.setInteger(r, QStringLiteral("ColourPrintTotal"), SafeStrToInt(grid.cell(c.fullColourPrints, row)));
+        t.setInteger(r, QStringLiteral("BWCopyTotal"), SafeStrToInt(grid.cell(c.bwCopies, row)));
+        t.setInteger(r, QStringLiteral("BWPrintTotal"), SafeStrToInt(grid.cell(c.bwPrints, row)));
+        if (variant.priced) {
+            t.setMoney(r, QStringLiteral("ColourCost"), SafeCurrencyToFloat(grid.cell(c.colourPrice, row)));
+            t.setMoney(r, QStringLiteral("BWCost"), SafeCurrencyToFloat(grid.cell(c.bwPrice, row)));
+            t.setMoney(r, QStringLiteral("Cost"), SummaryDeviceCost(grid, c, row, rule));
+        }
+    }
+    return report;
+}

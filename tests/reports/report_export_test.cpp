@@ -1,0 +1,121 @@
+// The data and picture exports of a report, read back.
+#include "ReportTestSupport.h"
+
+#include "render/LayOut.h"
+#include "render/ReportExport.h"
+#include "render/ReportLogo.h"
+#include "scan/SummaryReport.h"
+#include "scan/UsageCharts.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+using namespace reporttest;
+
+namespace {
+
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+class ReportExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AddRow(current, {{"idxIP", "10.8.0.1"}, {"idxSerialNumber", "S,1"}, {"idxDeviceDescription", "Laser \"A\""},
+                         {"idxDeviceTotal", "1000"}, {"idxColour", "Mono"}, {"idxBWCost", "0.01"}});
+        AddRow(current, {{"idxIP", "10.8.0.2"}, {"idxSerialNumber", "S2"}, {"idxDeviceDescription", "Copier"},
+                         {"idxDeviceTotal", "250"}, {"idxColour", "Mono"}, {"idxBWCost", "0.02"}});
+        report = *PrepareSummaryReport(Context(current, previous, comparison, 0), {true, false});
+        report.pictures.insert("Picture1", ReportPicture{BuiltInReportLogo(), true});
+        document = LayOutReport(report);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    Grid current = ScanGrid();
+    Grid previous = ScanGrid();
+    Grid comparison = ComparisonGrid();
+    PreparedReport report;
+    ReportDocument document;
+};
+
+TEST_F(ReportExport, CsvAndTextHoldCaptionsRowsAndSums)
+{
+    ASSERT_TRUE(ExportReport(report, document, ReportExportFormat::Csv, path("r.csv")).ok);
+    const QStringList csv = readText(path("r.csv")).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(csv.size(), 4);
+    EXPECT_EQ(csv[0], "IP Address,Serial Number,Description,Device Total,Colour Copy Count,Colour Print Count,"
+                      "B&W Copy Count,B&W Print Count,Cost per Page Colour,Cost per Page B&W,Total Cost");
+    EXPECT_EQ(csv[1], "10.8.0.1,\"S,1\",\"Laser \"\"A\"\"\",1000,0,0,0,0,£0.00000,£0.01000,£10.00000");
+    EXPECT_EQ(csv[3], "\"\",\"\",Totals,1250,0,0,0,0,\"\",\"\",£15.00000");
+
+    ASSERT_TRUE(ExportReport(report, document, ReportExportFormat::Text, path("r.txt")).ok);
+    const QStringList text = readText(path("r.txt")).split('\n');
+    EXPECT_EQ(text[0], "Tarnwell Quillon");
+    EXPECT_EQ(text[1], "Summary Report - All Devices - Current Scan");
+    const int header = text.indexOf(QRegularExpression("^IP Address\\s+Serial Number.*"));
+    ASSERT_GE(header, 0);
+    EXPECT_TRUE(text[header + 2].startsWith("10.8.0.1    S,1"));
+    // Right-aligned numbers end under their captions.
+    const int captionEnd = text[header].indexOf("Device Total") + QStringLiteral("Device Total").size();
+    EXPECT_EQ(text[header + 2].mid(captionEnd - 4, 4), "1000");
+    EXPECT_TRUE(text.filter(QRegularExpression("Totals\\s+1250\\s")).size() == 1);
+}
+
+TEST_F(ReportExport, HtmlCarriesTheTableAndItsLogo)
+{
+    ASSERT_TRUE(ExportReport(report, document, ReportExportFormat::Html, path("r.html")).ok);
+    const QString html = readText(path("r.html"));
+    EXPECT_TRUE(html.contains("Summary Report - All Devices - Current Scan"));
+    EXPECT_TRUE(html.contains("Laser &quot;A&quot;"));
+    EXPECT_TRUE(html.contains("£15.00000"));
+    EXPECT_TRUE(html.contains("src=\"data:image/png;base64,"));
+}
+
+TEST_F(ReportExport, PicturesOfEveryPage)
+{
+    for (const auto& [format, suffix, reader] :
+         {std::tuple{ReportExportFormat::Png, "png", "png"}, std::tuple{ReportExportFormat::Jpeg, "jpg", "jpeg"},
+          std::tuple{ReportExportFormat::Tiff, "tif", "tiff"}}) {
+        SCOPED_TRACE(suffix);
+        const QString file = path(QStringLiteral("one.%1").arg(suffix));
+        ASSERT_TRUE(ExportReport(report, document, format, file).ok);
+        QImageReader image(file);
+        EXPECT_EQ(image.format(), reader);
+        EXPECT_EQ(image.size(), QSize(1754, 1240));
+    }
+    // Several pages: numbered files, nothing under the chosen name itself.
+    Grid many = ScanGrid();
+    for (int i = 0; i < 25; ++i)
+        AddRow(many, {{"idxIP", QStringLiteral("10.9.0.%1").arg(i + 1)}, {"idxDeviceTotal", "5"}});
+    const PreparedReport charts = *PrepareUsageCharts(Context(many, previous, comparison, 0), ChartKind::TotalReading).report;
+    QStringList written;
+    ASSERT_TRUE(ExportReportImages(LayOutReport(charts), path("chart.png"), "PNG", 96, &written).ok);
+    EXPECT_EQ(written, QStringList({path("chart_1.png"), path("chart_2.png")}));
+    EXPECT_EQ(QImage(path("chart_2.png")).size(), QSize(1123, 794));
+    EXPECT_FALSE(QFile::exists(path("chart.png")));
+}
+
+TEST_F(ReportExport, AFolderThatCannotBeWrittenGivesAnError)
+{
+    for (const ReportExportFormat format : kReportExportFormats) {
+        const FileResult result = ExportReport(report, document, format, "/no/such/folder/report" +
+                                                                             ReportExportExtension(format));
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+}
+
+} // namespace
