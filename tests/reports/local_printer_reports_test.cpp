@@ -16,6 +16,9 @@ using namespace reporttest;
 
 namespace {
 
+[[maybe_unused]] const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new reporttest::ReportEnvironment);
+
 class LocalPrinterReports : public ::testing::Test {
 protected:
     void SetUp() override
