@@ -1,6 +1,7 @@
 #include "ScanSaves.h"
 
 #include "GridCsv.h"
+#include "webedition/WebEditionFiles.h"
 
 #include <QDir>
 
@@ -12,20 +13,33 @@ QString SavedFilePath(const QString& folder, const QString& client, const QDateT
 
 ScanSaveResult SaveScanOutputs(const Grid& currentScan, const Grid& usage, const Grid& localPrinters,
                                const QString& folder, const QString& client, const ScanRangeState& ranges,
-                               const std::function<QDateTime()>& clock)
+                               const std::function<QDateTime()>& clock, const ScanUploads* uploads)
 {
     ScanSaveResult out;
-    auto save = [&](const Grid& grid, const QString& suffix, auto writer) {
+    // `sendFrom`: the temporary file of an upload; empty: saved at its path.
+    auto save = [&](const Grid& grid, const QString& folderOfFile, const QString& suffix, const QString& sendFrom,
+                    auto writer) {
         if (!out.result.ok || grid.rowCount() <= 1)
             return;
-        const QString path = SavedFilePath(folder, client, clock(), suffix);
-        out.result = writer(grid, path);
+        const QString path = SavedFilePath(folderOfFile, client, clock(), suffix);
+        if (sendFrom.isEmpty()) {
+            out.result = writer(grid, path);
+            if (out.result.ok)
+                out.saved << path;
+            return;
+        }
+        out.result = writer(grid, sendFrom);
         if (out.result.ok)
-            out.saved << path;
+            out.result = uploads->upload(sendFrom, UploadName(path));
+        if (out.result.ok)
+            out.saved << UploadName(path);
     };
-    save(currentScan, QStringLiteral(".csv"),
+    const QString usageFolder = uploads && folder.isEmpty() ? uploads->usageFolder : folder;
+    save(currentScan, folder, QStringLiteral(".csv"), uploads ? uploads->scanFile : QString(),
          [&ranges](const Grid& g, const QString& p) { return SaveCurrentScan(g, p, ranges); });
-    save(usage, QStringLiteral("_Printer_usage.csv"), [](const Grid& g, const QString& p) { return SaveGridCsv(g, p); });
-    save(localPrinters, QStringLiteral("_printers.csv"), [](const Grid& g, const QString& p) { return SaveGridCsv(g, p); });
+    save(usage, usageFolder, QStringLiteral("_Printer_usage.csv"), QString(),
+         [](const Grid& g, const QString& p) { return SaveGridCsv(g, p); });
+    save(localPrinters, folder, QStringLiteral("_printers.csv"), uploads ? uploads->printersFile : QString(),
+         [](const Grid& g, const QString& p) { return SaveGridCsv(g, p); });
     return out;
 }

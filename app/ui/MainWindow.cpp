@@ -7,6 +7,7 @@
 #include "GridView.h"
 #include "RunSettings.h"
 #include "SmallDialogs.h"
+#include "WebEdition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,7 @@ TfrmMain::TfrmMain(bool startTimer, std::unique_ptr<TWindowServices> services, Q
     frmAboutBox = new TfrmAboutBox(this);
     frmGetStuff = new TfrmGetStuff(this);
     frmScanSaveLocation = new TfrmScanSaveLocation(this);
+    webEdition = new TWebEdition(*this);
     connectPricing();
     connectScanning();
     connectReports();

@@ -41,6 +41,7 @@ class TfrmUpdateStatus;
 class TfrmWalkMib;
 class TIPInfo;
 struct LocalPrinterRow;
+class TWebEdition;
 
 // The main window: top panel, five pages with their grids, menus, the start-up
 // sequence and the settings commands. Commands of other parts of the program
@@ -174,6 +175,8 @@ public:
     TfrmAboutBox* frmAboutBox;
     TfrmGetStuff* frmGetStuff;
     TfrmScanSaveLocation* frmScanSaveLocation;
+    // The web edition's record, transfers and restrictions (its own start-up and close hooks).
+    TWebEdition* webEdition;
 
     // Event handlers.
     void tmStartupTimer();

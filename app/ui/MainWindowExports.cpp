@@ -4,6 +4,7 @@
 
 #include "RunSettings.h"
 #include "ScanFiles.h"
+#include "WebEdition.h"
 #include "export/AssetDbExport.h"
 #include "export/CompassExport.h"
 #include "export/CstExport.h"
@@ -37,7 +38,10 @@ void TfrmMain::connectExports()
                         << SaveFileType{QStringLiteral("Xerox XOPA File (*.csv)"),
                                         [this](const QString& path) { return CreateXOPAFile(path); }};
     scanSaveTypes = {SaveFileType{QStringLiteral("Printer Information (*.csv)"),
-                                  [this](const QString& path) { return SaveCurrentScan(asgCurrentScan, path, scanRanges); }},
+                                  [this](const QString& path) {
+                                      // The web edition sends the scan file to its server.
+                                      return webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges);
+                                  }},
                      SaveFileType{QStringLiteral("AssetDB Format CSV (*.csv)"),
                                   [this](const QString& path) { return CreateAssetDBFile(path); }},
                      SaveFileType{QStringLiteral("Samsung CST Format (*.xls)"),

@@ -15,6 +15,7 @@
 #include "ScanSaves.h"
 #include "ScanSession.h"
 #include "StatusWindow.h"
+#include "WebEdition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,10 +265,9 @@ void TfrmMain::Scan(std::function<void()> finished)
             btnReports->setEnabled(true);
             mnuLocalPrinterScan->setEnabled(true);
         }
-        // The web edition uploads its printer list instead; that transfer is not wired here.
-        const Grid noPrinters(asgLocalPrinters.columnCount(), 0);
-        return SaveScanOutputs(asgCurrentScan, asgLocalPrinterUsage, s.webEdition ? noPrinters : asgLocalPrinters,
-                               s.scanSaveFolder, s.clientName, ranges)
+        // The web edition sends the scan file and the printer list to its server.
+        return SaveScanOutputs(asgCurrentScan, asgLocalPrinterUsage, asgLocalPrinters, s.scanSaveFolder,
+                               s.clientName, ranges, &QDateTime::currentDateTime, webEdition->scanUploads())
             .result;
     };
 

@@ -115,7 +115,7 @@ void TfrmMain::lookupHostNamesTimer()
         const RunSettings& settings = AppSettings();
         const QString path = SavedFilePath(settings.scanSaveFolder, settings.clientName, QDateTime::currentDateTime(),
                                            QStringLiteral(".csv"));
-        const FileResult result = SaveCurrentScan(asgCurrentScan, path, scanRanges);
+        const FileResult result = webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges);
         QApplication::restoreOverrideCursor();
         if (frmResolving->isVisible())
             frmResolving->accept();

@@ -1,0 +1,203 @@
+// FTP transfers of the web edition against a real FTP server on loopback, and
+// the end-of-scan saves that send the scan file and the printer list there.
+#include "FtpServer.h"
+
+#include "ColumnIndex.h"
+#include "GridCaptions.h"
+#include "GridCsv.h"
+#include "ScanFiles.h"
+#include "ScanSaves.h"
+#include "net/FtpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using testsupport::FtpServer;
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every byte value, more than once, so that no text conversion goes unseen.
+QByteArray AllBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 256) & 0xFF);
+    return bytes;
+}
+
+class FtpTransfer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<FtpServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override { ASSERT_TRUE(local.isValid()); }
+
+    FtpAccount account(const char* password = FtpServer::kPassword) const
+    {
+        return {QString::fromStdString(server->address()), FtpServer::kUser, password};
+    }
+
+    static std::unique_ptr<FtpServer> server;
+    QTemporaryDir local;
+};
+
+std::unique_ptr<FtpServer> FtpTransfer::server;
+
+TEST_F(FtpTransfer, DownloadAndUploadKeepEveryByte)
+{
+    const QByteArray bytes = AllBytes(300000);
+    server->put("setup/Logo file.png", bytes.toStdString());
+    server->makeFolder("results/2026");
+
+    QList<std::pair<qint64, qint64>> progress;
+    const QString downloaded = local.filePath("logo");
+    const FileResult got = FtpDownload(account(), "/setup/", "Logo file.png", downloaded,
+                                       [&](qint64 done, qint64 total) { progress.append({done, total}); });
+    ASSERT_TRUE(got) << got.error.toStdString();
+    EXPECT_EQ(ReadFile(downloaded), bytes);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+
+    progress.clear();
+    const FileResult sent = FtpUpload(account(), "results/2026", "Client_20261212_101500.csv", downloaded,
+                                      [&](qint64 done, qint64 total) { progress.append({done, total}); });
+    ASSERT_TRUE(sent) << sent.error.toStdString();
+    EXPECT_EQ(QByteArray::fromStdString(server->read("results/2026/Client_20261212_101500.csv")), bytes);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+    // TLS was asked for; this server offers none and the transfer went on.
+    EXPECT_NE(server->log().find("AUTH TLS"), std::string::npos) << server->log();
+}
+
+TEST_F(FtpTransfer, FailuresAreReportedAndLeaveTheLocalFileAsItWas)
+{
+    server->put("setup/settings.ini", "[Settings]\r\n");
+    const QString file = local.filePath("kept");
+    WriteFile(file, "earlier content");
+    const FtpAccount closed{"127.0.0.1:1", FtpServer::kUser, FtpServer::kPassword};
+    struct Case {
+        const char* what;
+        FtpAccount account;
+        QString folder;
+        QString name;
+        bool uploadFails;
+    };
+    const Case cases[] = {
+        {"refused login", account("wrong-password"), "setup", "settings.ini", true},
+        {"missing file", account(), "setup", "missing.ini", false},
+        {"missing folder", account(), "no-such-folder", "settings.ini", true},
+        {"no server", closed, "setup", "settings.ini", true},
+        {"unusable server", {"http://127.0.0.1", FtpServer::kUser, FtpServer::kPassword}, "setup", "settings.ini",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileResult down = FtpDownload(c.account, c.folder, c.name, file);
+        EXPECT_FALSE(down);
+        EXPECT_TRUE(down.error.contains(c.name)) << down.error.toStdString();
+        EXPECT_FALSE(down.error.contains("wrong-password"));
+        EXPECT_EQ(ReadFile(file), "earlier content");
+        if (c.uploadFails) {
+            EXPECT_FALSE(FtpUpload(c.account, c.folder, c.name, file));
+        }
+    }
+    EXPECT_FALSE(FtpUpload(account(), "setup", "x.csv", local.filePath("no such local file")));
+}
+
+TEST(FtpAddress, ServerFolderAndNameMakeOneAddressWithoutAccount)
+{
+    const struct {
+        QString server, folder, name, url;
+    } cases[] = {
+        {"ftp.example.net", "in", "a.ini", "ftp://ftp.example.net/%2F/in/a.ini"},
+        {"127.0.0.1:2121", "", "a.ini", "ftp://127.0.0.1:2121/%2F/a.ini"},
+        {" ftp://host:21 ", "/a/b/", "a b.csv", "ftp://host:21/%2F/a/b/a%20b.csv"},
+        {"ftps://host", "x#y", "n?.csv", "ftps://host/%2F/x%23y/n%3F.csv"},
+        {"ftp://user:pw@host", "in", "a", "ftp://host/%2F/in/a"},
+        {"http://host", "in", "a", ""},
+        {"", "in", "a", ""},
+        {"host", "in", "", ""},
+        {"host", "in", "../a/b", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FtpFileUrl(c.server, c.folder, c.name), c.url) << c.server.toStdString();
+}
+
+// The end of a web-edition scan: the scan file and the printer list go to the
+// server under their names, the usage list stays on this computer.
+TEST_F(FtpTransfer, ScanSavesSendTheScanAndThePrinterList)
+{
+    BuildColumnIndexTable();
+    server->makeFolder("uploads");
+    Grid scan(kScanGridColumns, kScanGridFixedColumns);
+    scan.setCaptions(ScanGridDesignCaptions(false));
+    const int row = scan.addRow();
+    scan.setCell(ColumnIndex("idxIP"), row, "127.0.0.9");
+    scan.setCell(ColumnIndex("idxDeviceDescription"), row, "Printer, \"quoted\" \xC3\xA9");
+    Grid usage(kUsageGridColumns, 0);
+    usage.setCaptions(UsageGridDesignCaptions());
+    usage.setCell(0, usage.addRow(), "PC-1");
+    Grid printers(kLocalPrinterGridColumns, 0);
+    printers.setCaptions(LocalPrinterGridDesignCaptions());
+    printers.setCell(1, printers.addRow(), "Office printer");
+    ScanRangeState ranges;
+
+    QStringList sent;
+    ScanUploads uploads;
+    uploads.scanFile = local.filePath("~scan");
+    uploads.printersFile = local.filePath("~printers");
+    uploads.usageFolder = local.filePath("client");
+    QDir().mkpath(uploads.usageFolder);
+    uploads.upload = [&](const QString& file, const QString& name) {
+        sent << name;
+        return FtpUpload(account(), "uploads", name, file);
+    };
+    const QDateTime when(QDate(2026, 12, 12), QTime(10, 15, 0));
+    const ScanSaveResult result =
+        SaveScanOutputs(scan, usage, printers, QString(), "Client", ranges, [when] { return when; }, &uploads);
+    ASSERT_TRUE(result.result) << result.result.error.toStdString();
+    EXPECT_EQ(sent, (QStringList{"Client_20261212_101500.csv", "Client_20261212_101500_printers.csv"}));
+
+    EXPECT_EQ(QByteArray::fromStdString(server->read("uploads/Client_20261212_101500.csv")),
+              ReadFile(uploads.scanFile));
+    Grid loaded(kScanGridColumns, kScanGridFixedColumns);
+    loaded.setCaptions(ScanGridDesignCaptions(false));
+    ASSERT_TRUE(LoadCurrentScan(loaded, uploads.scanFile, ranges));
+    for (const char* key : {"idxIP", "idxDeviceDescription"})
+        EXPECT_EQ(loaded.cell(ColumnIndex(key), 1), scan.cell(ColumnIndex(key), 1));
+    const QString expectedPrinters = local.filePath("printers.csv");
+    ASSERT_TRUE(SaveGridCsv(printers, expectedPrinters));
+    EXPECT_EQ(QByteArray::fromStdString(server->read("uploads/Client_20261212_101500_printers.csv")),
+              ReadFile(expectedPrinters));
+    EXPECT_TRUE(QFile::exists(uploads.usageFolder + "/Client_20261212_101500_Printer_usage.csv"));
+
+    // A failed upload ends the saves: the printer list is not sent.
+    sent.clear();
+    uploads.upload = [&](const QString& file, const QString& name) {
+        sent << name;
+        return FtpUpload(account("wrong-password"), "uploads", name, file);
+    };
+    const ScanSaveResult failed =
+        SaveScanOutputs(scan, usage, printers, QString(), "Client", ranges, [when] { return when; }, &uploads);
+    EXPECT_FALSE(failed.result);
+    EXPECT_EQ(sent.size(), 1);
+}
+
+} // namespace
