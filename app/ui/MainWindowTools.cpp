@@ -1,5 +1,6 @@
 // The main window's tools: Walk Device MIB, Lookup Host Names and Check For Updates.
 #include "MainWindow.h"
+#include "WebEdition.h"
 
 #include "ColumnIndex.h"
 #include "GridView.h"
