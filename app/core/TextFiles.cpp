@@ -200,15 +200,6 @@ bool TextLineReader::readLine(QByteArray& line)
     }
 }
 
-QByteArray StripLineEnd(QByteArray line)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.contains('\r'))
-        line.replace("\r", "");
-    return line;
-}
-
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
 {
     return firstLine.startsWith("\xEF\xBB\xBF") ? firstLine.mid(3) : firstLine;

@@ -50,10 +50,6 @@ private:
     bool skipLf_ = false;  // a CR ended the last line: a LF right after it belongs to it
 };
 
-// One line as read up to its LF: the LF and every CR removed (CR LF is one
-// line end; a CR on its own is dropped).
-QByteArray StripLineEnd(QByteArray line);
-
 // Drops a UTF-8 byte-order mark from the start of a file's first line.
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 
