@@ -1,5 +1,7 @@
 #include "Comparison.h"
 
+#include "Conversions.h"
+
 #include "ColumnIndex.h"
 
 #include <QHash>
@@ -74,32 +76,6 @@ struct Layout {
             throw std::logic_error("column-index table lacks comparison counter columns");
     }
 };
-
-// A cell read as a 32-bit signed decimal integer: an optional sign and digits,
-// nothing else. Empty cells, fractions and words give no value.
-std::optional<qint64> decimalCell(const QString& text)
-{
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    if (i >= text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return value;
-}
 
 struct ScanRowKeys {
     QString joined;  // address followed directly by serial number
@@ -188,8 +164,8 @@ private:
     void writeDifferences(OutputRow& out, const Grid& current, int c, const Grid& previous, int p)
     {
         const auto difference = [&](int scanCol) -> std::optional<qint64> {
-            const auto now = decimalCell(current.cell(scanCol, c));
-            const auto before = decimalCell(previous.cell(scanCol, p));
+            const auto now = WholeNumber(current.cell(scanCol, c));
+            const auto before = WholeNumber(previous.cell(scanCol, p));
             if (!now || !before)
                 return std::nullopt;
             return *now - *before;  // 64-bit: two 32-bit counters never overflow it

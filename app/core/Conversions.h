@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // Conversions that never fail: grid cells often hold words or nothing where a
@@ -7,6 +9,10 @@
 
 // Decimal integer (optional sign; "$" introduces hexadecimal); 0 on any error.
 qint32 SafeStrToInt(const QString& text);
+
+// A text read as a 32-bit signed decimal integer: an optional sign and digits,
+// nothing else. Empty texts, fractions and words give no value.
+std::optional<qint64> WholeNumber(const QString& text);
 
 // Money text: the locale's currency symbol removed, the rest read with the
 // locale's decimal separator and passed through single precision; 0 on error.

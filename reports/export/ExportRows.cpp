@@ -7,30 +7,6 @@
 #include <algorithm>
 #include <limits>
 
-std::optional<qint64> WholeNumber(const QString& text)
-{
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    if (i >= text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<qint64> WholeNumberCell(const Grid& grid, const char* key, int row)
 {
     return WholeNumber(grid.cell(ColumnIndex(QLatin1String(key)), row));

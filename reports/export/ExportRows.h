@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Conversions.h"
 #include "FileResult.h"
 #include "Grid.h"
 
@@ -13,10 +14,6 @@
 
 // What the export files share: reading counters from scan rows, pairing the
 // rows of two scans, the whole days between them and rounding.
-
-// A counter cell read as a whole number: an optional sign and decimal digits
-// within 32 bits, nothing else. Empty cells, fractions and words give none.
-std::optional<qint64> WholeNumber(const QString& text);
 
 // The cell of a scan row by column key, as a whole number.
 std::optional<qint64> WholeNumberCell(const Grid& grid, const char* key, int row);
