@@ -245,26 +245,13 @@ private:
     // field of the current record; an unknown name prints as nothing.
     QString resolve(const QString& templ, int record) const
     {
-        QString out;
-        int pos = 0;
-        while (pos < templ.size()) {
-            const int open = templ.indexOf(QLatin1Char('['), pos);
-            const int close = open < 0 ? -1 : templ.indexOf(QLatin1Char(']'), open + 1);
-            if (open < 0 || close < 0) {
-                out += templ.mid(pos);
-                break;
-            }
-            out += templ.mid(pos, open - pos);
-            const QString name = templ.mid(open + 1, close - open - 1);
+        return ExpandTemplate(templ, [this, record](const QString& name) -> QString {
             if (name.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
-                out += QChar(kPageNumberMark);
-            else if (r_.variables.contains(name))
-                out += r_.variables.text(name);
-            else if (record >= 0)
-                out += r_.records.value(record, name).toString();
-            pos = close + 1;
-        }
-        return out;
+                return QString(QChar(kPageNumberMark));
+            if (r_.variables.contains(name))
+                return r_.variables.text(name);
+            return record >= 0 ? r_.records.value(record, name).toString() : QString();
+        });
     }
 
     void finishPages()

@@ -54,7 +54,7 @@ QString ReportVariables::text(const QString& name) const
     return it == values_.constEnd() ? QString() : EvaluateExpression(*it);
 }
 
-QString ExpandVariables(const QString& templ, const ReportVariables& variables)
+QString ExpandTemplate(const QString& templ, const std::function<QString(const QString& name)>& resolve)
 {
     QString out;
     int pos = 0;
@@ -66,8 +66,13 @@ QString ExpandVariables(const QString& templ, const ReportVariables& variables)
             break;
         }
         out += templ.mid(pos, open - pos);
-        out += variables.text(templ.mid(open + 1, close - open - 1));
+        out += resolve(templ.mid(open + 1, close - open - 1));
         pos = close + 1;
     }
     return out;
+}
+
+QString ExpandVariables(const QString& templ, const ReportVariables& variables)
+{
+    return ExpandTemplate(templ, [&variables](const QString& name) { return variables.text(name); });
 }

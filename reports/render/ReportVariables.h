@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 // Report variables, set by name before a report is laid out. A value is kept
 // as the expression a layout evaluates: a string literal in single quotes with
 // every single quote inside it doubled, so that any text (apostrophes
@@ -32,3 +34,7 @@ private:
 // A template's [Name] parts replaced by the variables' values; [Page#] and
 // names that are no variable print as nothing.
 QString ExpandVariables(const QString& templ, const ReportVariables& variables);
+
+// A template's [Name] parts replaced by what `resolve` gives for each name;
+// text outside brackets, and an unclosed "[", stand as they are.
+QString ExpandTemplate(const QString& templ, const std::function<QString(const QString& name)>& resolve);
