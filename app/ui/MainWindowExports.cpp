@@ -1,6 +1,7 @@
 // The export files of the save dialogs: DocuAudit, Compass and XOPA from the
 // comparison's dialog, AssetDB and CST from the current scan's dialog.
 #include "MainWindow.h"
+#include "WaitCursor.h"
 
 #include "RunSettings.h"
 #include "ScanFiles.h"
@@ -13,19 +14,6 @@
 
 #include <QApplication>
 #include <QCursor>
-
-namespace {
-
-// The hourglass while an export is built and written.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void TfrmMain::connectExports()
 {

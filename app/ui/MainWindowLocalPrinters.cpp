@@ -1,6 +1,7 @@
 // Local printers: the printer search on hosts during a scan, and the usage
 // page's load, save and clear commands.
 #include "MainWindow.h"
+#include "WaitCursor.h"
 
 #include "GridBulkUpdate.h"
 #include "GridCsv.h"
@@ -24,12 +25,6 @@ namespace {
 
 const QString kUsageArchiveFilter = QStringLiteral("Ostrelle (*.ukt)");
 const QString kPreviousScanFilter = QStringLiteral("Previous Scan Results (*.csv)");
-
-// The busy cursor for as long as a command runs, also when it leaves early.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -104,7 +99,7 @@ void TfrmMain::LocalPrintUsageLoad()
     request.filters = {kUsageArchiveFilter, kPreviousScanFilter};
     request.multipleFiles = true;
 
-    BusyCursor busy;
+    const WaitCursor wait;
     const FileDialogChoice choice = openFileDialog(request);
     for (const QString& path : choice.paths) {
         const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path);
