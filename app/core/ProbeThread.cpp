@@ -9,6 +9,7 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -22,17 +23,10 @@ const char* const kOwnAddresses = "1.3.6.1.2.1.4.20.1.1";
 // only after a flood of rows) must not keep its probe thread forever.
 constexpr int kMaxOwnAddresses = 1024;
 
-void Log(const QString& line)
+void LockedLog(TScanState& scan, const QString& line)
 {
-    // Caller holds the lock.
-    if (ScanState().log)
-        ScanState().log(line);
-}
-
-void LockedLog(const QString& line)
-{
-    std::lock_guard<std::mutex> guard(ScanState().lock);
-    Log(line);
+    std::lock_guard<std::mutex> guard(scan.lock);
+    scan.Log(line);
 }
 
 class ProbeSession {
@@ -102,12 +96,12 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 // Whether the device lists `host` among its own addresses. The walk runs to
 // the end of the table; a reply that does not advance ends it as well, and so
-// does a table longer than any device's.
-bool ListsOwnAddress(ProbeSession& session, const std::string& host)
+// does a table longer than any device's, or the scan being abandoned.
+bool ListsOwnAddress(ProbeSession& session, const std::string& host, const std::atomic<bool>& abandoned)
 {
     bool matched = false;
     ProbeSession::Reply reply = session.GetNext(kOwnAddresses, false);
-    for (int rows = 0; StartsWith(reply.name, kOwnAddresses) && rows < kMaxOwnAddresses; ++rows) {
+    for (int rows = 0; StartsWith(reply.name, kOwnAddresses) && rows < kMaxOwnAddresses && !abandoned; ++rows) {
         // The instance part after "1.3.6.1.2.1.4.20.1.1." is the address itself.
         if (reply.name.size() > 21 && reply.name.substr(21, 16) == host)
             matched = true;
@@ -122,32 +116,20 @@ bool ListsOwnAddress(ProbeSession& session, const std::string& host)
 
 } // namespace
 
-TScanState& ScanState()
-{
-    // Never freed: a late probe may still report into it while the program exits.
-    static TScanState* state = new TScanState;
-    return *state;
-}
-
-TifPrinter::TifPrinter(const QString& host, const QString& community, int timeOut)
+TifPrinter::TifPrinter(const QString& host, const QString& community, int timeOut, std::shared_ptr<TScanState> scan)
     : Host(host)
     , Community(community)
     , TimeOut(timeOut)
+    , Scan(std::move(scan))
 {
-}
-
-void TifPrinter::Start(const QString& host, const QString& community, int timeOut)
-{
-    auto probe = std::make_unique<TifPrinter>(host, community, timeOut);
-    ProbeStarted();
-    std::thread([probe = std::move(probe)] { probe->Execute(); }).detach();
 }
 
 void TifPrinter::Execute()
 {
+    TScanState& scan = *Scan;
     {
-        std::lock_guard<std::mutex> guard(ScanState().lock);
-        Log(QStringLiteral("Starting %1 Count = %2").arg(Host).arg(ScanState().runningProbes));
+        std::lock_guard<std::mutex> guard(scan.lock);
+        scan.Log(QStringLiteral("Starting %1 Count = %2").arg(Host).arg(scan.runningProbes));
     }
     bool found = false;
     {
@@ -155,41 +137,72 @@ void TifPrinter::Execute()
         const std::string host = Host.toStdString();
         const std::string reply = session.GetNext(kPrinterMib, false).name;
         if (reply.empty()) {
-            LockedLog(QStringLiteral("No reply from device ") + Host);
+            LockedLog(scan, QStringLiteral("No reply from device ") + Host);
         } else {
-            LockedLog(QStringLiteral("Reply ") + Host + QStringLiteral(" - ") + QString::fromStdString(reply));
+            LockedLog(scan, QStringLiteral("Reply ") + Host + QStringLiteral(" - ") + QString::fromStdString(reply));
             if (reply.compare(0, 14, kPrinterMib) == 0) {
-                LockedLog(QStringLiteral("Found ") + Host);
+                LockedLog(scan, QStringLiteral("Found ") + Host);
                 found = true;
-            } else {
+            } else if (!scan.abandoned) {
                 found = StartsWith(session.GetNext(kHpSubtree, true).name, kHpSubtree);
             }
-            if (found && !ListsOwnAddress(session, host)) {
-                LockedLog(QStringLiteral("Broadcast reply detected"));
+            const bool matched = found && ListsOwnAddress(session, host, scan.abandoned);
+            if (scan.abandoned) {
+                found = false;
+            } else if (found && !matched) {
+                LockedLog(scan, QStringLiteral("Broadcast reply detected"));
                 found = false;
             }
         }
     }
-    ProbeFinished(Host, found);
+    scan.ProbeFinished(Host, found);
 }
 
-void ProbeStarted()
+void TScanState::Log(const QString& line) const
 {
-    std::lock_guard<std::mutex> guard(ScanState().lock);
-    ++ScanState().runningProbes;
+    if (log)
+        log(line);
 }
 
-void ProbeFinished(const QString& host, bool found)
+void TScanState::ProbeStarted()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    ++runningProbes;
+}
+
+void TScanState::ProbeFinished(const QString& host, bool hostFound)
 {
     bool last = false;
     {
-        std::lock_guard<std::mutex> guard(ScanState().lock);
-        --ScanState().runningProbes;
-        if (found)
-            ScanState().found.insert(host.toStdString());
-        Log(QStringLiteral("Finished %1 Count = %2").arg(host).arg(ScanState().runningProbes));
-        last = ScanState().runningProbes <= 0;
+        std::lock_guard<std::mutex> guard(lock);
+        --runningProbes;
+        if (hostFound)
+            found.insert(host.toStdString());
+        Log(QStringLiteral("Finished %1 Count = %2").arg(host).arg(runningProbes));
+        last = runningProbes <= 0;
     }
     if (last)
-        ScanState().probesEnded.notify_all();
+        probesEnded.notify_all();
+}
+
+void TProbePool::Run(std::function<void()> probe)
+{
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    // Joining an ended thread does not block; it keeps the pool as small as the probes still running.
+    auto first = std::partition(probes_.begin(), probes_.end(), [](const Probe& p) { return !*p.ended; });
+    for (auto it = first; it != probes_.end(); ++it)
+        it->thread.join();
+    probes_.erase(first, probes_.end());
+    probes_.push_back({std::thread([probe = std::move(probe), ended] {
+                           probe();
+                           *ended = true;
+                       }),
+                       ended});
+}
+
+void TProbePool::JoinAll()
+{
+    for (Probe& p : probes_)
+        p.thread.join();
+    probes_.clear();
 }

@@ -1,45 +1,79 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
-// State shared between the scan and its probe threads, for the whole run of
-// the program: late probes of one batch may still report into the next.
+// The probes of one scan and what they found, shared by the scan and each of
+// its probes: a probe still running when its batch's wait gave up reports into
+// a later batch of its own scan, never into another scan.
 struct TScanState {
-    std::mutex lock;             // guards everything below and the probes' log lines
+    explicit TScanState(std::function<void(const QString&)> log = nullptr)
+        : log(std::move(log))
+    {
+    }
+
+    // The two ends of every probe, real or not: counted as running before it
+    // starts; at its end uncounted, its host added to the found list when it
+    // found a printer, and the wait woken when it was the last one running.
+    void ProbeStarted();
+    void ProbeFinished(const QString& host, bool found);
+    // Writes one debug-log line; the caller holds `lock`.
+    void Log(const QString& line) const;
+
+    std::mutex lock;             // guards the count, the found list and the probes' log lines
     int runningProbes = 0;       // may fall below zero when late probes end after a forced zero
     std::set<std::string> found; // sorted as text, duplicates ignored
-    // Writes one debug-log line; called with `lock` held. May be empty.
-    std::function<void(const QString&)> log;
+    const std::function<void(const QString&)> log;  // may be empty
     // Signalled when the running count falls to zero or below, so that the
     // scan's wait ends with the batch's last probe rather than at its next poll.
     std::condition_variable probesEnded;
+    // The scan was cancelled: its probes send no further request, since
+    // nothing will read their answers, and so end within one time-out.
+    std::atomic<bool> abandoned{false};
 };
 
-TScanState& ScanState();
-
-// The two ends of every probe, real or not: counted as running before it
-// starts; at its end uncounted, its host added to the found list when it
-// found a printer, and the wait woken when it was the last one running.
-void ProbeStarted();
-void ProbeFinished(const QString& host, bool found);
-
-// One probe: asks the host whether it is a printer that answers for itself.
-// Runs on its own thread, which frees itself when done.
+// One probe: asks the host whether it is a printer that answers for itself,
+// and reports into its scan's state.
 class TifPrinter {
 public:
-    TifPrinter(const QString& host, const QString& community, int timeOut);
-    // Counts the probe as running, then starts it on a detached thread.
-    static void Start(const QString& host, const QString& community, int timeOut);
+    TifPrinter(const QString& host, const QString& community, int timeOut, std::shared_ptr<TScanState> scan);
     void Execute();
 
     QString Host;
     QString Community;
     int TimeOut;
+    std::shared_ptr<TScanState> Scan;
+};
+
+// The probe threads of one driver. None is detached: the driver's end waits
+// for every probe it started, so nothing a probe touches goes before it ends.
+// Used by one thread at a time (the scan's worker, then the driver's
+// destructor once the worker has ended).
+class TProbePool {
+public:
+    TProbePool() = default;
+    ~TProbePool() { JoinAll(); }
+    TProbePool(const TProbePool&) = delete;
+    TProbePool& operator=(const TProbePool&) = delete;
+
+    // Runs `probe` on a thread of its own, after joining the threads already ended.
+    void Run(std::function<void()> probe);
+    // Waits for every probe started; each ends within its time-out.
+    void JoinAll();
+
+private:
+    struct Probe {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::vector<Probe> probes_;
 };

@@ -54,14 +54,21 @@ std::unique_ptr<TRangeStepper> MakeAdvancedRangeStepper(const QString& from, con
 TScanDriver::TScanDriver(TScanSink& sink, Post post, Log log)
     : sink_(sink)
     , post_(std::move(post))
-    , log_(std::move(log))
 {
+    // Probes of a scan that has ended may still write lines while the next one runs.
+    if (log) {
+        log_ = [lock = std::make_shared<std::mutex>(), log = std::move(log)](const QString& line) {
+            std::lock_guard<std::mutex> guard(*lock);
+            log(line);
+        };
+    }
 }
 
 TScanDriver::~TScanDriver()
 {
     Cancel();
     Wait();
+    probes_.JoinAll();
 }
 
 void TScanDriver::Wait()
@@ -73,15 +80,19 @@ void TScanDriver::Wait()
 void TScanDriver::Stop()
 {
     stop_ = true;
+    if (!scan_)
+        return;
     // Taking the lock orders the flag before the wake: a wait that has just
     // checked it cannot miss the notification.
-    { std::lock_guard<std::mutex> guard(ScanState().lock); }
-    ScanState().probesEnded.notify_all();
+    { std::lock_guard<std::mutex> guard(scan_->lock); }
+    scan_->probesEnded.notify_all();
 }
 
 void TScanDriver::Cancel()
 {
     cancel_ = true;
+    if (scan_)
+        scan_->abandoned = true;
     Stop();
 }
 
@@ -95,10 +106,8 @@ bool TScanDriver::Start(TScanSettings settings)
     // Set the library up here, before any probe thread exists: its set-up
     // touches the process environment, which other threads may be reading.
     EnsureSnmpLibraryInitialised();
-    {
-        std::lock_guard<std::mutex> guard(ScanState().lock);
-        ScanState().log = log_;
-    }
+    // Probes still running from the scan before report into its state, not this one's.
+    scan_ = std::make_shared<TScanState>(log_);
     running_ = true;
     worker_ = std::thread([this] {
         try {
@@ -121,8 +130,6 @@ void TScanDriver::Emit(std::function<void(TScanSink&)> call)
 
 void TScanDriver::WriteLog(const QString& line)
 {
-    // Probe threads log under the scan lock; so does the scan, so that lines never interleave.
-    std::lock_guard<std::mutex> guard(ScanState().lock);
     if (log_)
         log_(line);
 }
@@ -212,26 +219,27 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
 {
     for (const std::string& host : batch) {
         const QString address = QString::fromStdString(host);
-        if (settings_.startProbe)
-            settings_.startProbe(address);
-        else
-            TifPrinter::Start(address, settings_.community, settings_.timeOut);
+        scan_->ProbeStarted();
+        if (settings_.startProbe) {
+            settings_.startProbe(address, scan_);
+        } else {
+            TifPrinter probe(address, settings_.community, settings_.timeOut, scan_);
+            probes_.Run([probe]() mutable { probe.Execute(); });
+        }
     }
     WaitForProbes();
 
     std::set<std::string> found;
     {
-        std::lock_guard<std::mutex> guard(ScanState().lock);
-        found = ScanState().found;
+        std::lock_guard<std::mutex> guard(scan_->lock);
+        found = scan_->found;
     }
-    std::set<std::string> queried;
     for (const std::string& host : found) {
         if (stop_)
-            break;  // the found list keeps what was not queried
+            break;  // what the stopped batch found is dropped below
         const QString address = QString::fromStdString(host);
         Emit([line = settings_.queryingText + QStringLiteral(" - ") + address](TScanSink& s) { s.Status(line, -1, -1); });
         QueryDevice(address);
-        queried.insert(host);
         if (!stop_)
             std::this_thread::sleep_for(std::chrono::milliseconds(settings_.pollMs));
     }
@@ -248,15 +256,15 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
         }
     }
 
-    // Only what was queried leaves the list: a late probe may have added more meanwhile.
-    std::lock_guard<std::mutex> guard(ScanState().lock);
-    for (const std::string& host : queried)
-        ScanState().found.erase(host);
+    // Only what this batch took leaves the list: a late probe may have added more meanwhile.
+    std::lock_guard<std::mutex> guard(scan_->lock);
+    for (const std::string& host : found)
+        scan_->found.erase(host);
 }
 
 void TScanDriver::WaitForProbes()
 {
-    TScanState& state = ScanState();
+    TScanState& state = *scan_;
     std::unique_lock<std::mutex> lock(state.lock);
     for (int polls = 0; state.runningProbes > 0 && !stop_;) {
         // One poll, ended early by the last probe of the batch (or by Stop).

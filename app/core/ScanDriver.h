@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddressRange.h"
+#include "ProbeThread.h"
 
 #include <QDateTime>
 #include <QString>
@@ -66,8 +67,9 @@ struct TScanSettings {
 
     // The probe of one host and the interrogation of one found device; empty:
     // the real ones (a TifPrinter thread, TDeviceInfo::GetInfo). A probe put in
-    // their place reports through ProbeStarted and ProbeFinished.
-    std::function<void(const QString& host)> startProbe;
+    // their place is counted as running before it is called, and reports its
+    // end through its scan's ProbeFinished.
+    std::function<void(const QString& host, const std::shared_ptr<TScanState>& scan)> startProbe;
     std::function<void(TDeviceInfo& device)> gather;
     // One poll of the probes' wait, and the pause after each device query.
     int pollMs = 100;
@@ -88,7 +90,7 @@ public:
     using Log = std::function<void(const QString&)>;
 
     TScanDriver(TScanSink& sink, Post post, Log log);
-    ~TScanDriver();  // cancels a running scan and waits for it
+    ~TScanDriver();  // cancels a running scan and waits for it and for every probe it started
 
     // Starts a scan; false when one is already running.
     bool Start(TScanSettings settings);
@@ -96,10 +98,12 @@ public:
     // probes are not waited out, the device being queried sends no further
     // request and its unfinished record is dropped, no further device of the
     // batch is queried. The next ranges still run. Probes still running report
-    // into a later batch, as after the wait's cap.
+    // into a later batch of the same scan, as after the wait's cap; what the
+    // batch found and did not query is dropped.
     void Stop();
     // The same for the whole scan, for a window that is closing: no further
-    // range either. What was gathered is still reported and saved.
+    // range either, and the probes send no further request. What was gathered
+    // is still reported and saved.
     void Cancel();
     bool IsRunning() const { return running_; }
     void Wait();
@@ -121,8 +125,12 @@ private:
 
     TScanSink& sink_;
     Post post_;
-    Log log_;
+    Log log_;  // serialises the lines of the scan and of its probes, this scan's and earlier ones'
     TScanSettings settings_;
+    // The probes of the scan being run, or of the last one; a new one each scan.
+    // Written by Start only, while no worker runs.
+    std::shared_ptr<TScanState> scan_;
+    TProbePool probes_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> running_{false};

@@ -45,11 +45,24 @@ public:
     std::atomic<bool> finished{false};
 };
 
-int runningProbes()
-{
-    std::lock_guard<std::mutex> guard(ScanState().lock);
-    return ScanState().runningProbes;
-}
+// Debug-log lines as the driver and its probes write them.
+class LogLines {
+public:
+    void add(const QString& line)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_ << line;
+    }
+    int count(const QString& pattern) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return lines_.filter(QRegularExpression(pattern)).size();
+    }
+
+private:
+    mutable std::mutex lock_;
+    QStringList lines_;
+};
 
 bool waitFor(const std::function<bool()>& condition, int limitMs = 20000)
 {
@@ -92,28 +105,31 @@ TEST(ScanDriverEnding, DestroyingTheDriverSkipsTheRangesNotYetStarted)
 
     EXPECT_EQ(sink.rangesStarted, 1);
     EXPECT_TRUE(sink.finished);  // the end-of-scan saves still follow
-    EXPECT_TRUE(waitFor([] { return runningProbes() == 0; }));
 }
 
-TEST(ScanDriverEnding, CancelDoesNotWaitOutTheProbesOfTheRunningBatch)
+TEST(ScanDriverEnding, CancelLeavesTheProbesRunningButTheDriverGoesOnlyAfterThem)
 {
     // A device that never answers keeps its probe for the whole time-out.
     ScriptedSnmpAgent silent(processBlock().address(160));
+    // Shared with the log, so that a probe outliving the driver would still find it.
+    auto lines = std::make_shared<LogLines>();
     CountingSink sink;
-    TScanDriver driver(sink, direct(), nullptr);
-    ASSERT_TRUE(driver.Start(advancedRanges({address(160) + " - " + address(160)}, 3000)));
+    auto driver = std::make_unique<TScanDriver>(sink, direct(), [lines](const QString& line) { lines->add(line); });
+    ASSERT_TRUE(driver->Start(advancedRanges({address(160) + " - " + address(160)}, 1500)));
     ASSERT_TRUE(waitFor([&] { return silent.requests() >= 1; }));
-    driver.Cancel();
-    driver.Wait();
-
+    driver->Cancel();
+    driver->Wait();
     EXPECT_TRUE(sink.finished);
-    EXPECT_GT(runningProbes(), 0);  // the probe was left to end on its own
-    EXPECT_TRUE(waitFor([] { return runningProbes() == 0; }));
+    EXPECT_EQ(lines->count("^Finished " + address(160)), 0);  // its probe was not waited out
 
     // Cancel ends one scan only: the next one runs its ranges.
-    ASSERT_TRUE(driver.Start(advancedRanges({address(161) + " - " + address(161)}, 100)));
-    driver.Wait();
+    ASSERT_TRUE(driver->Start(advancedRanges({address(161) + " - " + address(161)}, 100)));
+    driver->Wait();
     EXPECT_EQ(sink.rangesStarted, 2);
+
+    // Nothing the probes write through is gone before they end.
+    driver.reset();
+    EXPECT_EQ(lines->count("^Finished "), 2);
 }
 
 TEST(ProbeOfHostileDevice, AnOwnAddressTableThatNeverEndsStillEndsTheProbe)
@@ -136,11 +152,12 @@ TEST(ProbeOfHostileDevice, AnOwnAddressTableThatNeverEndsStillEndsTheProbe)
         return std::optional<Binding>();
     });
 
-    TifPrinter::Start(address(170), QStringLiteral("public"), 500);
-    ASSERT_TRUE(waitFor([] { return runningProbes() == 0; }, 60000)) << endless.requests() << " requests";
+    auto scan = std::make_shared<TScanState>();
+    scan->ProbeStarted();
+    TifPrinter(address(170), QStringLiteral("public"), 500, scan).Execute();
     EXPECT_LT(endless.requests(), 2000);
-    std::lock_guard<std::mutex> guard(ScanState().lock);
-    EXPECT_EQ(ScanState().found.count(processBlock().address(170)), 0u);  // its own address was never listed
+    EXPECT_EQ(scan->runningProbes, 0);
+    EXPECT_EQ(scan->found.count(processBlock().address(170)), 0u);  // its own address was never listed
 }
 
 // ---- The driver's rules, with probes and interrogations of the test's own ----
@@ -156,12 +173,11 @@ public:
     void fit(TScanSettings& settings, std::set<QString> found = {})
     {
         settings.pollMs = 1;
-        settings.startProbe = [this, found](const QString& host) {
+        settings.startProbe = [this, found](const QString& host, const std::shared_ptr<TScanState>& scan) {
             note("P " + host);
-            ProbeStarted();
-            if (onProbe && onProbe(host))
+            if (onProbe && onProbe(host, scan))
                 return;  // the test ends this probe itself
-            ProbeFinished(host, found.count(host) > 0);
+            scan->ProbeFinished(host, found.count(host) > 0);
         };
         settings.gather = [this](TDeviceInfo& device) {
             note("Q " + QString::fromStdString(device.IP));
@@ -197,7 +213,7 @@ public:
     QStringList queried() const { return events().filter(QRegularExpression("^Q ")).replaceInStrings("Q ", ""); }
 
     // Returns true for a probe that the test ends itself.
-    std::function<bool(const QString& host)> onProbe;
+    std::function<bool(const QString& host, const std::shared_ptr<TScanState>& scan)> onProbe;
 
 private:
     mutable std::mutex lock_;
@@ -229,14 +245,6 @@ public:
 
 class ScanRules : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        // The shared probe state of the program, as a fresh run has it.
-        std::lock_guard<std::mutex> guard(ScanState().lock);
-        ScanState().runningProbes = 0;
-        ScanState().found.clear();
-    }
-
     // Runs the scan to its end on the driver, logging into `log`.
     void scan(TScanSettings settings)
     {
@@ -255,7 +263,7 @@ protected:
 
     Fleet fleet;
     RecordingSink sink;
-    QStringList log;  // written under the scan lock
+    QStringList log;  // written under the driver's log lock
 };
 
 QStringList hosts(int first, int last)
@@ -354,15 +362,14 @@ TEST_F(ScanRules, TheWaitEndsAtItsCapAndALateProbeReportsIntoTheNextBatch)
     std::thread late;
     std::chrono::steady_clock::time_point batchStarted;
     std::chrono::steady_clock::duration waited{};
-    int countAtForce = 99;
-    fleet.onProbe = [&](const QString& host) {
+    fleet.onProbe = [&](const QString& host, const std::shared_ptr<TScanState>& scan) {
         if (host == address(1))
             batchStarted = std::chrono::steady_clock::now();
         if (host == address(5)) {
-            late = std::thread([&, host] {
+            late = std::thread([&, host, scan] {
                 std::unique_lock<std::mutex> hold(gate);
                 opened.wait(hold, [&] { return open; });
-                ProbeFinished(host, true);
+                scan->ProbeFinished(host, true);
                 lateEnded = true;
                 opened.notify_all();
             });
@@ -381,17 +388,14 @@ TEST_F(ScanRules, TheWaitEndsAtItsCapAndALateProbeReportsIntoTheNextBatch)
     settings.pollMs = kPollMs;
     TScanDriver driver(sink, direct(), [&](const QString& line) {
         log << line;
-        if (line.contains("Force timeout")) {
+        if (line.contains("Force timeout"))
             waited = std::chrono::steady_clock::now() - batchStarted;
-            countAtForce = ScanState().runningProbes;  // the caller holds the scan lock
-        }
     });
     ASSERT_TRUE(driver.Start(std::move(settings)));
     driver.Wait();
     late.join();
 
     EXPECT_EQ(log.filter("FindPrinterAndDisplay : Force timeout to 0").size(), 1) << log.join('\n').toStdString();
-    EXPECT_EQ(countAtForce, 0);
     // The cap is the 201st poll: the wait never gives up sooner.
     EXPECT_GE(waited, std::chrono::milliseconds(201 * kPollMs));
     // The late probe's device is queried with the next batch, after its probe.
@@ -399,18 +403,17 @@ TEST_F(ScanRules, TheWaitEndsAtItsCapAndALateProbeReportsIntoTheNextBatch)
     EXPECT_GT(events.indexOf("Q " + address(5)), events.indexOf("P " + address(21)));
     EXPECT_EQ(sink.devices, QStringList{address(5)});
     // It lowered the forced zero below zero, which ended the next wait at once.
-    std::lock_guard<std::mutex> guard(ScanState().lock);
-    EXPECT_EQ(ScanState().runningProbes, -1);
+    EXPECT_TRUE(log.contains("Finished " + address(21) + " Count = -1")) << log.join('\n').toStdString();
 }
 
 TEST_F(ScanRules, TheWaitEndsWithTheLastProbeNotAtTheNextPoll)
 {
     // Polls far longer than the test may take: only the probe's end can end the wait.
     std::thread probe;
-    fleet.onProbe = [&](const QString& host) {
-        probe = std::thread([host] {
+    fleet.onProbe = [&](const QString& host, const std::shared_ptr<TScanState>& scan) {
+        probe = std::thread([host, scan] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ProbeFinished(host, false);
+            scan->ProbeFinished(host, false);
         });
         return true;
     };
@@ -423,6 +426,43 @@ TEST_F(ScanRules, TheWaitEndsWithTheLastProbeNotAtTheNextPoll)
     driver.Cancel();
     driver.Wait();
     probe.join();
+}
+
+TEST_F(ScanRules, AStoppedScanLeavesNothingToTheNextOne)
+{
+    // The first scan finds .31 to .35; the probe of .35 is still running when
+    // the batch's wait gives up, and Stop comes while .31 is queried, so .32
+    // to .34 are found but never queried. The probe of .35 then ends, finding
+    // its device, before the second scan of .41 and .42, where nothing answers.
+    TScanDriver* running = nullptr;
+    std::function<void()> endLateProbe;
+    fleet.onProbe = [&](const QString& host, const std::shared_ptr<TScanState>& scan) {
+        if (host != address(35))
+            return false;
+        endLateProbe = [host, scan] { scan->ProbeFinished(host, true); };
+        return true;
+    };
+    TScanSettings first = advanced(address(31), address(35));
+    fleet.fit(first, {address(31), address(32), address(33), address(34), address(35)});
+    first.gather = [&](TDeviceInfo& device) {
+        fleet.note("Q " + QString::fromStdString(device.IP));
+        device.DeviceDescription = device.IP;
+        running->Stop();
+    };
+    TScanDriver driver(sink, direct(), nullptr);
+    running = &driver;
+    ASSERT_TRUE(driver.Start(std::move(first)));
+    driver.Wait();
+    ASSERT_EQ(fleet.queried(), QStringList{address(31)});  // its unfinished record is dropped
+    ASSERT_TRUE(endLateProbe);
+    endLateProbe();
+
+    TScanSettings second = advanced(address(41), address(42));
+    fleet.fit(second);
+    ASSERT_TRUE(driver.Start(std::move(second)));
+    driver.Wait();
+    EXPECT_EQ(fleet.queried().join(' ').toStdString(), address(31).toStdString());
+    EXPECT_TRUE(sink.devices.isEmpty()) << sink.devices.join(' ').toStdString();
 }
 
 TEST_F(ScanRules, MaxIpAddressIsShownOnceForARangeWhoseEndIsNeverReached)

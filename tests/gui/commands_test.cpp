@@ -161,12 +161,11 @@ protected:
                         return v;
                 return QString();
             };
-            settings.startProbe = [rows, cellOf](const QString& host) {
-                ProbeStarted();
+            settings.startProbe = [rows, cellOf](const QString& host, const std::shared_ptr<TScanState>& scan) {
                 bool found = false;
                 for (const Cells& cells : rows)
                     found = found || cellOf(cells, "idxIP") == host;
-                ProbeFinished(host, found);
+                scan->ProbeFinished(host, found);
             };
             settings.gather = [rows, cellOf](TDeviceInfo& device) {
                 for (const Cells& cells : rows) {

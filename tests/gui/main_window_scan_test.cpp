@@ -404,9 +404,8 @@ public:
     {
         services.onScan = [this, found, holdAt](TScanSettings& settings) {
             settings.pollMs = 1;
-            settings.startProbe = [found](const QString& host) {
-                ProbeStarted();
-                ProbeFinished(host, found.contains(host));
+            settings.startProbe = [found](const QString& host, const std::shared_ptr<TScanState>& scan) {
+                scan->ProbeFinished(host, found.contains(host));
             };
             settings.gather = [this, holdAt](TDeviceInfo& device) {
                 const QString ip = QString::fromStdString(device.IP);
