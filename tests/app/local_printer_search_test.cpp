@@ -79,6 +79,15 @@ TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
     EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).size(), 2u);
 }
 
+TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
+{
+    const int before = host->badPasswordCount();
+    ASSERT_GE(before, 0);
+    const HostCredentials wrong{QStringLiteral("WORKGROUP\\root"), QStringLiteral("wrong")};
+    EXPECT_TRUE(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong).empty());
+    EXPECT_EQ(host->badPasswordCount(), before + 1);
+}
+
 TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
 {
     struct Case {

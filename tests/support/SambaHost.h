@@ -28,6 +28,11 @@ public:
     // Writes a string value of a key under HKLM on the running host.
     bool setValue(const QString& key, const QString& name, const QString& value);
 
+    // Failed logons of the account since its last good one; -1 when unknown.
+    // Counting needs a lockout policy, which the host sets high enough never
+    // to lock the account.
+    int badPasswordCount();
+
 private:
     bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
     void stopAll();
