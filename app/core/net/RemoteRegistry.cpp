@@ -1,5 +1,7 @@
 #include "RemoteRegistry.h"
 
+#include "RegistryListing.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -8,23 +10,36 @@ RemoteRegistry::RemoteRegistry(QString host, HostCredentials credentials)
 {
 }
 
-std::optional<RegistryListing> RemoteRegistry::readKey(const QString& keyPath) const
+std::optional<QStringList> RemoteRegistry::subKeys(const QString& keyPath) const
+{
+    const std::optional<QByteArray> output = run({QStringLiteral("enumerate"), QStringLiteral("HKLM\\") + keyPath});
+    if (!output)
+        return std::nullopt;
+    return ParseSubKeyNames(*output);
+}
+
+QString RemoteRegistry::stringValue(const QString& keyPath, const QString& name) const
+{
+    const std::optional<QByteArray> output =
+        run({QStringLiteral("getvalue"), QStringLiteral("HKLM\\") + keyPath, name});
+    if (!output)
+        return QString();
+    return ParseStringValue(*output).value_or(QString());
+}
+
+std::optional<QByteArray> RemoteRegistry::run(const QStringList& request) const
 {
     QStringList arguments{QStringLiteral("-s"), QStringLiteral("/dev/null"),  // no local configuration needed
-                          QStringLiteral("rpc"),
-                          QStringLiteral("registry"),
-                          QStringLiteral("enumerate"),
-                          QStringLiteral("HKLM\\") + keyPath,
-                          QStringLiteral("-S"),
-                          host_,
-                          QStringLiteral("-U"),
-                          credentials_.accountName()};
+                          QStringLiteral("rpc"), QStringLiteral("registry")};
+    arguments << request << QStringLiteral("-S") << host_ << QStringLiteral("-U") << credentials_.accountName();
     if (credentials_.hasDomain())
         arguments << QStringLiteral("-W") << credentials_.domain();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PASSWD"), credentials_.password);
     environment.remove(QStringLiteral("USER"));  // `net` would take a "user%password" from it
+    // The output is read by its English labels, which `net` translates.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     QProcess net;
     net.setProcessEnvironment(environment);
     net.setStandardInputFile(QProcess::nullDevice());  // never wait at a password prompt
@@ -51,5 +66,5 @@ std::optional<RegistryListing> RemoteRegistry::readKey(const QString& keyPath) c
     output += net.readAllStandardOutput();
     if (net.exitStatus() != QProcess::NormalExit || net.exitCode() != 0 || output.size() > kMaxOutputBytes)
         return std::nullopt;
-    return ParseRegistryListing(output);
+    return output;
 }
