@@ -55,7 +55,7 @@ void TfrmMain::cbLocalPrintersClick()
         w->setEnabled(on);
 }
 
-std::function<void(const QString&)> TfrmMain::hostSearchForScan()
+TScanSettings::HostSearch TfrmMain::hostSearchForScan()
 {
     if (!cbLocalPrinters->isChecked())
         return {};
@@ -63,8 +63,8 @@ std::function<void(const QString&)> TfrmMain::hostSearchForScan()
     // worker, and the rows it finds are added here, on the window's thread.
     const HostCredentials account{ebUser->text(), ebPassword->text()};
     QPointer<TfrmMain> window(this);
-    return [account, window](const QString& host) {
-        std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account);
+    return [account, window](const QString& host, const std::atomic<bool>& stop) {
+        std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account, &stop);
         if (rows.empty() || !window)
             return;
         QMetaObject::invokeMethod(

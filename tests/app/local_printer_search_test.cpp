@@ -7,10 +7,18 @@
 #include "net/HostReachability.h"
 #include "net/LocalPrinterSearch.h"
 #include "net/RegistryListing.h"
+#include "net/RemoteRegistry.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +26,24 @@ const QString kPrinterKey = kPrintersKey + QStringLiteral("\\");
 
 // A Port value that, printed line by line, reads as a Port and a Share Name.
 const QString kForgingPort = QStringLiteral("USB001\"\n\nValuename  = Share Name\nType       = REG_SZ\nValue      = \"Forged");
+
+// The `net` processes this test program has started and not yet reaped.
+int netChildren()
+{
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.contains("(net)") && fields.size() > 1 && fields[1].toInt() == getpid())
+            ++count;
+    }
+    return count;
+}
 
 class LocalPrinterSearch : public ::testing::Test {
 protected:
@@ -91,6 +117,32 @@ TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
     const HostCredentials wrong{QStringLiteral("WORKGROUP\\root"), QStringLiteral("wrong")};
     EXPECT_TRUE(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong).empty());
     EXPECT_EQ(host->badPasswordCount(), before + 1);
+}
+
+TEST_F(LocalPrinterSearch, StopEndsARegistryRequestThatGetsNoAnswer)
+{
+    ASSERT_TRUE(host->holdRegistry(true));
+    std::atomic<bool> stop{false};
+    std::vector<LocalPrinterRow> rows{LocalPrinterRow{}};
+    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop); });
+    // The share opens; the first registry request then waits for the held services.
+    QElapsedTimer timer;
+    timer.start();
+    while (netChildren() == 0 && timer.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool requested = netChildren() > 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    timer.restart();
+    stop = true;
+    search.join();
+    const qint64 afterStop = timer.elapsed();
+    host->holdRegistry(false);
+
+    ASSERT_TRUE(requested);
+    EXPECT_TRUE(rows.empty());
+    // Ended by the stop, well within the request's own time-out, and its `net` is gone.
+    EXPECT_LT(afterStop, RemoteRegistry::kCallTimeoutMs / 5);
+    EXPECT_EQ(netChildren(), 0);
 }
 
 TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)

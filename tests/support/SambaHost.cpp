@@ -95,6 +95,20 @@ bool SambaHost::setValue(const QString& key, const QString& name, const QString&
                                        name, "sz", value, "-S", kAddress, "-A", authFile_});
 }
 
+bool SambaHost::holdRegistry(bool hold)
+{
+    bool any = false;
+    for (pid_t pid : ProcessesNaming(conf_)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray command = cmdline.readAll();
+        if (command.contains("dcerpcd") || command.contains("rpcd_"))
+            any = ::kill(pid, hold ? SIGSTOP : SIGCONT) == 0 || any;
+    }
+    return any;
+}
+
 int SambaHost::badPasswordCount()
 {
     QProcess p;
@@ -130,8 +144,10 @@ void SambaHost::stopAll()
         const QList<pid_t> pids = ProcessesNaming(conf_);
         if (pids.isEmpty())
             return;
-        for (pid_t pid : pids)
+        for (pid_t pid : pids) {
             ::kill(pid, round < 10 ? SIGTERM : SIGKILL);
+            ::kill(pid, SIGCONT);  // a held process takes its SIGTERM only once it runs
+        }
         QThread::msleep(100);
     }
 }

@@ -2,11 +2,12 @@
 
 #include "RegistryListing.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
-RemoteRegistry::RemoteRegistry(QString host, HostCredentials credentials)
-    : host_(std::move(host)), credentials_(std::move(credentials))
+RemoteRegistry::RemoteRegistry(QString host, HostCredentials credentials, const std::atomic<bool>* stop)
+    : host_(std::move(host)), credentials_(std::move(credentials)), stop_(stop)
 {
 }
 
@@ -29,6 +30,8 @@ QString RemoteRegistry::stringValue(const QString& keyPath, const QString& name)
 
 std::optional<QByteArray> RemoteRegistry::run(const QStringList& request) const
 {
+    if (stopped())
+        return std::nullopt;
     QStringList arguments{QStringLiteral("-s"), QStringLiteral("/dev/null"),  // no local configuration needed
                           QStringLiteral("rpc"), QStringLiteral("registry")};
     arguments << request << QStringLiteral("-S") << host_ << QStringLiteral("-U") << credentials_.accountName();
@@ -49,15 +52,16 @@ std::optional<QByteArray> RemoteRegistry::run(const QStringList& request) const
         return std::nullopt;
 
     QByteArray output;
+    QElapsedTimer silence;
+    silence.start();
     while (net.state() != QProcess::NotRunning) {
-        if (!net.waitForReadyRead(kCallTimeoutMs) && net.state() != QProcess::NotRunning) {
-            net.kill();
-            net.waitForFinished();
-            return std::nullopt;
-        }
+        // Short waits, so that a stop ends the call at once rather than after its time-out.
+        if (net.waitForReadyRead(kStopPollMs))
+            silence.restart();
         output += net.readAllStandardOutput();
         net.readAllStandardError();
-        if (output.size() > kMaxOutputBytes) {
+        if (stopped() || output.size() > kMaxOutputBytes ||
+            (silence.hasExpired(kCallTimeoutMs) && net.state() != QProcess::NotRunning)) {
             net.kill();
             net.waitForFinished();
             return std::nullopt;
