@@ -47,7 +47,8 @@ void TfrmMain::cbLocalPrintersClick()
 {
     if (!localPrinterNoticeShown_) {
         localPrinterNoticeShown_ = true;
-        showLocalizedBox(UiText(910) + QStringLiteral("\r\r") + UiText(912), MsgType::Warning);
+        // Qt breaks lines at "\n" only.
+        showLocalizedBox(UiText(910) + QStringLiteral("\n\n") + UiText(912), MsgType::Warning);
     }
     const bool on = cbLocalPrinters->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(lblAdminUser), static_cast<QWidget*>(ebUser),
