@@ -244,15 +244,17 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
             std::this_thread::sleep_for(std::chrono::milliseconds(settings_.pollMs));
     }
 
-    if (settings_.searchHost && !stop_) {
+    if (settings_.searchHost) {
         for (const std::string& host : batch) {
+            if (stop_)
+                break;  // the batch's remaining silent hosts are not searched
             if (found.count(host))
                 continue;
             const QString address = QString::fromStdString(host);
             Emit([line = settings_.searchingText + QStringLiteral(" - ") + address](TScanSink& s) {
                 s.Status(line, -1, -1);
             });
-            settings_.searchHost(address);
+            settings_.searchHost(address, stop_);
         }
     }
 

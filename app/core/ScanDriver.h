@@ -63,7 +63,9 @@ struct TScanSettings {
     };
     std::vector<Range> ranges;
     // Search for shared printers on hosts that did not answer; empty: none.
-    std::function<void(const QString& host)> searchHost;
+    // The search ends early once `stop` is set.
+    using HostSearch = std::function<void(const QString& host, const std::atomic<bool>& stop)>;
+    HostSearch searchHost;
 
     // The probe of one host and the interrogation of one found device; empty:
     // the real ones (a TifPrinter thread, TDeviceInfo::GetInfo). A probe put in

@@ -381,7 +381,7 @@ public:
     void cbLocalPrintersClick();
     // The scan's search of hosts that did not answer as printers; empty when
     // the check box is cleared.
-    std::function<void(const QString&)> hostSearchForScan();
+    TScanSettings::HostSearch hostSearchForScan();
     void LocalPrintUsageLoad();
     void popLocalPrinterUsageSaveClick();
     void SaveLocalPrinterUsage();

@@ -47,7 +47,8 @@ void TfrmMain::cbLocalPrintersClick()
 {
     if (!localPrinterNoticeShown_) {
         localPrinterNoticeShown_ = true;
-        showLocalizedBox(UiText(910) + QStringLiteral("\r\r") + UiText(912), MsgType::Warning);
+        // Qt breaks lines at "\n" only.
+        showLocalizedBox(UiText(910) + QStringLiteral("\n\n") + UiText(912), MsgType::Warning);
     }
     const bool on = cbLocalPrinters->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(lblAdminUser), static_cast<QWidget*>(ebUser),
@@ -55,7 +56,7 @@ void TfrmMain::cbLocalPrintersClick()
         w->setEnabled(on);
 }
 
-std::function<void(const QString&)> TfrmMain::hostSearchForScan()
+TScanSettings::HostSearch TfrmMain::hostSearchForScan()
 {
     if (!cbLocalPrinters->isChecked())
         return {};
@@ -63,8 +64,8 @@ std::function<void(const QString&)> TfrmMain::hostSearchForScan()
     // worker, and the rows it finds are added here, on the window's thread.
     const HostCredentials account{ebUser->text(), ebPassword->text()};
     QPointer<TfrmMain> window(this);
-    return [account, window](const QString& host) {
-        std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account);
+    return [account, window](const QString& host, const std::atomic<bool>& stop) {
+        std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account, &stop);
         if (rows.empty() || !window)
             return;
         QMetaObject::invokeMethod(

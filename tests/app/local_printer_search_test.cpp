@@ -7,14 +7,43 @@
 #include "net/HostReachability.h"
 #include "net/LocalPrinterSearch.h"
 #include "net/RegistryListing.h"
+#include "net/RemoteRegistry.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 const QString kPrinterKey = kPrintersKey + QStringLiteral("\\");
+
+// A Port value that, printed line by line, reads as a Port and a Share Name.
+const QString kForgingPort = QStringLiteral("USB001\"\n\nValuename  = Share Name\nType       = REG_SZ\nValue      = \"Forged");
+
+// The `net` processes this test program has started and not yet reaped.
+int netChildren()
+{
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.contains("(net)") && fields.size() > 1 && fields[1].toInt() == getpid())
+            ++count;
+    }
+    return count;
+}
 
 class LocalPrinterSearch : public ::testing::Test {
 protected:
@@ -31,13 +60,13 @@ protected:
         ASSERT_TRUE(host->createKey(computerNameKey)) << host->error().toStdString();
         ASSERT_TRUE(host->setValue(computerNameKey,
                                    QStringLiteral("ComputerName"), QStringLiteral("PC-ACCOUNTS")));
-        set("OfficeJet", "Description", QStringLiteral("Front desk"));
+        set("OfficeJet", "Description", QStringLiteral("Front desk, réception"));
         set("OfficeJet", "Printer Driver", QStringLiteral("HP Universal Printing PCL 6"));
         set("OfficeJet", "Port", QStringLiteral("IP_192.0.2.10"));
         set("Nameless", "Name", QString());
         set("Remote", "Port", QStringLiteral("\\\\SERVER\\queue"));
         set("PDF Writer", "Port", QStringLiteral("Adobe pdf Port"));
-        set("Laser", "Port", QStringLiteral("USB001"));
+        set("Laser", "Port", kForgingPort);
     }
     static void TearDownTestSuite()
     {
@@ -64,11 +93,13 @@ TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
     EXPECT_EQ(laser->printerName, QStringLiteral("Laser"));
     EXPECT_EQ(office->address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(office->computerName, QStringLiteral("PC-ACCOUNTS"));
-    EXPECT_EQ(office->description, QStringLiteral("Front desk"));
+    EXPECT_EQ(office->description, QStringLiteral("Front desk, réception"));
     EXPECT_EQ(office->driver, QStringLiteral("HP Universal Printing PCL 6"));
     EXPECT_EQ(office->port, QStringLiteral("IP_192.0.2.10"));
     EXPECT_EQ(office->shareName, QStringLiteral("OfficeJet"));
-    EXPECT_EQ(laser->port, QStringLiteral("USB001"));
+    // A value is one value whatever it holds: the port's line breaks forge no share name.
+    EXPECT_EQ(laser->port.toStdString(), kForgingPort.toStdString());
+    EXPECT_EQ(laser->shareName.toStdString(), "Laser");
 }
 
 TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
@@ -77,6 +108,41 @@ TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
     EXPECT_EQ(withDomain.domain(), QStringLiteral("WORKGROUP"));
     EXPECT_EQ(withDomain.accountName(), QStringLiteral("root"));
     EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).size(), 2u);
+}
+
+TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
+{
+    const int before = host->badPasswordCount();
+    ASSERT_GE(before, 0);
+    const HostCredentials wrong{QStringLiteral("WORKGROUP\\root"), QStringLiteral("wrong")};
+    EXPECT_TRUE(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong).empty());
+    EXPECT_EQ(host->badPasswordCount(), before + 1);
+}
+
+TEST_F(LocalPrinterSearch, StopEndsARegistryRequestThatGetsNoAnswer)
+{
+    ASSERT_TRUE(host->holdRegistry(true));
+    std::atomic<bool> stop{false};
+    std::vector<LocalPrinterRow> rows{LocalPrinterRow{}};
+    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop); });
+    // The share opens; the first registry request then waits for the held services.
+    QElapsedTimer timer;
+    timer.start();
+    while (netChildren() == 0 && timer.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool requested = netChildren() > 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    timer.restart();
+    stop = true;
+    search.join();
+    const qint64 afterStop = timer.elapsed();
+    host->holdRegistry(false);
+
+    ASSERT_TRUE(requested);
+    EXPECT_TRUE(rows.empty());
+    // Ended by the stop, well within the request's own time-out, and its `net` is gone.
+    EXPECT_LT(afterStop, RemoteRegistry::kCallTimeoutMs / 5);
+    EXPECT_EQ(netChildren(), 0);
 }
 
 TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
@@ -118,20 +184,37 @@ TEST(LocalPrinterRules, WhichPrintersCount)
         EXPECT_EQ(IsOwnPrinter(QString::fromLatin1(c.name), QString::fromLatin1(c.port)), c.own) << c.name << " " << c.port;
 }
 
-TEST(RegistryListingParse, ReadsKeysAndStringValuesOnly)
+TEST(RegistryListingParse, SubKeysAreTheKeynameLinesBeforeTheFirstValue)
 {
     const QByteArray output = "Keyname   = OfficeJet\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"
+                              "Keyname   = Second = Key\r\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\r\n\r\n"
+                              "Keyname   = OfficeJet\n\n"
                               "Valuename  = Attributes\nType       = REG_DWORD\nValue      = 4168\n\n"
-                              "Valuename  = Printer Driver\r\nType       = REG_SZ\r\nValue      = \"HP \"Universal\"\"\r\n\r\n"
-                              "Valuename  = Security\nType       = REG_BINARY\nValue      = 176 bytes\n\n"
-                              "Keyname   = Second = Key\n"
-                              "garbage without assignment\nValue = \"orphan\"\n";
-    const RegistryListing listing = ParseRegistryListing(output);
-    EXPECT_EQ(listing.subKeys, (QStringList{"OfficeJet", "Second = Key"}));
-    EXPECT_EQ(listing.value(QStringLiteral("printer driver")), QStringLiteral("HP \"Universal\""));
-    EXPECT_EQ(listing.value(QStringLiteral("Attributes")), QString());
-    EXPECT_EQ(listing.value(QStringLiteral("Security")), QString());
-    EXPECT_EQ(listing.values.size(), 1u);
+                              "Valuename  = Note\nType       = REG_SZ\nValue      = \"a\nKeyname   = Forged\"\n\n";
+    EXPECT_EQ(ParseSubKeyNames(output), (QStringList{"OfficeJet", "Second = Key"}));
+}
+
+TEST(RegistryListingParse, AStringValueIsEverythingBetweenItsQuotes)
+{
+    struct Case {
+        const char* name;
+        QByteArray output;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"plain", "Type       = REG_SZ\nValue      = \"HP \"Universal\"\"\n", QStringLiteral("HP \"Universal\"")},
+        {"expandable, CRLF", "Type       = REG_EXPAND_SZ\r\nValue      = \"%windir%\"\r\n", QStringLiteral("%windir%")},
+        {"line breaks", "Type       = REG_SZ\nValue      = \"a\"\n\nValuename  = B\nValue      = \"b\n\"\n",
+         QStringLiteral("a\"\n\nValuename  = B\nValue      = \"b\n")},
+        {"empty", "Type       = REG_SZ\nValue      = \"\"\n", QString()},
+        {"DWORD", "Type       = REG_DWORD\nValue      = 4168\n", std::nullopt},
+        {"binary", "Type       = REG_BINARY\nValue      = 176 bytes\n", std::nullopt},
+        {"unquoted", "Type       = REG_SZ\nValue      = \"open\n", std::nullopt},
+        {"no type", "Value      = \"x\"\n", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseStringValue(c.output), c.value) << c.name;
 }
 
 TEST(HostReachabilityTest, AnswersOnlyWhereSomethingListens)

@@ -183,7 +183,7 @@ public:
             note("Q " + QString::fromStdString(device.IP));
             device.DeviceDescription = device.IP;
         };
-        settings.searchHost = [this](const QString& host) { note("S " + host); };
+        settings.searchHost = [this](const QString& host, const std::atomic<bool>&) { note("S " + host); };
     }
     void note(const QString& event)
     {
@@ -463,6 +463,27 @@ TEST_F(ScanRules, AStoppedScanLeavesNothingToTheNextOne)
     driver.Wait();
     EXPECT_EQ(fleet.queried().join(' ').toStdString(), address(31).toStdString());
     EXPECT_TRUE(sink.devices.isEmpty()) << sink.devices.join(' ').toStdString();
+}
+
+TEST_F(ScanRules, StopEndsThePrinterSearchOfTheBatch)
+{
+    TScanSettings settings = advanced(address(30), address(49));
+    fleet.fit(settings);
+    std::atomic<bool> endedByStop{false};
+    settings.searchHost = [&](const QString& host, const std::atomic<bool>& stop) {
+        fleet.note("S " + host);
+        // A host whose search goes on until it is stopped.
+        endedByStop = waitFor([&] { return stop.load(); }, 60000);
+    };
+    const auto searched = [this] { return fleet.events().filter(QRegularExpression("^S ")).size(); };
+    TScanDriver driver(sink, direct(), nullptr);
+    ASSERT_TRUE(driver.Start(std::move(settings)));
+    ASSERT_TRUE(waitFor([&] { return searched() == 1; }));
+    driver.Stop();
+    driver.Wait();
+
+    EXPECT_TRUE(endedByStop);
+    EXPECT_EQ(searched(), 1);  // the batch's other silent hosts are not searched
 }
 
 TEST_F(ScanRules, MaxIpAddressIsShownOnceForARangeWhoseEndIsNeverReached)

@@ -7,6 +7,7 @@
 #include "ColumnIndex.h"
 #include "Language.h"
 #include "MainWindow.h"
+#include "MessageForm.h"
 #include "RunSettings.h"
 #include "SambaHost.h"
 #include "usage/UsageArchive.h"
@@ -104,8 +105,19 @@ TEST_F(LocalPrintersWindow, CheckBoxWarnsOnceAndEnablesTheAccountBoxes)
     EXPECT_FALSE(window->ebUser->isEnabled());
     window->cbLocalPrinters->click();
     ASSERT_EQ(services->boxes.size(), 1);
-    EXPECT_EQ(services->boxes[0].first, LanguageText(1, 910) + "\r\r" + LanguageText(1, 912));
     EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
+    // As the box shows it, each text stands on its own lines with a blank line between them.
+    const auto shownHeight = [](const QString& message) {
+        const std::unique_ptr<MessageForm> box(
+            CreateLocalizedMessageForm(message, MsgType::Warning, kOkOnly, AppSettings().messageBoxLanguage));
+        const QLabel* label = box->messageLabel();
+        return std::pair(label->heightForWidth(label->width()), label->fontMetrics().lineSpacing());
+    };
+    const auto [first, line] = shownHeight(LanguageText(1, 910));
+    const int second = shownHeight(LanguageText(1, 912)).first;
+    EXPECT_GE(shownHeight(services->boxes[0].first).first, first + line + second);
+    EXPECT_TRUE(services->boxes[0].first.startsWith(LanguageText(1, 910)));
+    EXPECT_TRUE(services->boxes[0].first.endsWith(LanguageText(1, 912)));
     EXPECT_TRUE(window->ebUser->isEnabled());
     EXPECT_TRUE(window->ebPassword->isEnabled());
     EXPECT_TRUE(window->lblAdminUser->isEnabled());

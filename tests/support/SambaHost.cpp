@@ -74,6 +74,7 @@ SambaHost::SambaHost(const QStringList& printers)
                                                "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print",
                                                "-S", kAddress, "-A", authFile_});
     }
+    running_ = running_ && run(QStringLiteral("pdbedit"), {"-s", conf_, "-P", "bad lockout attempt", "-C", "1000"});
     for (const QString& printer : printers)
         running_ = running_ && run(QStringLiteral("rpcclient"),
                                    {"-s", conf_, kAddress, "-A", authFile_, "-c",
@@ -92,6 +93,31 @@ bool SambaHost::setValue(const QString& key, const QString& name, const QString&
 {
     return run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "setvalue", QStringLiteral("HKLM\\") + key,
                                        name, "sz", value, "-S", kAddress, "-A", authFile_});
+}
+
+bool SambaHost::holdRegistry(bool hold)
+{
+    bool any = false;
+    for (pid_t pid : ProcessesNaming(conf_)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray command = cmdline.readAll();
+        if (command.contains("dcerpcd") || command.contains("rpcd_"))
+            any = ::kill(pid, hold ? SIGSTOP : SIGCONT) == 0 || any;
+    }
+    return any;
+}
+
+int SambaHost::badPasswordCount()
+{
+    QProcess p;
+    p.start(QStringLiteral("pdbedit"), {"-s", conf_, "-L", "-v", kUser});
+    p.waitForFinished(30000);
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("Bad password count"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toInt();
+    return -1;
 }
 
 bool SambaHost::run(const QString& program, const QStringList& arguments, const QByteArray& input)
@@ -118,8 +144,10 @@ void SambaHost::stopAll()
         const QList<pid_t> pids = ProcessesNaming(conf_);
         if (pids.isEmpty())
             return;
-        for (pid_t pid : pids)
+        for (pid_t pid : pids) {
             ::kill(pid, round < 10 ? SIGTERM : SIGKILL);
+            ::kill(pid, SIGCONT);  // a held process takes its SIGTERM only once it runs
+        }
         QThread::msleep(100);
     }
 }

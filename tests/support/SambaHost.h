@@ -28,6 +28,15 @@ public:
     // Writes a string value of a key under HKLM on the running host.
     bool setValue(const QString& key, const QString& name, const QString& value);
 
+    // Holds the host's RPC services still (SIGSTOP), or lets them go on: with
+    // them held, a registry request waits with no answer while the
+    // administrative share still opens.
+    bool holdRegistry(bool hold);
+    // Failed logons of the account since its last good one; -1 when unknown.
+    // Counting needs a lockout policy, which the host sets high enough never
+    // to lock the account.
+    int badPasswordCount();
+
 private:
     bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
     void stopAll();

@@ -37,14 +37,6 @@ AdminShare::~AdminShare() { disconnect(); }
 
 int AdminShare::connect(const QString& host, const HostCredentials& credentials)
 {
-    int result = open(host, credentials);
-    if ((result == EACCES || result == EPERM) && credentials.hasDomain())
-        result = open(host, credentials.withoutDomain());
-    return result;
-}
-
-int AdminShare::open(const QString& host, const HostCredentials& credentials)
-{
     disconnect();
     SMBCCTX* context = smbc_new_context();
     if (!context)

@@ -16,8 +16,9 @@ public:
 
     // Connects; 0 on success, otherwise the error number of the refusal
     // (EACCES or EPERM for a refused account, others for a share that is
-    // missing or a host that went away). A refused "DOMAIN\user" is tried
-    // once more as the plain user, for a host that does not know the domain.
+    // missing or a host that went away). One logon only: a refused account
+    // is not tried again under another name, which would count twice
+    // towards the account's lockout.
     int connect(const QString& host, const HostCredentials& credentials);
     // Closes the connection, also when the host still has files open.
     void disconnect();
@@ -25,7 +26,5 @@ public:
     static constexpr int kTimeoutMs = 5000;
 
 private:
-    int open(const QString& host, const HostCredentials& credentials);
-
     struct _SMBCCTX* context_ = nullptr;
 };

@@ -11,6 +11,4 @@ struct HostCredentials {
     QString domain() const;       // the part before the first "\", or empty
     QString accountName() const;  // the part after the first "\", or the whole name
     bool hasDomain() const { return user.contains(QLatin1Char('\\')); }
-    // The same account named without its domain.
-    HostCredentials withoutDomain() const { return {accountName(), password}; }
 };

@@ -10,36 +10,40 @@ bool IsOwnPrinter(const QString& name, const QString& port)
            !port.toUpper().contains(QStringLiteral("PDF"));
 }
 
-std::vector<LocalPrinterRow> GetLocalPrinters(const QString& host, const HostCredentials& credentials)
+std::vector<LocalPrinterRow> GetLocalPrinters(const QString& host, const HostCredentials& credentials,
+                                              const std::atomic<bool>* stop)
 {
+    const auto stopped = [stop] { return stop && stop->load(); };
     std::vector<LocalPrinterRow> rows;
     try {
-        if (!HostAnswers(host, kSmbPort, kReachabilityTimeoutMs))
+        if (stopped() || !HostAnswers(host, kSmbPort, kReachabilityTimeoutMs) || stopped())
             return rows;
         AdminShare share;
         if (share.connect(host, credentials) != 0)
             return rows;
 
-        const RemoteRegistry registry(host, credentials);
-        QString computerName;
-        if (const auto key = registry.readKey(kComputerNameKey))
-            computerName = key->value(QStringLiteral("ComputerName"));
-        const auto printers = registry.readKey(kPrintersKey);
+        const RemoteRegistry registry(host, credentials, stop);
+        const QString computerName = registry.stringValue(kComputerNameKey, QStringLiteral("ComputerName"));
+        const std::optional<QStringList> printers = registry.subKeys(kPrintersKey);
         if (!printers)
             return rows;
-        for (const QString& subKey : printers->subKeys) {
-            const auto printer = registry.readKey(kPrintersKey + QLatin1Char('\\') + subKey);
-            if (!printer)
-                continue;
-            LocalPrinterRow row{host,
-                                computerName,
-                                printer->value(QStringLiteral("Name")),
-                                printer->value(QStringLiteral("Description")),
-                                printer->value(QStringLiteral("Printer driver")),
-                                printer->value(QStringLiteral("Port")),
-                                printer->value(QStringLiteral("Share Name"))};
-            if (IsOwnPrinter(row.printerName, row.port))
-                rows.push_back(std::move(row));
+        for (const QString& subKey : *printers) {
+            if (stopped())
+                break;
+            const QString key = kPrintersKey + QLatin1Char('\\') + subKey;
+            LocalPrinterRow row;
+            row.printerName = registry.stringValue(key, QStringLiteral("Name"));
+            row.port = registry.stringValue(key, QStringLiteral("Port"));
+            if (!IsOwnPrinter(row.printerName, row.port))
+                continue;  // its other values are not needed
+            row.address = host;
+            row.computerName = computerName;
+            row.description = registry.stringValue(key, QStringLiteral("Description"));
+            row.driver = registry.stringValue(key, QStringLiteral("Printer driver"));
+            row.shareName = registry.stringValue(key, QStringLiteral("Share Name"));
+            if (stopped())
+                break;  // values cut short by the stop would be missing from the row
+            rows.push_back(std::move(row));
         }
     } catch (...) {
         // One host's failure never ends the scan; what was found stays.

@@ -15,60 +15,55 @@ bool SplitAssignment(QByteArrayView line, QByteArrayView& name, QByteArrayView& 
     return true;
 }
 
-// Value texts are printed within double quotes; anything else (a DWORD, "176
-// bytes" of binary) is not a string value.
-bool UnquoteString(QByteArrayView text, QString& out)
+// Splits off the first line of `text` (without its "\n" or "\r\n").
+QByteArrayView TakeLine(QByteArrayView& text)
 {
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
-        return false;
-    out = QString::fromUtf8(text.sliced(1, text.size() - 2));
-    return true;
+    qsizetype end = text.indexOf('\n');
+    QByteArrayView line = end < 0 ? text : text.first(end);
+    text = end < 0 ? QByteArrayView() : text.sliced(end + 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
 }  // namespace
 
-QString RegistryListing::value(const QString& name) const
+QStringList ParseSubKeyNames(const QByteArray& enumerateOutput)
 {
-    const auto found = values.find(name.toLower());
-    return found == values.end() ? QString() : found->second;
+    QStringList names;
+    QByteArrayView rest(enumerateOutput);
+    while (!rest.isEmpty()) {
+        const QByteArrayView line = TakeLine(rest);
+        QByteArrayView name, text;
+        if (!SplitAssignment(line, name, text))
+            continue;
+        if (name == "Valuename")
+            break;
+        if (name == "Keyname")
+            names.append(QString::fromUtf8(text));
+    }
+    // A key's sub-keys have distinct names; a repeat was not listed by the host.
+    names.removeDuplicates();
+    return names;
 }
 
-RegistryListing ParseRegistryListing(const QByteArray& output)
+std::optional<QString> ParseStringValue(const QByteArray& getvalueOutput)
 {
-    RegistryListing listing;
-    QString valueName;
-    bool inValue = false;
-    bool isString = false;
-    qsizetype start = 0;
-    while (start < output.size()) {
-        qsizetype end = output.indexOf('\n', start);
-        if (end < 0)
-            end = output.size();
-        QByteArrayView line(output.constData() + start, end - start);
-        start = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
-
-        QByteArrayView name, rest;
-        if (!SplitAssignment(line, name, rest)) {
-            inValue = false;  // a blank line ends a block
-            continue;
-        }
-        if (name == "Keyname") {
-            listing.subKeys.append(QString::fromUtf8(rest));
-            inValue = false;
-        } else if (name == "Valuename") {
-            valueName = QString::fromUtf8(rest).toLower();
-            inValue = true;
-            isString = false;
-        } else if (name == "Type" && inValue) {
-            isString = rest == "REG_SZ" || rest == "REG_EXPAND_SZ";
-        } else if (name == "Value" && inValue && isString) {
-            QString text;
-            if (UnquoteString(rest, text))
-                listing.values[valueName] = text;
-            inValue = false;
-        }
-    }
-    return listing;
+    QByteArrayView rest(getvalueOutput);
+    QByteArrayView name, type;
+    if (!SplitAssignment(TakeLine(rest), name, type) || name != "Type" || (type != "REG_SZ" && type != "REG_EXPAND_SZ"))
+        return std::nullopt;
+    // The value runs from its opening quote to the closing one that ends the
+    // output; lines in between belong to it.
+    const qsizetype equals = rest.indexOf(QByteArrayView(" = "));
+    if (equals <= 0 || rest.first(equals).trimmed() != "Value")
+        return std::nullopt;
+    QByteArrayView quoted = rest.sliced(equals + 3);
+    if (quoted.endsWith('\n'))
+        quoted.chop(1);
+    if (quoted.endsWith('\r'))
+        quoted.chop(1);
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return std::nullopt;
+    return QString::fromUtf8(quoted.sliced(1, quoted.size() - 2));
 }

@@ -1,23 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <map>
+#include <optional>
 
-// One registry key as Samba's `net rpc registry enumerate` prints it: the
-// names of its sub-keys in the order listed, and its values as text.
-struct RegistryListing {
-    QStringList subKeys;
-    // String values only, other types left out; keyed by the lower-cased name,
-    // since registry names ignore case ("Printer driver" is "Printer Driver").
-    std::map<QString, QString> values;
+// Readers of what Samba's `net rpc registry` prints, run with LC_ALL=C so that
+// its labels are the English ones. `net` prints a string value as it is, line
+// breaks included, so a value is never looked for among the lines of a key's
+// listing: each value is read on its own.
 
-    // A missing value reads as empty.
-    QString value(const QString& name) const;
-};
+// The sub-keys that `enumerate` lists ("Keyname = X" lines), in order. Only
+// the lines before the first value block count: values come after the
+// sub-keys, and a value's text may hold lines that look like a sub-key.
+QStringList ParseSubKeyNames(const QByteArray& enumerateOutput);
 
-// Reads the blocks of an enumeration: "Keyname = X" starts a sub-key,
-// "Valuename = X" / "Type = REG_SZ" / "Value = \"...\"" a value. Lines that
-// fit neither are ignored, so unexpected output gives an empty listing.
-RegistryListing ParseRegistryListing(const QByteArray& output);
+// The text of a string value as `getvalue` prints it ("Type = REG_SZ", then
+// "Value = \"...\""): everything between the first and the last quote. Nothing
+// for a value of another type (a DWORD, binary data) or unexpected output.
+std::optional<QString> ParseStringValue(const QByteArray& getvalueOutput);
