@@ -79,6 +79,20 @@ SambaHost::SambaHost(const QStringList& printers)
         running_ = running_ && run(QStringLiteral("rpcclient"),
                                    {"-s", conf_, kAddress, "-A", authFile_, "-c",
                                     QStringLiteral("setprinter \"%1\" \"%1 comment\"").arg(printer)});
+    // On a loaded machine a printer's key may appear a little after its
+    // setprinter has returned: wait until each one opens.
+    for (const QString& printer : printers) {
+        bool opens = false;
+        for (int attempt = 0; running_ && attempt < 50 && !opens; ++attempt) {
+            opens = run(QStringLiteral("net"),
+                        {"-s", "/dev/null", "rpc", "registry", "enumerate",
+                         QStringLiteral("HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + printer,
+                         "-S", kAddress, "-A", authFile_});
+            if (!opens)
+                QThread::msleep(200);
+        }
+        running_ = running_ && opens;
+    }
 }
 
 SambaHost::~SambaHost() { stopAll(); }
