@@ -5,6 +5,7 @@
 #include "RunSettings.h"
 #include "StaticHttpServer.h"
 #include "StartupSettings.h"
+#include "net/HttpDownload.h"
 #include "net/UpdateCheck.h"
 #include "net/UpdateInstaller.h"
 
@@ -14,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
+#include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -287,14 +291,19 @@ TEST_F(UpdateCheckTest, ServerErrorsReachTheCaller)
 TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
 {
     const QByteArray good = "new program";
+    // A download longer than its declared size ends as soon as it passes it.
+    const char* tooLong = "more than the";
+    const char* mismatch = "does not match its size";
     const struct {
         Served second;
+        const char* error;
         const char* why;
     } cases[] = {
-        {{"Language.csv", "new language", "new languagE"}, "sum does not match"},
-        {{"Language.csv", "new language", "new language and more"}, "longer than declared"},
-        {{"Language.csv", "new language", "new"}, "shorter than declared"},
-        {{"Language.csv", "new language", "", false}, "missing on the server"},
+        {{"Language.csv", "new language", "new languagE"}, mismatch, "sum does not match"},
+        {{"Language.csv", "new language", "new language and more"}, tooLong, "longer than declared"},
+        {{"Language.csv", "", "a body where an empty file was declared"}, tooLong, "declared empty"},
+        {{"Language.csv", "new language", "new"}, mismatch, "shorter than declared"},
+        {{"Language.csv", "new language", "", false}, "404", "missing on the server"},
     };
     for (const auto& c : cases) {
         const auto before = programFiles();
@@ -304,6 +313,7 @@ TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
         const FileResult result = InstallUpdate(check.control, url, program_);
         EXPECT_FALSE(result.ok) << c.why;
         EXPECT_TRUE(result.error.contains("Nothing was installed")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.error)) << c.why << ": " << result.error.toStdString();
         EXPECT_EQ(programFiles(), before) << c.why;
     }
 }
@@ -337,6 +347,78 @@ TEST_F(UpdateCheckTest, AFolderLinkLeadingOutIsRefused)
     EXPECT_TRUE(result.error.contains("outside the program folder")) << result.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(outside + "/evil.so"));
     EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), 0);
+}
+
+// An HTTPS server on loopback with a throw-away certificate: "/file" answers a
+// body, "/to-https" redirects to it, "/to-http" to `plainUrl` + "file".
+class TlsRedirectServer {
+public:
+    TlsRedirectServer(const std::string& address, int port, const QString& plainUrl)
+        : folder_(Q(testsupport::makeTempDir("tls")))
+        , url_(QStringLiteral("https://%1:%2/").arg(Q(address)).arg(port))
+    {
+        const QString cert = caFile(), key = folder_ + "/key.pem";
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + address +
+                                 " -addext subjectAltName=IP:" + address + " -keyout " + key.toStdString() +
+                                 " -out " + cert.toStdString() + " 2>/dev/null";
+        if (std::system(make.c_str()) != 0)
+            throw std::runtime_error("openssl cannot make a certificate");
+        static const char* script = R"(
+import http.server, ssl, sys
+address, port, cert, key, plain = sys.argv[1:]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        to = {'/to-http': plain + 'file', '/to-https': '/file'}.get(self.path)
+        body = b'served over https' if self.path == '/file' else b''
+        self.send_response(302 if to else 200 if body else 404)
+        if to:
+            self.send_header('Location', to)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+server = http.server.HTTPServer((address, int(port)), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print('ready', flush=True)
+server.serve_forever()
+)";
+        server_.start("/usr/bin/python3", {"-c", script, Q(address), QString::number(port), cert, key, plainUrl});
+        if (!server_.waitForReadyRead(20000))
+            throw std::runtime_error("the TLS server did not start");
+    }
+    ~TlsRedirectServer()
+    {
+        server_.kill();
+        server_.waitForFinished();
+        testsupport::removeTree(folder_.toStdString());
+    }
+    QString url() const { return url_; }
+    QString caFile() const { return folder_ + "/cert.pem"; }
+
+private:
+    QString folder_, url_;
+    QProcess server_;
+};
+
+TEST_F(UpdateCheckTest, ADownloadThatBeganOnHttpsStaysOnHttps)
+{
+    WriteFile(site_ + "/file", "served over plain http");
+    const TlsRedirectServer tls(testsupport::processBlock().address(81), 8443, baseUrl());
+    auto fetch = [&](const char* path) {
+        HttpRequest request;
+        request.url = tls.url() + path;
+        request.maxBytes = 1000;
+        request.caFile = tls.caFile();
+        return FetchToMemory(request);
+    };
+    const HttpResult secure = fetch("to-https");
+    ASSERT_TRUE(secure.ok) << secure.error.toStdString();
+    EXPECT_EQ(secure.body, "served over https");
+
+    const HttpResult downgraded = fetch("to-http");
+    EXPECT_FALSE(downgraded.ok) << downgraded.body.toStdString();
+    EXPECT_EQ(server_->requestsFor((sitePath_ + "file").toStdString()), 0);
 }
 
 } // namespace
