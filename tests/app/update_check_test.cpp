@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <sys/mount.h>
 
 namespace {
 
@@ -316,6 +317,50 @@ TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
         EXPECT_TRUE(result.error.contains(c.error)) << c.why << ": " << result.error.toStdString();
         EXPECT_EQ(programFiles(), before) << c.why;
     }
+}
+
+// A program folder on a small file system: a full disk is named as the cause,
+// and what a killed update left in the folder goes at the next update.
+TEST_F(UpdateCheckTest, AFullDiskIsNamedAndAKilledUpdateLeavesNothingForLong)
+{
+    const QByteArray folder = QFile::encodeName(program_);
+    if (mount("quillon-update", folder.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray folder;
+        ~Unmount() { umount(folder.constData()); }
+    } unmount{folder};
+    WriteFile(program_ + "TarnwellQuillon", "old program");
+    const auto fill = [&](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (file.write(block) == block.size()) {
+        }
+    };
+    const QByteArray program(100000, 'P');
+    const QString url = publish("99", {{"TarnwellQuillon", program, program, true, true}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+
+    // Nearly full: a few pages are left, less than one piece of the download.
+    fill(program_ + "filler");
+    QFile filler(program_ + "filler");
+    ASSERT_TRUE(filler.resize(filler.size() - 3 * 4096));
+    const auto before = programFiles();
+    FileResult result = InstallUpdate(check.control, url, program_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("No space left on device")) << result.error.toStdString();
+    EXPECT_EQ(programFiles(), before);
+
+    // An update killed in its download left its part of the file behind, taking the space.
+    QFile::remove(program_ + "filler");
+    fill(program_ + TUpdateInstaller::kStagingPrefix + "Ab12Cd/new0");
+    result = InstallUpdate(check.control, url, program_);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), program);
+    EXPECT_EQ(programFiles().size(), 1u);
 }
 
 TEST_F(UpdateCheckTest, AMoveThatFailsPutsTheOldFilesBack)

@@ -39,9 +39,14 @@ size_t OnData(char* data, size_t size, size_t count, void* user)
         return 0;  // ends the transfer
     }
     if (t->file) {
-        if (t->file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
-            t->writeFailed = true;
-            return 0;
+        // A nearly full disk takes part of a write; the next try names the cause.
+        for (qint64 written = 0; written < static_cast<qint64>(length);) {
+            const qint64 n = t->file->write(data + written, static_cast<qint64>(length) - written);
+            if (n <= 0) {
+                t->writeFailed = true;
+                return 0;
+            }
+            written += n;
         }
         sha256_update(&t->sum, length, reinterpret_cast<const uint8_t*>(data));
     } else {
@@ -135,7 +140,8 @@ HttpResult FetchToMemory(const HttpRequest& request)
 HttpResult FetchToFile(const HttpRequest& request, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered, so that a failed write reports its cause at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         HttpResult result;
         result.error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
         return result;

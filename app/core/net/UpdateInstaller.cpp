@@ -37,6 +37,21 @@ QFile::Permissions InstalledPermissions(const QString& target, bool executable)
     return permissions;
 }
 
+// Removes the staging folders of updates that were killed: what they
+// downloaded is of no use and only takes space. A folder that holds old files
+// is kept, for it may hold the only copy of one (a rollback that failed).
+void RemoveStaleStaging(const QString& programFolder)
+{
+    const QFileInfoList folders =
+        QDir(programFolder).entryInfoList({TUpdateInstaller::kStagingPrefix + QLatin1Char('*')},
+                                          QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        QDir staging(folder.absoluteFilePath());
+        if (staging.entryList({QStringLiteral("old*")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty())
+            staging.removeRecursively();
+    }
+}
+
 } // namespace
 
 TUpdateInstaller::TUpdateInstaller(const QString& programFolder)
@@ -77,6 +92,7 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
 
 FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, const std::atomic<bool>* cancel)
 {
+    RemoveStaleStaging(programFolder_);
     staging_ = std::make_unique<QTemporaryDir>(QDir(programFolder_).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging_->isValid())
         return FileResult::failure(QStringLiteral("Cannot make a folder for the update in %1: %2")
