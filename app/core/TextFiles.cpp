@@ -81,13 +81,21 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         return failure(step, path, error);
     }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // The rename itself reaches the disk with the folder; the new file is in
+    // place either way, so a failure here is no failed save.
+    SyncToDisk(target.absolutePath());
     return FileResult::success();
+}
+
+FileResult SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failure("Cannot open", path, errno);
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error == 0 ? FileResult::success() : failure("Cannot write to the disk", path, error);
 }
 
 FileResult AppendToFile(const QString& path, const QByteArray& bytes)

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -361,6 +362,47 @@ TEST_F(UpdateCheckTest, AFullDiskIsNamedAndAKilledUpdateLeavesNothingForLong)
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), program);
     EXPECT_EQ(programFiles().size(), 1u);
+}
+
+// When an old file cannot be put back, its only copy stays in the staging
+// folder, which the error names and no later update removes.
+TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
+{
+    const QString url = publish("99", {{"TarnwellQuillon", "new program", "new program"},
+                                       {"Language.csv", "new language", "new language"}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    FileResult result;
+    {
+        TUpdateInstaller installer(program_);
+        ASSERT_TRUE(installer.Prepare(check.control, url));
+        ASSERT_TRUE(installer.DownloadAll({}, nullptr));
+        // The second file cannot be installed, and the first one's old file cannot be put back.
+        const auto rename = installer.move;
+        installer.move = [&](const QString& from, const QString& to) {
+            const bool install = to.endsWith("/Language.csv") && ReadFile(from) == "new language";
+            const bool restore = to.endsWith("/TarnwellQuillon") && ReadFile(from) == "old program";
+            if (install || restore) {
+                errno = EIO;
+                return false;
+            }
+            return rename(from, to);
+        };
+        result = installer.Commit();
+    }
+    EXPECT_FALSE(result.ok);
+    const QStringList staging = QDir(program_).entryList({TUpdateInstaller::kStagingPrefix + "*"},
+                                                         QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(staging.size(), 1) << result.error.toStdString();
+    const QString kept = program_ + staging[0];
+    EXPECT_TRUE(result.error.contains(kept)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("Input/output error")) << result.error.toStdString();
+    EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
+    EXPECT_EQ(ReadFile(program_ + "Language.csv"), "old language");
+
+    // The next update leaves that folder alone.
+    ASSERT_TRUE(InstallUpdate(check.control, url, program_));
+    EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
 }
 
 TEST_F(UpdateCheckTest, AMoveThatFailsPutsTheOldFilesBack)
