@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "RangeList.h"
 #include "RunSettings.h"
+#include "SmallFileSystem.h"
 #include "StartupSettings.h"
 #include "TextFiles.h"
 
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -178,13 +178,9 @@ TEST_F(TextFiles, WriteBackThatCannotReadTheSettingsWritesNothing)
 TEST_F(TextFiles, SavesKeepTheUmaskForFilesOtherThreadsCreate)
 {
     // In memory, so that the many saves need not wait for a disk.
-    const QByteArray folder = QFile::encodeName(dir.path());
-    if (mount("quillon-umask", folder.constData(), "tmpfs", 0, "size=1m") != 0)
+    const testsupport::SmallFileSystem memory(dir.path().toStdString(), "1m");
+    if (!memory.mounted())
         GTEST_SKIP() << "cannot mount a small file system here";
-    struct Unmount {
-        QByteArray folder;
-        ~Unmount() { umount(folder.constData()); }
-    } unmount{folder};
     const mode_t mask = ::umask(022);
     std::atomic<bool> saving{true};
     std::atomic<int> created{0}, widened{0};

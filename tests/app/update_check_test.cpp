@@ -3,6 +3,7 @@
 #include "Loopback.h"
 #include "Paths.h"
 #include "RunSettings.h"
+#include "SmallFileSystem.h"
 #include "StaticHttpServer.h"
 #include "StartupSettings.h"
 #include "net/HttpDownload.h"
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
-#include <sys/mount.h>
 
 namespace {
 
@@ -324,13 +324,9 @@ TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
 // and what a killed update left in the folder goes at the next update.
 TEST_F(UpdateCheckTest, AFullDiskIsNamedAndAKilledUpdateLeavesNothingForLong)
 {
-    const QByteArray folder = QFile::encodeName(program_);
-    if (mount("quillon-update", folder.constData(), "tmpfs", 0, "size=256k") != 0)
+    const testsupport::SmallFileSystem disk(program_.toStdString(), "256k");
+    if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a small file system here";
-    struct Unmount {
-        QByteArray folder;
-        ~Unmount() { umount(folder.constData()); }
-    } unmount{folder};
     WriteFile(program_ + "TarnwellQuillon", "old program");
     const auto fill = [&](const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());

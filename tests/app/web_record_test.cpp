@@ -1,6 +1,7 @@
 // The web edition's connection record: markers in an executable's bytes, the
 // cipher, the field splitter, the record tool writing into a copy of the
 // program, and the store's checks at process start.
+#include "SmallFileSystem.h"
 #include "webedition/ConnectionRecord.h"
 #include "webedition/ExeRecordStore.h"
 #include "webedition/ExeRecords.h"
@@ -20,7 +21,6 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -374,17 +374,14 @@ TEST_F(StoreStartupTest, OnlyAProgramOnAReadOnlyMediumRunsFromACopy)
     EXPECT_FALSE(QFileInfo::exists(startup.copyRoot + "/prog"));
 
     // The same program on a file system mounted read-only runs from its copy.
-    const QByteArray medium = QFile::encodeName(path("medium"));
     QDir().mkpath(path("medium"));
-    if (mount("quillon-medium", medium.constData(), "tmpfs", 0, "size=64k") != 0)
+    testsupport::SmallFileSystem medium(path("medium").toStdString(), "64k");
+    if (!medium.mounted())
         GTEST_SKIP() << "cannot mount a small file system here";
     makeProgram("medium/prog", "program on the medium");
-    const bool readOnly = mount(nullptr, medium.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    const StoreStartResult result = RunStoreStartup(startup);
+    ASSERT_TRUE(medium.makeReadOnly());
+    EXPECT_EQ(RunStoreStartup(startup), StoreStartResult::Terminate);
     QDir::setCurrent(dir.path());  // the run made the medium the current folder
-    EXPECT_EQ(umount(medium.constData()), 0);
-    ASSERT_TRUE(readOnly);
-    EXPECT_EQ(result, StoreStartResult::Terminate);
     EXPECT_EQ(started, QStringList{startup.copyRoot + "/prog/prog"});
     EXPECT_EQ(ReadFile(startup.copyRoot + "/prog/prog"), "program on the medium");
 }
