@@ -6,6 +6,7 @@
 #include "SmallFileSystem.h"
 #include "StaticHttpServer.h"
 #include "StartupSettings.h"
+#include "TextFiles.h"
 #include "net/HttpDownload.h"
 #include "net/UpdateCheck.h"
 #include "net/UpdateInstaller.h"
@@ -348,7 +349,7 @@ TEST_F(UpdateCheckTest, AFullDiskIsNamedAndAKilledUpdateLeavesNothingForLong)
     const auto before = programFiles();
     FileResult result = InstallUpdate(check.control, url, program_);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains("No space left on device")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(SystemErrorText(ENOSPC))) << result.error.toStdString();
     EXPECT_EQ(programFiles(), before);
 
     // An update killed in its download left its part of the file behind, taking the space.
@@ -392,7 +393,7 @@ TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
     ASSERT_EQ(staging.size(), 1) << result.error.toStdString();
     const QString kept = program_ + staging[0];
     EXPECT_TRUE(result.error.contains(kept)) << result.error.toStdString();
-    EXPECT_TRUE(result.error.contains("Input/output error")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(SystemErrorText(EIO))) << result.error.toStdString();
     EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
     EXPECT_EQ(ReadFile(program_ + "Language.csv"), "old language");
 

@@ -133,6 +133,8 @@ FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, con
 
 FileResult TUpdateInstaller::Commit()
 {
+    if (!staging_)
+        return FileResult::failure(QStringLiteral("Nothing was downloaded; nothing was installed."));
     // The new files reach the disk before any of them replaces an old one, so
     // that a power cut after the install cannot leave an empty program.
     for (const Item& item : items_)
