@@ -348,6 +348,8 @@ TEST_F(StoreStartupTest, ReadOnlyProgramIsMadeWritableOrRunsFromAPerUserCopy)
 
 TEST_F(StoreStartupTest, OnlyAProgramOnAReadOnlyMediumRunsFromACopy)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the program as another user, which needs root";
     // The real check of the medium, on the file systems below.
     startup.onReadOnlyMedium = DefaultStoreStartup(path("prog"), {}).onReadOnlyMedium;
     const passwd* nobody = getpwnam("nobody");
