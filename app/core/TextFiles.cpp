@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -30,12 +31,21 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-// The mode a new file gets from the process's umask.
-mode_t newFileMode()
+// Creates a new file beside `finalName` under a random name, with `mode` as
+// the kernel narrows it by the umask. The umask itself is never touched: other
+// threads create files meanwhile.
+int createTemporary(const QByteArray& finalName, mode_t mode, QByteArray& name)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = finalName + '.';
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 FileResult failure(const char* what, const QString& path, int error)
@@ -55,19 +65,20 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
-    QByteArray temporary = finalName + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    // The new file keeps the permissions of the one it replaces; a first one
+    // gets those of any new file.
+    struct stat old;
+    const bool replacing = ::stat(finalName.constData(), &old) == 0;
+    QByteArray temporary;
+    const int fd = createTemporary(finalName, replacing ? 0600 : 0666, temporary);
     if (fd < 0)
         return failure("Cannot create", path, errno);
 
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old;
-    const mode_t mode = ::stat(finalName.constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
     int error = 0;
     const char* step = "Cannot write";
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         error = errno;
-    else if (::fchmod(fd, mode) != 0)
+    else if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
     else if (::fsync(fd) != 0)
         error = errno;
@@ -81,13 +92,21 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         return failure(step, path, error);
     }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // The rename itself reaches the disk with the folder; the new file is in
+    // place either way, so a failure here is no failed save.
+    SyncToDisk(target.absolutePath());
     return FileResult::success();
+}
+
+FileResult SyncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failure("Cannot open", path, errno);
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error == 0 ? FileResult::success() : failure("Cannot write to the disk", path, error);
 }
 
 FileResult AppendToFile(const QString& path, const QByteArray& bytes)

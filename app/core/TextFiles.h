@@ -16,6 +16,10 @@ class QIODevice;
 // there. The error names the file and the cause ("No space left on device").
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Flushes the file or folder at `path` to the disk (fsync); the error names
+// the path and the cause.
+FileResult SyncToDisk(const QString& path);
+
 // Appends `bytes` to `path` (created when missing) and flushes them to the
 // disk; when that fails, the file is cut back to its old end.
 FileResult AppendToFile(const QString& path, const QByteArray& bytes);

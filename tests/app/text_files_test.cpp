@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "RangeList.h"
 #include "RunSettings.h"
+#include "SmallFileSystem.h"
 #include "StartupSettings.h"
 #include "TextFiles.h"
 
@@ -12,6 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +171,55 @@ TEST_F(TextFiles, WriteBackThatCannotReadTheSettingsWritesNothing)
     const QString file = write("ok.INI", "[Settings]\r\nLogo=logo.png\r\nCommunity=old\r\n");
     ASSERT_TRUE(WriteBackSnmpSettings(settings, file, &error)) << error.toStdString();
     EXPECT_EQ(readAll(file), "[Settings]\r\nLogo=logo.png\r\nCommunity=changed\r\nDefaultTimeOut=600\r\n");
+}
+
+// A save leaves the process's umask alone: files that other threads create
+// meanwhile (downloads, child processes) get the mode it gives them.
+TEST_F(TextFiles, SavesKeepTheUmaskForFilesOtherThreadsCreate)
+{
+    // In memory, so that the many saves need not wait for a disk.
+    const testsupport::SmallFileSystem memory(dir.path().toStdString(), "1m");
+    if (!memory.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const mode_t mask = ::umask(022);
+    std::atomic<bool> saving{true};
+    std::atomic<int> created{0}, widened{0};
+    // Another folder, so that the thread does not wait on the saves' folder lock.
+    QDir().mkpath(dir.filePath("other"));
+    std::thread other([&] {
+        const QByteArray name = QFile::encodeName(dir.filePath("other/file"));
+        while (saving) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0)
+                continue;
+            struct stat made;
+            if (::fstat(fd, &made) == 0 && (made.st_mode & 022) != 0)
+                ++widened;
+            ::close(fd);
+            ::unlink(name.constData());
+            ++created;
+        }
+    });
+    // Both kinds of save: over an old file and of a new one.
+    const QString saved = dir.filePath("saved.ini"), fresh = dir.filePath("new.ini");
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 2 == 0)
+            QFile::remove(fresh);
+        const FileResult result = WriteFileAtomically(i % 2 ? saved : fresh, "[Settings]\n");
+        if (!result) {
+            ADD_FAILURE() << result.error.toStdString();
+            break;
+        }
+    }
+    saving = false;
+    other.join();
+    ::umask(mask);
+    EXPECT_GT(created, 0);
+    EXPECT_EQ(widened, 0) << "of " << created << " files";
+    // A new saved file gets its mode from the umask.
+    struct stat made;
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0644u);
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include "Loopback.h"
 #include "Paths.h"
 #include "RunSettings.h"
+#include "SmallFileSystem.h"
 #include "StaticHttpServer.h"
 #include "StartupSettings.h"
+#include "TextFiles.h"
+#include "net/HttpDownload.h"
 #include "net/UpdateCheck.h"
 #include "net/UpdateInstaller.h"
 
@@ -14,8 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
+#include <cerrno>
+#include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -287,14 +294,19 @@ TEST_F(UpdateCheckTest, ServerErrorsReachTheCaller)
 TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
 {
     const QByteArray good = "new program";
+    // A download longer than its declared size ends as soon as it passes it.
+    const char* tooLong = "more than the";
+    const char* mismatch = "does not match its size";
     const struct {
         Served second;
+        const char* error;
         const char* why;
     } cases[] = {
-        {{"Language.csv", "new language", "new languagE"}, "sum does not match"},
-        {{"Language.csv", "new language", "new language and more"}, "longer than declared"},
-        {{"Language.csv", "new language", "new"}, "shorter than declared"},
-        {{"Language.csv", "new language", "", false}, "missing on the server"},
+        {{"Language.csv", "new language", "new languagE"}, mismatch, "sum does not match"},
+        {{"Language.csv", "new language", "new language and more"}, tooLong, "longer than declared"},
+        {{"Language.csv", "", "a body where an empty file was declared"}, tooLong, "declared empty"},
+        {{"Language.csv", "new language", "new"}, mismatch, "shorter than declared"},
+        {{"Language.csv", "new language", "", false}, "404", "missing on the server"},
     };
     for (const auto& c : cases) {
         const auto before = programFiles();
@@ -304,8 +316,90 @@ TEST_F(UpdateCheckTest, AFailedDownloadReplacesNothing)
         const FileResult result = InstallUpdate(check.control, url, program_);
         EXPECT_FALSE(result.ok) << c.why;
         EXPECT_TRUE(result.error.contains("Nothing was installed")) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(c.error)) << c.why << ": " << result.error.toStdString();
         EXPECT_EQ(programFiles(), before) << c.why;
     }
+}
+
+// A program folder on a small file system: a full disk is named as the cause,
+// and what a killed update left in the folder goes at the next update.
+TEST_F(UpdateCheckTest, AFullDiskIsNamedAndAKilledUpdateLeavesNothingForLong)
+{
+    const testsupport::SmallFileSystem disk(program_.toStdString(), "256k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    WriteFile(program_ + "TarnwellQuillon", "old program");
+    const auto fill = [&](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (file.write(block) == block.size()) {
+        }
+    };
+    const QByteArray program(100000, 'P');
+    const QString url = publish("99", {{"TarnwellQuillon", program, program, true, true}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+
+    // Nearly full: a few pages are left, less than one piece of the download.
+    fill(program_ + "filler");
+    QFile filler(program_ + "filler");
+    ASSERT_TRUE(filler.resize(filler.size() - 3 * 4096));
+    const auto before = programFiles();
+    FileResult result = InstallUpdate(check.control, url, program_);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(SystemErrorText(ENOSPC))) << result.error.toStdString();
+    EXPECT_EQ(programFiles(), before);
+
+    // An update killed in its download left its part of the file behind, taking the space.
+    QFile::remove(program_ + "filler");
+    fill(program_ + TUpdateInstaller::kStagingPrefix + "Ab12Cd/new0");
+    result = InstallUpdate(check.control, url, program_);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), program);
+    EXPECT_EQ(programFiles().size(), 1u);
+}
+
+// When an old file cannot be put back, its only copy stays in the staging
+// folder, which the error names and no later update removes.
+TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
+{
+    const QString url = publish("99", {{"TarnwellQuillon", "new program", "new program"},
+                                       {"Language.csv", "new language", "new language"}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    FileResult result;
+    {
+        TUpdateInstaller installer(program_);
+        ASSERT_TRUE(installer.Prepare(check.control, url));
+        ASSERT_TRUE(installer.DownloadAll({}, nullptr));
+        // The second file cannot be installed, and the first one's old file cannot be put back.
+        const auto rename = installer.move;
+        installer.move = [&](const QString& from, const QString& to) {
+            const bool install = to.endsWith("/Language.csv") && ReadFile(from) == "new language";
+            const bool restore = to.endsWith("/TarnwellQuillon") && ReadFile(from) == "old program";
+            if (install || restore) {
+                errno = EIO;
+                return false;
+            }
+            return rename(from, to);
+        };
+        result = installer.Commit();
+    }
+    EXPECT_FALSE(result.ok);
+    const QStringList staging = QDir(program_).entryList({TUpdateInstaller::kStagingPrefix + "*"},
+                                                         QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(staging.size(), 1) << result.error.toStdString();
+    const QString kept = program_ + staging[0];
+    EXPECT_TRUE(result.error.contains(kept)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(SystemErrorText(EIO))) << result.error.toStdString();
+    EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
+    EXPECT_EQ(ReadFile(program_ + "Language.csv"), "old language");
+
+    // The next update leaves that folder alone.
+    ASSERT_TRUE(InstallUpdate(check.control, url, program_));
+    EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
 }
 
 TEST_F(UpdateCheckTest, AMoveThatFailsPutsTheOldFilesBack)
@@ -337,6 +431,78 @@ TEST_F(UpdateCheckTest, AFolderLinkLeadingOutIsRefused)
     EXPECT_TRUE(result.error.contains("outside the program folder")) << result.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(outside + "/evil.so"));
     EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), 0);
+}
+
+// An HTTPS server on loopback with a throw-away certificate: "/file" answers a
+// body, "/to-https" redirects to it, "/to-http" to `plainUrl` + "file".
+class TlsRedirectServer {
+public:
+    TlsRedirectServer(const std::string& address, int port, const QString& plainUrl)
+        : folder_(Q(testsupport::makeTempDir("tls")))
+        , url_(QStringLiteral("https://%1:%2/").arg(Q(address)).arg(port))
+    {
+        const QString cert = caFile(), key = folder_ + "/key.pem";
+        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + address +
+                                 " -addext subjectAltName=IP:" + address + " -keyout " + key.toStdString() +
+                                 " -out " + cert.toStdString() + " 2>/dev/null";
+        if (std::system(make.c_str()) != 0)
+            throw std::runtime_error("openssl cannot make a certificate");
+        static const char* script = R"(
+import http.server, ssl, sys
+address, port, cert, key, plain = sys.argv[1:]
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        to = {'/to-http': plain + 'file', '/to-https': '/file'}.get(self.path)
+        body = b'served over https' if self.path == '/file' else b''
+        self.send_response(302 if to else 200 if body else 404)
+        if to:
+            self.send_header('Location', to)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+server = http.server.HTTPServer((address, int(port)), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print('ready', flush=True)
+server.serve_forever()
+)";
+        server_.start("/usr/bin/python3", {"-c", script, Q(address), QString::number(port), cert, key, plainUrl});
+        if (!server_.waitForReadyRead(20000))
+            throw std::runtime_error("the TLS server did not start");
+    }
+    ~TlsRedirectServer()
+    {
+        server_.kill();
+        server_.waitForFinished();
+        testsupport::removeTree(folder_.toStdString());
+    }
+    QString url() const { return url_; }
+    QString caFile() const { return folder_ + "/cert.pem"; }
+
+private:
+    QString folder_, url_;
+    QProcess server_;
+};
+
+TEST_F(UpdateCheckTest, ADownloadThatBeganOnHttpsStaysOnHttps)
+{
+    WriteFile(site_ + "/file", "served over plain http");
+    const TlsRedirectServer tls(testsupport::processBlock().address(81), 8443, baseUrl());
+    auto fetch = [&](const char* path) {
+        HttpRequest request;
+        request.url = tls.url() + path;
+        request.maxBytes = 1000;
+        request.caFile = tls.caFile();
+        return FetchToMemory(request);
+    };
+    const HttpResult secure = fetch("to-https");
+    ASSERT_TRUE(secure.ok) << secure.error.toStdString();
+    EXPECT_EQ(secure.body, "served over https");
+
+    const HttpResult downgraded = fetch("to-http");
+    EXPECT_FALSE(downgraded.ok) << downgraded.body.toStdString();
+    EXPECT_EQ(server_->requestsFor((sitePath_ + "file").toStdString()), 0);
 }
 
 } // namespace

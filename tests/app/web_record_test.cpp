@@ -1,6 +1,7 @@
 // The web edition's connection record: markers in an executable's bytes, the
 // cipher, the field splitter, the record tool writing into a copy of the
 // program, and the store's checks at process start.
+#include "SmallFileSystem.h"
 #include "webedition/ConnectionRecord.h"
 #include "webedition/ExeRecordStore.h"
 #include "webedition/ExeRecords.h"
@@ -16,8 +17,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -339,6 +344,48 @@ TEST_F(StoreStartupTest, ReadOnlyProgramIsMadeWritableOrRunsFromAPerUserCopy)
     startup.executablePath = target;
     EXPECT_EQ(RunStoreStartup(startup), StoreStartResult::Run);
     EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(StoreStartupTest, OnlyAProgramOnAReadOnlyMediumRunsFromACopy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "runs the program as another user, which needs root";
+    // The real check of the medium, on the file systems below.
+    startup.onReadOnlyMedium = DefaultStoreStartup(path("prog"), {}).onReadOnlyMedium;
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+
+    // A system-wide install: root's program, which another user may run but not write.
+    makeProgram("prog", "installed program");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(path("prog"), QFile::permissions(path("prog")) | QFile::ReadOther | QFile::ExeOther));
+    QDir().mkpath(startup.copyRoot);
+    ASSERT_EQ(chown(QFile::encodeName(startup.copyRoot).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    startup.arguments = {path("prog")};
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The user's run: 0 when the program runs in place and starts nothing.
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+            _exit(2);
+        _exit(RunStoreStartup(startup) == StoreStartResult::Run && started.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(QFileInfo::exists(startup.copyRoot + "/prog"));
+
+    // The same program on a file system mounted read-only runs from its copy.
+    QDir().mkpath(path("medium"));
+    testsupport::SmallFileSystem medium(path("medium").toStdString(), "64k");
+    if (!medium.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    makeProgram("medium/prog", "program on the medium");
+    ASSERT_TRUE(medium.makeReadOnly());
+    EXPECT_EQ(RunStoreStartup(startup), StoreStartResult::Terminate);
+    QDir::setCurrent(dir.path());  // the run made the medium the current folder
+    EXPECT_EQ(started, QStringList{startup.copyRoot + "/prog/prog"});
+    EXPECT_EQ(ReadFile(startup.copyRoot + "/prog/prog"), "program on the medium");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "net/HttpDownload.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <curl/curl.h>
 #include <nettle/sha2.h>
@@ -31,14 +32,21 @@ size_t OnData(char* data, size_t size, size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
-    if (t->request->maxBytes > 0 && t->received + static_cast<qint64>(length) > t->request->maxBytes) {
+    // The cap is kept here rather than by CURLOPT_MAXFILESIZE, which takes 0 as
+    // no limit and would report a server's long error page as too long.
+    if (t->received + static_cast<qint64>(length) > t->request->maxBytes) {
         t->tooLong = true;
         return 0;  // ends the transfer
     }
     if (t->file) {
-        if (t->file->write(data, static_cast<qint64>(length)) != static_cast<qint64>(length)) {
-            t->writeFailed = true;
-            return 0;
+        // A nearly full disk takes part of a write; the next try names the cause.
+        for (qint64 written = 0; written < static_cast<qint64>(length);) {
+            const qint64 n = t->file->write(data + written, static_cast<qint64>(length) - written);
+            if (n <= 0) {
+                t->writeFailed = true;
+                return 0;
+            }
+            written += n;
         }
         sha256_update(&t->sum, length, reinterpret_cast<const uint8_t*>(data));
     } else {
@@ -71,7 +79,12 @@ HttpResult Run(const HttpRequest& request, Transfer& t)
     const QByteArray url = request.url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A download that began on https never drops to plain http on the way.
+    const bool secure = QUrl(request.url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    const QByteArray caFile = QFile::encodeName(request.caFile);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
@@ -87,15 +100,13 @@ HttpResult Run(const HttpRequest& request, Transfer& t)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    if (request.maxBytes > 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
 
     result.bytes = t.received;
     if (code == CURLE_OK) {
         result.ok = true;
-    } else if (t.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+    } else if (t.tooLong) {
         result.error = QStringLiteral("%1: the server sent more than the %2 bytes expected.")
                            .arg(request.url)
                            .arg(request.maxBytes);
@@ -129,7 +140,8 @@ HttpResult FetchToMemory(const HttpRequest& request)
 HttpResult FetchToFile(const HttpRequest& request, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered, so that a failed write reports its cause at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         HttpResult result;
         result.error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
         return result;

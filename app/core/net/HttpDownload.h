@@ -7,8 +7,9 @@
 #include <functional>
 
 // HTTP and HTTPS transfers of the update check, through libcurl. Only http
-// and https are followed (redirects included); a server error status is a
-// failure; every transfer has a cap on its length.
+// and https are followed (redirects included), and a transfer that begins on
+// https follows redirects to https only; a server error status is a failure;
+// every transfer has a cap on its length.
 
 struct HttpResult {
     bool ok = false;
@@ -20,7 +21,10 @@ struct HttpResult {
 
 struct HttpRequest {
     QString url;
-    qint64 maxBytes = 0;  // more than this ends the transfer with an error
+    // More than this ends the transfer with an error; 0 admits an empty body only.
+    qint64 maxBytes = 0;
+    // Certificates trusted in place of the system's; empty: the system's.
+    QString caFile;
     // Called now and then with the bytes received so far.
     std::function<void(qint64 received)> progress;
     // Set from another thread to abandon the transfer.

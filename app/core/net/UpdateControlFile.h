@@ -30,7 +30,8 @@
 //   empty folder name.
 // Url (optional): where to fetch the file, relative to the control file's
 //   address or a full http(s) address; Name when absent.
-// Size: the file's length in bytes. Sha256: its SHA-256 sum, 64 hex digits.
+// Size: the file's length in bytes, and the most its download may bring
+//   (0: an empty file). Sha256: its SHA-256 sum, 64 hex digits.
 // Executable (optional, 0 or 1): the installed file is made executable.
 
 inline constexpr int kMaxUpdateFiles = 1000;

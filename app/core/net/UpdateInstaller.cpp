@@ -1,11 +1,15 @@
 #include "net/UpdateInstaller.h"
 
+#include "TextFiles.h"
 #include "net/HttpDownload.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
 
 const QString TUpdateInstaller::kStagingPrefix = QStringLiteral(".quillon-update-");
 
@@ -37,10 +41,28 @@ QFile::Permissions InstalledPermissions(const QString& target, bool executable)
     return permissions;
 }
 
+// Removes the staging folders of updates that were killed: what they
+// downloaded is of no use and only takes space. A folder that holds old files
+// is kept, for it may hold the only copy of one (a rollback that failed).
+void RemoveStaleStaging(const QString& programFolder)
+{
+    const QFileInfoList folders =
+        QDir(programFolder).entryInfoList({TUpdateInstaller::kStagingPrefix + QLatin1Char('*')},
+                                          QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : folders) {
+        QDir staging(folder.absoluteFilePath());
+        if (staging.entryList({QStringLiteral("old*")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty())
+            staging.removeRecursively();
+    }
+}
+
 } // namespace
 
 TUpdateInstaller::TUpdateInstaller(const QString& programFolder)
-    : programFolder_(programFolder)
+    : move([](const QString& from, const QString& to) {
+        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    })
+    , programFolder_(programFolder)
 {
 }
 
@@ -77,6 +99,7 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
 
 FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, const std::atomic<bool>* cancel)
 {
+    RemoveStaleStaging(programFolder_);
     staging_ = std::make_unique<QTemporaryDir>(QDir(programFolder_).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging_->isValid())
         return FileResult::failure(QStringLiteral("Cannot make a folder for the update in %1: %2")
@@ -110,21 +133,47 @@ FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, con
 
 FileResult TUpdateInstaller::Commit()
 {
+    if (!staging_)
+        return FileResult::failure(QStringLiteral("Nothing was downloaded; nothing was installed."));
+    // The new files reach the disk before any of them replaces an old one, so
+    // that a power cut after the install cannot leave an empty program.
+    for (const Item& item : items_)
+        if (const FileResult synced = SyncToDisk(item.staged); !synced)
+            return FileResult::failure(synced.error + QStringLiteral("\nNothing was installed."));
+    if (const FileResult synced = SyncToDisk(staging_->path()); !synced)
+        return FileResult::failure(synced.error + QStringLiteral("\nNothing was installed."));
+
     struct Done {
         const Item* item;
         bool hadOld;
     };
     QVector<Done> done;
     QStringList madeFolders;
+    // Puts every old file back over the new one; says which old files stay in
+    // the staging folder.
     auto rollBack = [&] {
+        QStringList kept;
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            QFile::remove(it->item->target);
-            if (it->hadOld)
-                QFile::rename(it->item->backup, it->item->target);
+            if (!it->hadOld)
+                QFile::remove(it->item->target);
+            else if (!move(it->item->backup, it->item->target))
+                kept << QStringLiteral("the old %1 is kept as %2").arg(it->item->target, it->item->backup);
         }
         for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
             QDir().rmdir(*it);
+        return kept;
     };
+    auto fail = [&](const QString& what, const QString& path) {
+        const QString cause = QStringLiteral("%1 %2: %3").arg(what, path, SystemErrorText(errno));
+        const QStringList kept = rollBack();
+        if (kept.isEmpty())
+            return FileResult::failure(cause + QStringLiteral("; the update was not installed."));
+        staging_->setAutoRemove(false);
+        return FileResult::failure(QStringLiteral("%1; the update was not installed, but not every old file could "
+                                                  "be put back: %2.")
+                                       .arg(cause, kept.join(QStringLiteral("; "))));
+    };
+    QStringList folders;
     for (const Item& item : items_) {
         // Folders the update brings, outermost first, so that a rollback removes them.
         QStringList missing;
@@ -132,22 +181,23 @@ FileResult TUpdateInstaller::Commit()
              parent = QFileInfo(parent).absolutePath())
             missing.prepend(parent);
         for (const QString& path : missing) {
-            if (!QDir().mkdir(path)) {
-                rollBack();
-                return FileResult::failure(QStringLiteral("Cannot make the folder %1; the update was not installed.").arg(path));
-            }
+            if (!QDir().mkdir(path))
+                return fail(QStringLiteral("Cannot make the folder"), path);
             madeFolders.append(path);
         }
         const bool hadOld = QFileInfo::exists(item.target) || QFileInfo(item.target).isSymLink();
-        if (hadOld && !QFile::rename(item.target, item.backup)) {
-            rollBack();
-            return FileResult::failure(QStringLiteral("Cannot replace %1; the update was not installed.").arg(item.target));
-        }
+        if (hadOld && !move(item.target, item.backup))
+            return fail(QStringLiteral("Cannot replace"), item.target);
         done.append({&item, hadOld});
-        if (!QFile::rename(item.staged, item.target)) {
-            rollBack();
-            return FileResult::failure(QStringLiteral("Cannot install %1; the update was not installed.").arg(item.target));
-        }
+        if (!move(item.staged, item.target))
+            return fail(QStringLiteral("Cannot install"), item.target);
+        const QString folder = QFileInfo(item.target).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
     }
+    // The renames reach the disk with their folders; the files are in place
+    // either way, so a failure here fails nothing.
+    for (const QString& folder : folders)
+        SyncToDisk(folder);
     return FileResult::success();
 }

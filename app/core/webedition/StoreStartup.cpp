@@ -13,16 +13,8 @@
 #include <QThread>
 
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace {
-
-bool CannotBeWritten(const StoreStartup& startup, const QString& path)
-{
-    const QFileInfo info(path);
-    return !info.permission(QFileDevice::WriteOwner) ||
-           ::access(QFile::encodeName(path).constData(), W_OK) != 0 || startup.onReadOnlyMedium(path);
-}
 
 // Deletes `path`, clearing its write protection and waiting between tries;
 // true once it is gone.
@@ -113,19 +105,21 @@ StoreStartResult RunStoreStartup(const StoreStartup& startup)
     // 1. The executable's folder is the current folder of the run.
     QDir::setCurrent(exe.absolutePath());
 
-    // 2. A program that cannot be written runs from a writable copy of itself.
-    if (CannotBeWritten(startup, exe.absoluteFilePath())) {
+    // 2. A write-protected program file is made writable where its owner runs
+    //    it. Only a program on a read-only medium runs from a copy: one that
+    //    merely belongs to another user (a system-wide install) runs in place,
+    //    so that every user runs the installed, upgradable program.
+    if (!exe.permission(QFileDevice::WriteOwner))
         QFile::setPermissions(exe.absoluteFilePath(), exe.permissions() | QFileDevice::WriteOwner);
-        if (CannotBeWritten(startup, exe.absoluteFilePath()) && !startup.copyRoot.isEmpty()) {
-            const QString folder = QDir(startup.copyRoot).filePath(exe.fileName());
-            const QString target = QDir(folder).filePath(exe.fileName());
-            // Without a copy the program goes on where it is, rather than not at all;
-            // so does the copy itself, should its folder be read-only too.
-            const bool isTheCopy = QFileInfo(target).canonicalFilePath() == exe.canonicalFilePath();
-            if (!isTheCopy && (QFileInfo::exists(target) || CopyProgramFolder(exe.absoluteFilePath(), folder)) &&
-                startup.start(target, {}))
-                return StoreStartResult::Terminate;
-        }
+    if (startup.onReadOnlyMedium(exe.absoluteFilePath()) && !startup.copyRoot.isEmpty()) {
+        const QString folder = QDir(startup.copyRoot).filePath(exe.fileName());
+        const QString target = QDir(folder).filePath(exe.fileName());
+        // Without a copy the program goes on where it is, rather than not at all;
+        // so does the copy itself, should its folder be read-only too.
+        const bool isTheCopy = QFileInfo(target).canonicalFilePath() == exe.canonicalFilePath();
+        if (!isTheCopy && (QFileInfo::exists(target) || CopyProgramFolder(exe.absoluteFilePath(), folder)) &&
+            startup.start(target, {}))
+            return StoreStartResult::Terminate;
     }
 
     // 3. Started by a rewritten copy: that copy is no longer needed.

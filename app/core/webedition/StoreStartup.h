@@ -6,13 +6,13 @@
 #include <functional>
 
 // The exe record store's checks at process start, before any window exists:
-// a program that cannot be written runs from a writable copy of itself, and a
+// a program on a read-only medium runs from a writable copy of itself, and a
 // rewritten copy ("temp0a0.exe") replaces the program it was made from.
 //
-// On this platform a program "cannot be written" when its file lacks the
-// owner's write permission, the user may not write it, or its file system is
-// mounted read-only. The copy goes to a per-user folder: copy root / the
-// executable's name / the executable's name.
+// On this platform a "read-only medium" is a file system mounted read-only; a
+// program that the user may not write on a writable file system (installed
+// for every user) runs where it is. The copy goes to a per-user folder: copy
+// root / the executable's name / the executable's name.
 
 // Name of the rewritten copy, and the argument that tells the program to delete it.
 inline constexpr const char* kRewrittenCopyName = "temp0a0.exe";
