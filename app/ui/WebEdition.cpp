@@ -36,7 +36,7 @@ void ThrowOnFailure(const FileResult& result)
 
 // Runs one transfer; says in the debug log what went unencrypted, and puts
 // a refused login in words in front of the error.
-FileResult Transfer(const std::function<FtpResult(const FtpProgress&)>& transfer, TfrmUpdateStatus* window,
+FileResult RunWebTransfer(const std::function<FtpResult(const FtpProgress&)>& transfer, TfrmUpdateStatus* window,
                     const QString& name)
 {
     FtpResult outcome;
@@ -87,11 +87,7 @@ bool TWebEdition::ReadRecordAndDownload()
     // Restricted before anything can fail: a copy made to run restricted stays
     // so when its record is refused or its files do not come.
     applyRestrictions();
-    if (const std::optional<std::string_view> field = UnusableRecordField(*record_)) {
-        Log(QStringLiteral("Web edition: the connection record's %1 holds a control character")
-                .arg(QString::fromUtf8(field->data(), qsizetype(field->size()))));
-        throw std::runtime_error(UiTextBeforeTable(kTextRecordInvalid).toStdString());
-    }
+    ThrowOnFailure(usableRecord());
     ThrowOnFailure(files_.create(QDir::tempPath()));
     // The data folder holds the debug log; the web edition seeds no settings there that would make it.
     QDir().mkpath(WritableFolder(s));
@@ -150,9 +146,21 @@ void TWebEdition::ApplyRestrictions()
 
 void TWebEdition::DeleteFiles() { files_.remove(); }
 
+FileResult TWebEdition::usableRecord() const
+{
+    const std::optional<std::string_view> field = UnusableRecordField(*record_);
+    if (!field)
+        return FileResult::success();
+    Log(QStringLiteral("Web edition: the connection record's %1 holds a control character")
+            .arg(QString::fromUtf8(field->data(), qsizetype(field->size()))));
+    return FileResult::failure(UiTextBeforeTable(kTextRecordInvalid));
+}
+
 FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const QString& localFile,
                                               const QString& label)
 {
+    if (const FileResult usable = usableRecord(); !usable)
+        return usable;
     const FtpAccount ftp = account();
     // A name with folders in it (the Logo setting may have them) is looked for in those folders.
     QString name = remoteName;
@@ -165,7 +173,7 @@ FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const Q
     Log(QStringLiteral("Web edition: download %1 from /%2").arg(name, folder));
     if (!label.isEmpty())
         frmUpdateStatus->showCentred(label);
-    const FileResult result = Transfer(
+    const FileResult result = RunWebTransfer(
         [&](const FtpProgress& progress) { return FtpDownload(ftp, folder, name, localFile, progress); },
         label.isEmpty() ? nullptr : frmUpdateStatus, name);
     frmUpdateStatus->close();
@@ -174,11 +182,13 @@ FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const Q
 
 FileResult TWebEdition::UploadToWebFolder(const QString& localFile, const QString& remoteName)
 {
+    if (const FileResult usable = usableRecord(); !usable)
+        return usable;
     const FtpAccount ftp = account();
     const QString folder = FromRecord(record_->uploadFolder);
     Log(QStringLiteral("Web edition: upload %1 to /%2").arg(remoteName, folder));
     frmUpdateStatus->showCentred(QStringLiteral("Transferring ") + remoteName);
-    const FileResult result = Transfer(
+    const FileResult result = RunWebTransfer(
         [&](const FtpProgress& progress) { return FtpUpload(ftp, folder, remoteName, localFile, progress); },
         frmUpdateStatus, remoteName);
     frmUpdateStatus->close();

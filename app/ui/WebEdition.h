@@ -52,6 +52,9 @@ private:
     FtpAccount account() const;
     // The owner's watermark, the hidden pages and items, the disabled controls.
     void applyRestrictions();
+    // Fails, with the message for the user, when a field that reaches the FTP
+    // server holds a control character; every transfer asks first.
+    FileResult usableRecord() const;
 
     TfrmMain& window_;
     TExeRecordStore store_;

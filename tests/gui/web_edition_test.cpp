@@ -339,6 +339,14 @@ TEST_F(WebEditionWindow, RecordWithAControlCharacterIsRefusedBeforeAnyTransfer)
     EXPECT_TRUE(labels.shown.isEmpty());
     EXPECT_TRUE(dialogs.isEmpty());
     expectRestricted();
+    // Nor does any later upload use the record.
+    const QString scan = dir.filePath("scan.csv");
+    ASSERT_TRUE(QFile(scan).open(QIODevice::WriteOnly));
+    const FileResult upload = window->webEdition->UploadToWebFolder(scan, "Acme_20261212_101500.csv");
+    EXPECT_FALSE(upload);
+    EXPECT_TRUE(upload.error.startsWith("The connection record of this copy is invalid")) << upload.error.toStdString();
+    EXPECT_TRUE(server->exists("victim.txt"));
+    EXPECT_EQ(sessions(), before);
     const QByteArray log = ReadFile(folder + "dezarari.txt");
     EXPECT_TRUE(log.contains("the connection record's password holds a control character")) << log.toStdString();
     EXPECT_FALSE(log.contains("DELE"));
