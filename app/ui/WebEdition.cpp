@@ -37,7 +37,7 @@ void ThrowOnFailure(const FileResult& result)
 // Runs one transfer; says in the debug log what went unencrypted, and puts
 // a refused login in words in front of the error.
 FileResult RunWebTransfer(const std::function<FtpResult(const FtpProgress&)>& transfer, TfrmUpdateStatus* window,
-                    const QString& name)
+                          const QString& name)
 {
     FtpResult outcome;
     RunTransfer(

@@ -9,10 +9,9 @@
 
 // FTP transfers of the web edition through libcurl. The server is asked for
 // TLS and the transfer goes on in the clear when it offers none (the result
-// tells which it was). Each call
-// connects, changes to the folder "/" + folder (from the root, not from the
-// login folder), transfers one file and disconnects. Blocking: run it off the
-// window's thread.
+// tells which it was). Each call connects, changes to the folder "/" + folder
+// (from the root, not from the login folder), transfers one file and
+// disconnects. Blocking: run it off the window's thread.
 
 struct FtpAccount {
     // "host", "host:port", or an ftp:// or ftps:// address of the server.
