@@ -100,10 +100,12 @@ QString LanguageTableFallbackPath()
     return problem();
 }
 
-QString LanguageText(int column, int number)
+namespace {
+
+QString TextOfTable(const QHash<QString, QString>& lines, int column, int number)
 {
     const QString numberText = QString::number(number);
-    const QString rest = table().rest.value(numberText);
+    const QString rest = lines.value(numberText);
     if (rest.isEmpty())
         return QStringLiteral("StringCode_") + numberText;
 
@@ -116,6 +118,27 @@ QString LanguageText(int column, int number)
         result = firstField;
     result.remove(QLatin1Char('"'));
     return result;
+}
+
+} // namespace
+
+QString LanguageText(int column, int number)
+{
+    return TextOfTable(table().rest, column, number);
+}
+
+QString UiTextBeforeTable(int number)
+{
+    if (table().loaded)
+        return UiText(number);
+    static const QHash<QString, QString> builtIn = [] {
+        QHash<QString, QString> lines;
+        QFile file(QStringLiteral(":/quillon/Language.csv"));
+        if (file.open(QIODevice::ReadOnly))
+            parseTable(file.readAll(), lines);
+        return lines;
+    }();
+    return TextOfTable(builtIn, AppSettings().languageColumn, number);
 }
 
 bool LanguageTableLoaded()

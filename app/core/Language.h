@@ -27,6 +27,11 @@ QString LanguageText(int column, int number);
 // the one way the windows look their texts up.
 QString UiText(int number);
 
+// Like UiText, but while no table is loaded the text comes from the table
+// built into the program: for messages that may come before any table (the
+// web edition's start-up takes its table from its server).
+QString UiTextBeforeTable(int number);
+
 // Whether a table is loaded.
 bool LanguageTableLoaded();
 

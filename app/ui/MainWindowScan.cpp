@@ -282,7 +282,8 @@ void TfrmMain::scanStateChanged()
     const bool busy = scanSession_->busy();
     btnScan->setEnabled(!busy);
     btnAdvScan->setEnabled(!busy);
-    btnComparison->setEnabled(!busy);
+    // The web edition has no previous scan to compare with.
+    btnComparison->setEnabled(!busy && !AppSettings().webEdition);
     for (QAction* command : scanLockedCommands())
         command->setEnabled(!busy);
     if (state == ScanSession::State::Stopping)

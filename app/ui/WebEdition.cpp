@@ -1,6 +1,7 @@
 #include "WebEdition.h"
 
 #include "DebugLog.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "RunSettings.h"
 #include "ScanFiles.h"
@@ -20,12 +21,42 @@
 
 namespace {
 
+// "The FTP server refused the login: the user name or the password ... is not accepted."
+constexpr int kTextLoginRefused = 1322;
+// "The connection record of this copy is invalid: ... holds a control character."
+constexpr int kTextRecordInvalid = 1323;
+
 QString FromRecord(const std::string& field) { return QString::fromUtf8(field); }
 
 void ThrowOnFailure(const FileResult& result)
 {
     if (!result)
         throw std::runtime_error(result.error.toStdString());
+}
+
+// Runs one transfer; says in the debug log what went unencrypted, and puts
+// a refused login in words in front of the error.
+FileResult RunWebTransfer(const std::function<FtpResult(const FtpProgress&)>& transfer, TfrmUpdateStatus* window,
+                          const QString& name)
+{
+    FtpResult outcome;
+    RunTransfer(
+        [&](const FtpProgress& progress) {
+            outcome = transfer(progress);
+            return FileResult(outcome);
+        },
+        window);
+    if (outcome.tls == FtpTls::Refused)
+        Log(QStringLiteral("Web edition: the FTP server offers no TLS: the login, password included, and %1 "
+                           "went unencrypted")
+                .arg(name));
+    else if (outcome.tls == FtpTls::DataInClear)
+        Log(QStringLiteral("Web edition: the FTP server refused TLS for the file: %1 went unencrypted").arg(name));
+    if (!outcome)
+        Log(QStringLiteral("Web edition: ") + outcome.error);
+    if (outcome.loginRefused)
+        return FileResult::failure(UiTextBeforeTable(kTextLoginRefused) + QLatin1Char('\n') + outcome.error);
+    return outcome;
 }
 
 } // namespace
@@ -53,6 +84,10 @@ bool TWebEdition::ReadRecordAndDownload()
         return false;
     RunSettings& s = AppSettings();
     s.webEdition = true;
+    // Restricted before anything can fail: a copy made to run restricted stays
+    // so when its record is refused or its files do not come.
+    applyRestrictions();
+    ThrowOnFailure(usableRecord());
     ThrowOnFailure(files_.create(QDir::tempPath()));
     // The data folder holds the debug log; the web edition seeds no settings there that would make it.
     QDir().mkpath(WritableFolder(s));
@@ -67,13 +102,11 @@ bool TWebEdition::ReadRecordAndDownload()
     return true;
 }
 
-void TWebEdition::ApplyRestrictions()
+void TWebEdition::applyRestrictions()
 {
-    if (!record_)
-        return;
     RunSettings& s = AppSettings();
     TfrmMain& w = window_;
-    // The owner's name is the watermark from now on; it is drawn at once.
+    // The owner's name is the watermark; it is drawn at once.
     s.waterMark = FromRecord(record_->ownerName);
     w.ShowWaterMark();
 
@@ -84,9 +117,19 @@ void TWebEdition::ApplyRestrictions()
     w.btnReports->setEnabled(false);
     for (QAction* item : {w.popScanSaveAs, w.popScanLoadFile, w.mnuChangeDefaultSaveLocation, w.mnuCheckForUpdates})
         item->setVisible(false);
+}
+
+void TWebEdition::ApplyRestrictions()
+{
+    if (!record_)
+        return;
+    // Again: the settings file read since may have named another watermark.
+    applyRestrictions();
 
     // The logo under its name as the settings file gives it (start-up has put
     // the program folder in front of it since).
+    RunSettings& s = AppSettings();
+    TfrmMain& w = window_;
     QString logo = s.logo;
     if (logo.startsWith(s.programFolder))
         logo.remove(0, s.programFolder.size());
@@ -103,9 +146,21 @@ void TWebEdition::ApplyRestrictions()
 
 void TWebEdition::DeleteFiles() { files_.remove(); }
 
+FileResult TWebEdition::usableRecord() const
+{
+    const std::optional<std::string_view> field = UnusableRecordField(*record_);
+    if (!field)
+        return FileResult::success();
+    Log(QStringLiteral("Web edition: the connection record's %1 holds a control character")
+            .arg(QString::fromUtf8(field->data(), qsizetype(field->size()))));
+    return FileResult::failure(UiTextBeforeTable(kTextRecordInvalid));
+}
+
 FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const QString& localFile,
                                               const QString& label)
 {
+    if (const FileResult usable = usableRecord(); !usable)
+        return usable;
     const FtpAccount ftp = account();
     // A name with folders in it (the Logo setting may have them) is looked for in those folders.
     QString name = remoteName;
@@ -118,27 +173,25 @@ FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const Q
     Log(QStringLiteral("Web edition: download %1 from /%2").arg(name, folder));
     if (!label.isEmpty())
         frmUpdateStatus->showCentred(label);
-    const FileResult result = RunTransfer(
+    const FileResult result = RunWebTransfer(
         [&](const FtpProgress& progress) { return FtpDownload(ftp, folder, name, localFile, progress); },
-        label.isEmpty() ? nullptr : frmUpdateStatus);
+        label.isEmpty() ? nullptr : frmUpdateStatus, name);
     frmUpdateStatus->close();
-    if (!result)
-        Log(QStringLiteral("Web edition: ") + result.error);
     return result;
 }
 
 FileResult TWebEdition::UploadToWebFolder(const QString& localFile, const QString& remoteName)
 {
+    if (const FileResult usable = usableRecord(); !usable)
+        return usable;
     const FtpAccount ftp = account();
     const QString folder = FromRecord(record_->uploadFolder);
     Log(QStringLiteral("Web edition: upload %1 to /%2").arg(remoteName, folder));
     frmUpdateStatus->showCentred(QStringLiteral("Transferring ") + remoteName);
-    const FileResult result = RunTransfer(
+    const FileResult result = RunWebTransfer(
         [&](const FtpProgress& progress) { return FtpUpload(ftp, folder, remoteName, localFile, progress); },
-        frmUpdateStatus);
+        frmUpdateStatus, remoteName);
     frmUpdateStatus->close();
-    if (!result)
-        Log(QStringLiteral("Web edition: ") + result.error);
     return result;
 }
 

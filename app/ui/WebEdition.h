@@ -22,11 +22,13 @@ public:
     ~TWebEdition() override;
 
     // Start-up step 3: false without a connection record. With one: the
-    // web-edition flag, the temporary files, and the settings file and
-    // language table downloaded and put in use. A failed download throws.
+    // web-edition flag, the restrictions, the temporary files, and the
+    // settings file and language table downloaded and put in use. A record
+    // with a control character in a field used for FTP, or a failed
+    // download, throws (the window stays restricted).
     bool ReadRecordAndDownload();
-    // Start-up step 14: the owner's watermark, the hidden and disabled
-    // controls, and the logo downloaded (a failed download throws).
+    // Start-up step 14: the restrictions again (the owner's watermark over the
+    // settings' one) and the logo downloaded (a failed download throws).
     void ApplyRestrictions();
     // At close: the temporary files go.
     void DeleteFiles();
@@ -48,6 +50,11 @@ public:
 
 private:
     FtpAccount account() const;
+    // The owner's watermark, the hidden pages and items, the disabled controls.
+    void applyRestrictions();
+    // Fails, with the message for the user, when a field that reaches the FTP
+    // server holds a control character; every transfer asks first.
+    FileResult usableRecord() const;
 
     TfrmMain& window_;
     TExeRecordStore store_;

@@ -121,6 +121,58 @@ TEST_F(FtpTransfer, FailuresAreReportedAndLeaveTheLocalFileAsItWas)
     EXPECT_FALSE(FtpUpload(account(), "setup", "x.csv", local.filePath("no such local file")));
 }
 
+// TLS is asked for every time: a server that requires it takes the login and
+// the files encrypted; one that offers none is told apart.
+TEST_F(FtpTransfer, TransfersSayWhetherTheServerTookTls)
+{
+    const FtpServer tlsServer(FtpServer::Security::TlsRequired);
+    const FtpAccount tlsAccount{QString::fromStdString(tlsServer.address()), FtpServer::kUser, FtpServer::kPassword,
+                                QString::fromStdString(tlsServer.certificate())};
+    tlsServer.put("setup/settings.ini", "[Settings]\r\n");
+    tlsServer.makeFolder("results");
+    server->put("setup/settings.ini", "[Settings]\r\n");
+    server->makeFolder("results");
+    const struct {
+        const char* what;
+        FtpAccount account;
+        const FtpServer& server;
+        FtpTls tls;
+    } cases[] = {
+        {"TLS required", tlsAccount, tlsServer, FtpTls::Encrypted},
+        {"no TLS offered", account(), *server, FtpTls::Refused},
+    };
+    const QString file = local.filePath("settings.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FtpResult down = FtpDownload(c.account, "setup", "settings.ini", file);
+        ASSERT_TRUE(down) << down.error.toStdString() << "\n" << c.server.log();
+        EXPECT_EQ(down.tls, c.tls);
+        EXPECT_EQ(ReadFile(file), "[Settings]\r\n");
+        const FtpResult up = FtpUpload(c.account, "results", "scan.csv", file);
+        ASSERT_TRUE(up) << up.error.toStdString() << "\n" << c.server.log();
+        EXPECT_EQ(up.tls, c.tls);
+        EXPECT_EQ(c.server.read("results/scan.csv"), "[Settings]\r\n");
+    }
+    // The TLS server saw the login only after the TLS handshake.
+    const std::string log = tlsServer.log();
+    const size_t auth = log.find("-> 234 AUTH");
+    const size_t login = log.find("230 Login successful");
+    ASSERT_NE(auth, std::string::npos) << log;
+    ASSERT_NE(login, std::string::npos) << log;
+    EXPECT_LT(auth, login);
+    EXPECT_NE(log.find("PROT P"), std::string::npos);
+
+    // A refused login is told apart from other failures, TLS or not.
+    FtpAccount wrong = tlsAccount;
+    wrong.password = "wrong-password";
+    for (const FtpAccount& refused : {wrong, account("wrong-password")}) {
+        const FtpResult result = FtpDownload(refused, "setup", "settings.ini", file);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.loginRefused) << result.error.toStdString();
+    }
+    EXPECT_FALSE(FtpDownload(account(), "setup", "missing.ini", file).loginRefused);
+}
+
 TEST(FtpAddress, ServerFolderAndNameMakeOneAddressWithoutAccount)
 {
     const struct {

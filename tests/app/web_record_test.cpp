@@ -194,14 +194,18 @@ TEST(ConnectionRecord, ToolWritesARecordThatACopyOfTheProgramReads)
     EXPECT_EQ(shipped.CountExeRecords(), 0);
     EXPECT_FALSE(shipped.GetWebAuthInfo());
 
-    auto runTool = [](const QStringList& args) {
+    // The password goes in on standard input.
+    auto runTool = [](const QStringList& args, const QByteArray& input) {
         QProcess tool;
         tool.start(QStringLiteral(QUILLON_RECORD_TOOL), args);
+        tool.write(input);
+        tool.closeWriteChannel();
         EXPECT_TRUE(tool.waitForFinished(60000));
         return std::make_pair(tool.exitCode(), QString::fromUtf8(tool.readAllStandardError()));
     };
-    const auto [code, errors] = runTool({program, copy, "127.0.0.1:2121", "audit", "pa:ss|word", "scans/in",
-                                         "setup", "Acme Print Ltd"});
+    const auto [code, errors] = runTool({program, copy, "127.0.0.1:2121", "audit", "scans/in", "setup",
+                                         "Acme Print Ltd"},
+                                        "pa:ss|word\r\n");
     ASSERT_EQ(code, 0) << errors.toStdString();
     EXPECT_TRUE(QFileInfo(copy).isExecutable());
     const QByteArray programBytes = ReadFile(program);
@@ -216,12 +220,20 @@ TEST(ConnectionRecord, ToolWritesARecordThatACopyOfTheProgramReads)
 
     // Writing again replaces the record; a wrong call changes nothing.
     const QString again = dir.filePath("again");
-    ASSERT_EQ(runTool({copy, again, "h", "u", "p", "up", "down", "Other"}).first, 0);
+    ASSERT_EQ(runTool({copy, again, "h", "u", "up", "down", "Other"}, "p").first, 0);
     TExeRecordStore replaced(again);
     ASSERT_TRUE(replaced.GetWebAuthInfo());
+    EXPECT_EQ(replaced.GetWebAuthInfo()->password, "p");
     EXPECT_EQ(replaced.GetWebAuthInfo()->ownerName, "Other");
     EXPECT_EQ(replaced.CountExeRecords(), 1);
-    EXPECT_EQ(runTool({copy, dir.filePath("none"), "too", "few"}).first, 2);
+    EXPECT_EQ(runTool({copy, dir.filePath("none"), "too", "few"}, "p\n").first, 2);
+    EXPECT_EQ(runTool({copy, dir.filePath("none"), "h", "u", "up", "down", "o"}, "").first, 1);
+    // A field that would carry a second FTP command is refused.
+    const auto [refused, why] =
+        runTool({copy, dir.filePath("none"), "h", "u", "up", "down", "o"}, "secret\rDELE /victim.txt\n");
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(why.contains("password")) << why.toStdString();
+    EXPECT_EQ(runTool({copy, dir.filePath("none"), "h", "u\tx", "up", "down", "o"}, "p\n").first, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("none")));
 }
 

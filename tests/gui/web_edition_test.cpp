@@ -6,6 +6,7 @@
 #include "helpers/RecordingServices.h"
 
 #include "FtpServer.h"
+#include "GridView.h"
 #include "Language.h"
 #include "Loopback.h"
 #include "MainWindow.h"
@@ -144,6 +145,23 @@ protected:
         window->tmStartupTimer();
     }
 
+    // Every restriction of the web edition, the owner's watermark drawn included.
+    void expectRestricted() const
+    {
+        EXPECT_EQ(AppSettings().waterMark.toStdString(), "Acme Print Ltd");
+        EXPECT_FALSE(window->currentScanView->table()->watermark().isNull());
+        EXPECT_TRUE(window->PageControl1->isTabVisible(0));
+        for (int page = 1; page < 5; ++page)
+            EXPECT_FALSE(window->PageControl1->isTabVisible(page)) << page;
+        EXPECT_FALSE(window->btnComparison->isEnabled());
+        EXPECT_FALSE(window->btnReports->isEnabled());
+        EXPECT_FALSE(window->cbLocalPrinters->isEnabled());
+        for (QAction* item : {window->popScanSaveAs, window->popScanLoadFile, window->mnuChangeDefaultSaveLocation,
+                              window->mnuCheckForUpdates})
+            EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
+        EXPECT_TRUE(window->popScanClear->isVisible());
+    }
+
     TfrmUpdateStatus* transferWindow() const { return window->webEdition->frmUpdateStatus; }
     const WebEditionFiles& files() const { return window->webEdition->files(); }
 
@@ -198,31 +216,25 @@ TEST_F(WebEditionWindow, StartUpTakesItsFilesFromTheServerAndRestrictsTheWindow)
     EXPECT_EQ(s.community, "webcommunity");
     EXPECT_EQ(s.languageColumn, 3);
     EXPECT_TRUE(window->btnScan->text().endsWith(" (Web)")) << window->btnScan->text().toStdString();
-    EXPECT_EQ(s.waterMark, "Acme Print Ltd");
     EXPECT_FALSE(window->AdvPicture_Kesk->pixmap().isNull());
 
     // Restrictions.
-    EXPECT_TRUE(window->PageControl1->isTabVisible(0));
-    for (int page = 1; page < 5; ++page)
-        EXPECT_FALSE(window->PageControl1->isTabVisible(page)) << page;
-    EXPECT_FALSE(window->btnComparison->isEnabled());
-    EXPECT_FALSE(window->btnReports->isEnabled());
-    EXPECT_FALSE(window->cbLocalPrinters->isEnabled());
+    expectRestricted();
     EXPECT_TRUE(window->btnScan->isEnabled());
-    for (QAction* item : {window->popScanSaveAs, window->popScanLoadFile, window->mnuChangeDefaultSaveLocation,
-                          window->mnuCheckForUpdates})
-        EXPECT_FALSE(item->isVisible()) << item->objectName().toStdString();
-    EXPECT_TRUE(window->popScanClear->isVisible());
 
     // The rest of start-up ran; the web edition sets no save folder.
     EXPECT_EQ(dialogs.size(), 1);
     EXPECT_EQ(s.clientName, "Acme");
     EXPECT_TRUE(s.scanSaveFolder.isEmpty());
 
-    // The debug log names the account but never its password.
+    // The debug log names the account but never its password, and says that
+    // this server, which offers no TLS, had the login in the clear.
     const QByteArray log = ReadFile(folder + "dezarari.txt");
     EXPECT_TRUE(log.contains(("user " + std::string(FtpServer::kUser)).c_str())) << log.toStdString();
     EXPECT_FALSE(log.contains(FtpServer::kPassword));
+    EXPECT_TRUE(log.contains("the FTP server offers no TLS: the login, password included, and "
+                             "VesperaPrintDeviceAnalyzer.ini went unencrypted"))
+        << log.toStdString();
 
     // Closing deletes the temporary files and asks nothing.
     window->close();
@@ -231,10 +243,13 @@ TEST_F(WebEditionWindow, StartUpTakesItsFilesFromTheServerAndRestrictsTheWindow)
     EXPECT_TRUE(services->questions.isEmpty());
 }
 
-TEST_F(WebEditionWindow, RefusedLoginEndsTheStartUpWithTheErrorBox)
+// A copy made to run restricted stays restricted when its start-up fails.
+TEST_F(WebEditionWindow, RefusedLoginEndsTheStartUpWithTheErrorBoxAndTheWindowRestricted)
 {
     start("not-the-password");
     ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().startsWith("The FTP server refused the login"))
+        << services->errors.first().toStdString();
     EXPECT_TRUE(services->errors.first().contains("VesperaPrintDeviceAnalyzer.ini"))
         << services->errors.first().toStdString();
     EXPECT_FALSE(services->errors.first().contains("not-the-password"));
@@ -244,6 +259,7 @@ TEST_F(WebEditionWindow, RefusedLoginEndsTheStartUpWithTheErrorBox)
     EXPECT_EQ(window->btnScan->text(), "Scan");
     EXPECT_FALSE(transferWindow()->isVisible());
     ASSERT_TRUE(AppSettings().webEdition);
+    expectRestricted();
     const QStringList temporary = files().all();
     window->close();
     for (const QString& file : temporary)
@@ -285,6 +301,8 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     EXPECT_TRUE(local.isEmpty()) << local.join(", ").toStdString();
     EXPECT_FALSE(window->btnReports->isEnabled());
     EXPECT_FALSE(window->btnPricing->isEnabled());
+    // Nor the comparison, which has no previous scan here.
+    EXPECT_FALSE(window->btnComparison->isEnabled());
 
     // A failed upload reaches the error box.
     server->makeFolder("results-gone");
@@ -296,6 +314,42 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     ASSERT_EQ(services->errors.size(), 1);
     EXPECT_TRUE(services->errors.first().contains("Acme_")) << services->errors.first().toStdString();
     server->makeFolder("results");
+}
+
+// A line break in a field would end the FTP command that carries it and start
+// another ("PASS secret" then "DELE /victim.txt"): such a record is refused
+// before any connection, and the window stays restricted.
+TEST_F(WebEditionWindow, RecordWithAControlCharacterIsRefusedBeforeAnyTransfer)
+{
+    server->put("victim.txt", "kept");
+    const auto sessions = [] {
+        const std::string log = server->log();
+        size_t count = 0;
+        for (size_t at = log.find("session opened"); at != std::string::npos; at = log.find("session opened", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t before = sessions();
+    start("secret\r\nDELE /victim.txt");
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().startsWith("The connection record of this copy is invalid"))
+        << services->errors.first().toStdString();
+    EXPECT_TRUE(server->exists("victim.txt"));
+    EXPECT_EQ(sessions(), before);
+    EXPECT_TRUE(labels.shown.isEmpty());
+    EXPECT_TRUE(dialogs.isEmpty());
+    expectRestricted();
+    // Nor does any later upload use the record.
+    const QString scan = dir.filePath("scan.csv");
+    ASSERT_TRUE(QFile(scan).open(QIODevice::WriteOnly));
+    const FileResult upload = window->webEdition->UploadToWebFolder(scan, "Acme_20261212_101500.csv");
+    EXPECT_FALSE(upload);
+    EXPECT_TRUE(upload.error.startsWith("The connection record of this copy is invalid")) << upload.error.toStdString();
+    EXPECT_TRUE(server->exists("victim.txt"));
+    EXPECT_EQ(sessions(), before);
+    const QByteArray log = ReadFile(folder + "dezarari.txt");
+    EXPECT_TRUE(log.contains("the connection record's password holds a control character")) << log.toStdString();
+    EXPECT_FALSE(log.contains("DELE"));
 }
 
 // A transfer runs beside the window's thread: timers keep firing and the

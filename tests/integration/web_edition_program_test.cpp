@@ -53,7 +53,9 @@ TEST(WebEditionProgram, CopyWithARecordStartsAsTheWebEdition)
     const QString copy = dir.filePath("TarnwellQuillon");
     QProcess tool;
     tool.start(QUILLON_RECORD_TOOL, {QUILLON_PROGRAM, copy, QString::fromStdString(server.address()),
-                                     FtpServer::kUser, FtpServer::kPassword, "results", "setup", "Acme Print Ltd"});
+                                     FtpServer::kUser, "results", "setup", "Acme Print Ltd"});
+    tool.write(QByteArray(FtpServer::kPassword) + '\n');
+    tool.closeWriteChannel();
     ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 

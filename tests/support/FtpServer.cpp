@@ -60,7 +60,7 @@ void handToNobody(const std::string& path)
 
 } // namespace
 
-FtpServer::FtpServer()
+FtpServer::FtpServer(Security security) : security_(security)
 {
     dir_ = makeTempDir("ftp");
     served_ = (fs::path(dir_) / "root").string();
@@ -69,6 +69,13 @@ FtpServer::FtpServer()
     chmod(dir_.c_str(), 0755);
     chmod(served_.c_str(), 0755);
     handToNobody(served_);
+    if (security_ == Security::TlsRequired) {
+        const fs::path tls = fs::path(dir_) / "tls";
+        fs::create_directories(tls);
+        chmod(tls.c_str(), 0755);
+        handToNobody(tls.string());
+        certificate_ = (tls / "cert.pem").string();
+    }
     // The port may be taken between the choice and the start: then another is tried.
     for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
         port_ = freePort();
@@ -112,8 +119,15 @@ void FtpServer::start()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-D", "-i", "127.0.0.1", "-p", port.c_str(), "-w", "-d",
-              served_.c_str(), "-u", kUser, "-P", kPassword, static_cast<char*>(nullptr));
+        if (security_ == Security::TlsRequired) {
+            const std::string script = QUILLON_SOURCE_DIR "/tests/support/ftps_server.py";
+            const std::string tls = fs::path(certificate_).parent_path().string();
+            execl("/usr/bin/python3", "python3", script.c_str(), port.c_str(), served_.c_str(), kUser, kPassword,
+                  tls.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl("/usr/bin/python3", "python3", "-m", "pyftpdlib", "-D", "-i", "127.0.0.1", "-p", port.c_str(), "-w",
+                  "-d", served_.c_str(), "-u", kUser, "-P", kPassword, static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     pid_ = pid;

@@ -11,7 +11,12 @@ namespace testsupport {
 // the test process should that die.
 class FtpServer {
 public:
-    FtpServer();
+    enum class Security {
+        Plain,        // offers no TLS
+        TlsRequired,  // refuses the login and every transfer outside TLS (a throw-away certificate)
+    };
+
+    explicit FtpServer(Security security = Security::Plain);
     ~FtpServer();
 
     FtpServer(const FtpServer&) = delete;
@@ -35,6 +40,8 @@ public:
     bool exists(const std::string& relativePath) const;
     // The server's log so far: every command and reply, and one line per transfer.
     std::string log() const;
+    // With TLS: the server's certificate, its own authority.
+    const std::string& certificate() const { return certificate_; }
 
 private:
     void start();
@@ -43,6 +50,8 @@ private:
     std::string dir_;
     std::string served_;
     std::string logFile_;
+    Security security_;
+    std::string certificate_;
     int port_ = 0;
     pid_t pid_ = -1;
 };

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -16,11 +17,31 @@ struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
+// The server's answers to the TLS requests, as the commands pass by.
+struct TlsWatch {
+    enum class Request { None, Auth, Prot };
+    Request awaiting = Request::None;
+    bool authAnswered = false;
+    bool authTaken = false;
+    bool protAsked = false;
+    bool protTaken = false;
+
+    FtpTls outcome() const
+    {
+        if (!authAnswered)
+            return FtpTls::NotReached;
+        if (!authTaken)
+            return FtpTls::Refused;
+        return protAsked && !protTaken ? FtpTls::DataInClear : FtpTls::Encrypted;
+    }
+};
+
 struct Transfer {
     const FtpProgress* progress = nullptr;
     QByteArray body;     // download
     QFile* source = nullptr;  // upload
     bool tooLarge = false;
+    TlsWatch tls;
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user)
@@ -54,6 +75,31 @@ int ReportProgress(void* user, curl_off_t downTotal, curl_off_t downDone, curl_o
     return 0;
 }
 
+// Sees each command sent and each reply line received. Only a command's name
+// is looked at: the PASS line carries the password.
+int WatchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    TlsWatch& tls = static_cast<Transfer*>(user)->tls;
+    const std::string_view line(data, size);
+    if (type == CURLINFO_HEADER_OUT) {
+        tls.awaiting = line.starts_with("AUTH ")   ? TlsWatch::Request::Auth
+                       : line.starts_with("PROT ") ? TlsWatch::Request::Prot
+                                                   : TlsWatch::Request::None;
+        if (tls.awaiting == TlsWatch::Request::Prot)
+            tls.protAsked = true;
+    } else if (type == CURLINFO_HEADER_IN && tls.awaiting != TlsWatch::Request::None) {
+        // The first line of the reply holds its code (234 takes AUTH, 2xx takes PROT).
+        if (tls.awaiting == TlsWatch::Request::Auth) {
+            tls.authAnswered = true;
+            tls.authTaken = tls.authTaken || line.starts_with("234") || line.starts_with("334");
+        } else {
+            tls.protTaken = line.starts_with("2");
+        }
+        tls.awaiting = TlsWatch::Request::None;
+    }
+    return 0;
+}
+
 QString EncodedSegment(const QString& segment) { return QString::fromLatin1(QUrl::toPercentEncoding(segment)); }
 
 // Opens a handle for one transfer of `url` with the account and the common settings.
@@ -74,6 +120,12 @@ std::unique_ptr<CURL, CurlDeleter> OpenTransfer(const FtpAccount& account, const
     curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    const QByteArray authorities = account.caCertificates.toLocal8Bit();
+    if (!authorities.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, authorities.constData());  // copied by libcurl
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the commands reach WatchCommands, nothing is printed
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &WatchCommands);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
@@ -87,10 +139,21 @@ std::unique_ptr<CURL, CurlDeleter> OpenTransfer(const FtpAccount& account, const
     return curl;
 }
 
-FileResult Failure(const QString& what, const QString& name, CURLcode code, const char* errorText)
+FtpResult Result(const FileResult& file, const Transfer& transfer = {}, CURLcode code = CURLE_OK)
+{
+    FtpResult result;
+    static_cast<FileResult&>(result) = file;
+    result.tls = transfer.tls.outcome();
+    result.loginRefused = code == CURLE_LOGIN_DENIED;
+    return result;
+}
+
+FtpResult Failure(const QString& what, const QString& name, CURLcode code, const char* errorText,
+                  const Transfer& transfer)
 {
     const QString reason = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
-    return FileResult::failure(QStringLiteral("FTP %1 of %2 failed: %3").arg(what, name, reason));
+    return Result(FileResult::failure(QStringLiteral("FTP %1 of %2 failed: %3").arg(what, name, reason)), transfer,
+                  code);
 }
 
 } // namespace
@@ -120,55 +183,56 @@ QString FtpFileUrl(const QString& server, const QString& folder, const QString& 
     return out;
 }
 
-FileResult FtpDownload(const FtpAccount& account, const QString& folder, const QString& name,
-                       const QString& localPath, const FtpProgress& progress)
+FtpResult FtpDownload(const FtpAccount& account, const QString& folder, const QString& name,
+                      const QString& localPath, const FtpProgress& progress)
 {
     const QString url = FtpFileUrl(account.server, folder, name);
     if (url.isEmpty())
-        return FileResult::failure(
-            QStringLiteral("FTP download of %1 failed: the server address or the file name cannot be used").arg(name));
+        return Result(FileResult::failure(
+            QStringLiteral("FTP download of %1 failed: the server address or the file name cannot be used").arg(name)));
     Transfer transfer;
     transfer.progress = &progress;
     char errorText[CURL_ERROR_SIZE] = {};
     const auto curl = OpenTransfer(account, url.toUtf8(), transfer, errorText);
     if (!curl)
-        return FileResult::failure(QStringLiteral("FTP download of %1 failed: no transfer handle").arg(name));
+        return Result(FileResult::failure(QStringLiteral("FTP download of %1 failed: no transfer handle").arg(name)));
     curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxFtpDownloadBytes));
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
     const CURLcode code = curl_easy_perform(curl.get());
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        return FileResult::failure(QStringLiteral("FTP download of %1 failed: the file is larger than %2 bytes")
-                                       .arg(name)
-                                       .arg(kMaxFtpDownloadBytes));
+        return Result(FileResult::failure(QStringLiteral("FTP download of %1 failed: the file is larger than %2 bytes")
+                                              .arg(name)
+                                              .arg(kMaxFtpDownloadBytes)),
+                      transfer);
     if (code != CURLE_OK)
-        return Failure(QStringLiteral("download"), name, code, errorText);
-    return WriteFileAtomically(localPath, transfer.body);
+        return Failure(QStringLiteral("download"), name, code, errorText, transfer);
+    return Result(WriteFileAtomically(localPath, transfer.body), transfer);
 }
 
-FileResult FtpUpload(const FtpAccount& account, const QString& folder, const QString& name,
-                     const QString& localPath, const FtpProgress& progress)
+FtpResult FtpUpload(const FtpAccount& account, const QString& folder, const QString& name,
+                    const QString& localPath, const FtpProgress& progress)
 {
     const QString url = FtpFileUrl(account.server, folder, name);
     if (url.isEmpty())
-        return FileResult::failure(
-            QStringLiteral("FTP upload of %1 failed: the server address or the file name cannot be used").arg(name));
+        return Result(FileResult::failure(
+            QStringLiteral("FTP upload of %1 failed: the server address or the file name cannot be used").arg(name)));
     QFile source(localPath);
     if (!source.open(QIODevice::ReadOnly))
-        return FileResult::failure(QStringLiteral("Cannot read %1: %2").arg(localPath, source.errorString()));
+        return Result(FileResult::failure(QStringLiteral("Cannot read %1: %2").arg(localPath, source.errorString())));
     Transfer transfer;
     transfer.progress = &progress;
     transfer.source = &source;
     char errorText[CURL_ERROR_SIZE] = {};
     const auto curl = OpenTransfer(account, url.toUtf8(), transfer, errorText);
     if (!curl)
-        return FileResult::failure(QStringLiteral("FTP upload of %1 failed: no transfer handle").arg(name));
+        return Result(FileResult::failure(QStringLiteral("FTP upload of %1 failed: no transfer handle").arg(name)));
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &ReadSource);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, &transfer);
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK)
-        return Failure(QStringLiteral("upload"), name, code, errorText);
-    return FileResult::success();
+        return Failure(QStringLiteral("upload"), name, code, errorText, transfer);
+    return Result(FileResult::success(), transfer);
 }

@@ -8,16 +8,33 @@
 #include <functional>
 
 // FTP transfers of the web edition through libcurl. The server is asked for
-// TLS and the transfer goes on in the clear when it offers none. Each call
-// connects, changes to the folder "/" + folder (from the root, not from the
-// login folder), transfers one file and disconnects. Blocking: run it off the
-// window's thread.
+// TLS and the transfer goes on in the clear when it offers none (the result
+// tells which it was). Each call connects, changes to the folder "/" + folder
+// (from the root, not from the login folder), transfers one file and
+// disconnects. Blocking: run it off the window's thread.
 
 struct FtpAccount {
     // "host", "host:port", or an ftp:// or ftps:// address of the server.
     QString server;
     QString user;
     QString password;
+    // A file of the certificate authorities that the server's TLS certificate
+    // is checked against; empty: the system's.
+    QString caCertificates = {};
+};
+
+// What became of the TLS that a transfer asks the server for.
+enum class FtpTls {
+    NotReached,   // the transfer ended before the server answered the request
+    Encrypted,    // everything sent went encrypted
+    DataInClear,  // the login went encrypted, the file's content in the clear
+    Refused,      // the server offers no TLS: login, password included, and file went in the clear
+};
+
+struct FtpResult : FileResult {
+    FtpTls tls = FtpTls::NotReached;
+    // The server refused the user name or the password.
+    bool loginRefused = false;
 };
 
 // Called with the bytes done and the bytes in total (0 while not known).
@@ -32,9 +49,9 @@ QString FtpFileUrl(const QString& server, const QString& folder, const QString& 
 
 // Fetches `name` from `folder` and writes it to `localPath` (through a file
 // renamed over the old one, so a failed transfer leaves the file as it was).
-FileResult FtpDownload(const FtpAccount& account, const QString& folder, const QString& name,
-                       const QString& localPath, const FtpProgress& progress = {});
+FtpResult FtpDownload(const FtpAccount& account, const QString& folder, const QString& name,
+                     const QString& localPath, const FtpProgress& progress = {});
 
 // Stores the content of `localPath` as `name` in `folder`.
-FileResult FtpUpload(const FtpAccount& account, const QString& folder, const QString& name,
-                     const QString& localPath, const FtpProgress& progress = {});
+FtpResult FtpUpload(const FtpAccount& account, const QString& folder, const QString& name,
+                    const QString& localPath, const FtpProgress& progress = {});
