@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -148,6 +149,11 @@ TEST(PriceTextTest, TwoSignificantDigitsInTheLocaleCurrencyOrScientific)
         {1234, 1200, "1.2E3", "1,2E3"},
         {-1234, -1200, "-1.2E3", "-1,2E3"},
         {9960, 10000, "1E4", "1E4"},
+        // Rounding up next to the largest double would leave the doubles: cut instead.
+        {1.75e308, 1.7e308, "1.7E308", "1,7E308"},
+        {std::numeric_limits<double>::max(), 1.7e308, "1.7E308", "1,7E308"},
+        {-std::numeric_limits<double>::max(), -1.7e308, "-1.7E308", "-1,7E308"},
+        {std::numeric_limits<double>::denorm_min(), 0, "£0.00000", "0,00000\u00a0€"},
     };
     for (const PriceCase& c : cases) {
         EXPECT_DOUBLE_EQ(RoundPrice(c.value), c.rounded) << c.value;
