@@ -47,7 +47,7 @@ double SafeCurrencyToFloat(const QString& text, const QLocale& locale)
     if (!ok || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return 0;
     if (parenthesised) {
-        // "(-5)" is no amount.
+        // A sign inside the parentheses, "(-5)", makes no amount.
         if (std::signbit(value))
             return 0;
         value = -value;
