@@ -10,3 +10,9 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 cd "$BUILD_DIR"
 # The SNMP agents listen on UDP 161, which needs root; tests start and stop their own servers.
 ctest --output-on-failure -j"$(nproc)" "$@"
+# A consultant's machine runs in its own locale: the programs that read it run
+# again under a "." and a "," locale (scripts/install-deps generates both).
+for locale in en_US.UTF-8 de_DE.UTF-8; do
+  echo "test.sh: the locale-sensitive tests under $locale"
+  LC_ALL=$locale ctest --output-on-failure -j"$(nproc)" -L locale "$@"
+done

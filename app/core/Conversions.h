@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QLocale>
 #include <QString>
 
 // Conversions that never fail: grid cells often hold words or nothing where a
@@ -16,7 +17,9 @@ std::optional<qint64> WholeNumber(const QString& text);
 
 // Money text: the locale's currency symbol removed, the rest read with the
 // locale's decimal separator and passed through single precision; 0 on error.
+// An amount between parentheses is negative. The system's locale, or `locale`.
 double SafeCurrencyToFloat(const QString& text);
+double SafeCurrencyToFloat(const QString& text, const QLocale& locale);
 
 // Part / Whole * 100 rounded half to even; 0 on any arithmetic error.
 qint32 PercentOf(qint32 part, qint32 whole);

@@ -8,7 +8,9 @@
 // The value rounded to two significant digits and at most five decimals: the
 // value's first 18 significant decimal digits are cut at the smaller of two
 // digits and (decimal exponent + 5) digits, rounding half up (0.0125 gives
-// 0.013, 0.000004 gives 0, 99.5 gives 100). Not finite: 0.
+// 0.013, 0.000004 gives 0, 99.5 gives 100). Not finite: 0. A value that
+// rounding up would carry past the largest double is cut (1.79e308 gives
+// 1.7e308): every finite value stays finite.
 double RoundPrice(double value);
 
 // The rounded value as the price cell's text. Below 100 in magnitude: the

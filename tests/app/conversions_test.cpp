@@ -44,6 +44,24 @@ TEST(SafeCurrencyToFloat, RemovesTheLocaleCurrencySymbol)
     QLocale::setDefault(saved);
 }
 
+TEST(SafeCurrencyToFloat, ReadsAnAmountBetweenParenthesesAsNegative)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale nl(QLocale::Dutch, QLocale::Netherlands);
+    const struct {
+        const QLocale& locale;
+        const char* text;
+        float value;
+    } cases[] = {
+        {us, "($0.30000)", -0.3f}, {us, "(0.3)", -0.3f}, {us, "( $1.5 )", -1.5f}, {nl, "(€ 0,30000)", -0.3f},
+        {us, "-$0.30000", -0.3f},  // a sign reads as before
+        {us, "(-0.3)", 0},         // a sign inside the parentheses is no amount
+        {us, "($0.3", 0}, {us, "$0.3)", 0}, {us, "()", 0}, {us, "($)", 0}, {us, "(1,000)", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<float>(SafeCurrencyToFloat(QString::fromUtf8(c.text), c.locale)), c.value) << c.text;
+}
+
 TEST(PercentOf, RoundsHalfToEvenAndGivesZeroOnError)
 {
     EXPECT_EQ(PercentOf(1, 3), 33);

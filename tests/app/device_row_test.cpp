@@ -14,6 +14,13 @@
 
 namespace {
 
+// A decimal cell expected in C form ("40.0 %"), in the system's locale as the
+// grid shows it ("40,0 %" under de_DE).
+QString inSystemLocale(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
 class DeviceRow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -50,7 +57,7 @@ TEST_F(DeviceRow, FormatsTonerLevels)
     } cases[] = {{0, "0.0 %"}, {75, "75.0 %"}, {100, "100.0 %"}, {101, ""}, {-1, "Other"},
                  {-2, "Unknown"}, {-3, "Some"}, {-4, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(FormatToner(c.level), QString::fromLatin1(c.text)) << c.level;
+        EXPECT_EQ(FormatToner(c.level), inSystemLocale(QString::fromLatin1(c.text))) << c.level;
 }
 
 TEST_F(DeviceRow, MonoAndColourDevicesFillTheirCells)
@@ -70,15 +77,15 @@ TEST_F(DeviceRow, MonoAndColourDevicesFillTheirCells)
     EXPECT_EQ(counters.gridRow, 2);
 
     EXPECT_EQ(cell("idxColour", 1), "Mono");
-    EXPECT_EQ(cell("idxBlack", 1), "40.0 %");
+    EXPECT_EQ(cell("idxBlack", 1), inSystemLocale("40.0 %"));
     EXPECT_EQ(cell("idxCyan", 1), "");
     EXPECT_EQ(cell("idxMonoTotal", 1), "1000");  // the device total
     EXPECT_EQ(cell("idxColourTotal", 1), "0");
     EXPECT_EQ(cell("idxColour", 2), "Colour");
-    EXPECT_EQ(cell("idxCyan", 2), "55.0 %");
+    EXPECT_EQ(cell("idxCyan", 2), inSystemLocale("55.0 %"));
     EXPECT_EQ(cell("idxMonoTotal", 2), "700");
     EXPECT_EQ(cell("idxColourTotal", 2), "300");
-    EXPECT_EQ(cell("idxHPBlackUsage", 2), "12.5");
+    EXPECT_EQ(cell("idxHPBlackUsage", 2), inSystemLocale("12.5"));
     EXPECT_EQ(cell("idxHPColourUsage", 2), "0");
     EXPECT_EQ(cell("idxColourCost", 2), "");  // the price columns stay empty
     EXPECT_EQ(cell("idxDeviceDescription", 2), "Printer");
@@ -203,7 +210,7 @@ TEST_F(DeviceRow, EveryFieldLandsInTheColumnOfItsKey)
     double fraction = 0.25;
     for (const auto& item : floats) {
         d.*item.field = fraction;
-        expect(item.key, QString::number(fraction));
+        expect(item.key, inSystemLocale(QString::number(fraction)));
         fraction += 1.0;
     }
     for (const auto& item : textFields) {
@@ -212,7 +219,7 @@ TEST_F(DeviceRow, EveryFieldLandsInTheColumnOfItsKey)
     }
     for (const auto& item : toners) {
         d.*item.field = item.level;
-        expect(item.key, QString::fromLatin1(item.text));
+        expect(item.key, inSystemLocale(QString::fromLatin1(item.text)));
     }
     expect("idxIP", QStringLiteral("10.0.0.4"));
     expect("idxDeviceDescription", QStringLiteral("Colour MFP"));

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,9 +166,9 @@ TEST_F(PricingDialog, ShowingFillsManufacturersAndResetsTheFields)
     dialog->cbModel->setEditText("iR-ADV");
     dialog->ceColour->setValue(0.0125);
     dialog->ceAllBW->setValue(1234.5);
-    // Five decimals with thousands separators.
+    // Five decimals; a per-page price shows no grouping.
     EXPECT_EQ(dialog->ceColour->text(), "0.01250");
-    EXPECT_EQ(dialog->ceAllBW->text(), "1,234.50000");
+    EXPECT_EQ(dialog->ceAllBW->text(), "1234.50000");
     dialog->ebFileName->setText("/some/rules.prc");
     dialog->rbAll->click();
     dialog->cbPreviousScan->setChecked(false);
@@ -228,6 +229,60 @@ TEST_F(PricingDialog, ApplyWritesTheChosenModeIntoTheTickedGrids)
     dialog->btnApply->click();
     EXPECT_EQ(prices(previous), QStringList(3, QString::fromUtf8("£0.05000/£0.01000")));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// Types `text` into a price field as keystrokes and ends the edit with Enter.
+void typeInto(QDoubleSpinBox* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->clear();
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+    guitest::pressKey(edit, Qt::Key_Return);
+}
+
+TEST_F(PricingDialog, PriceFieldsTakeBothDecimalMarksAndNoGrouping)
+{
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct {
+        QLocale locale;
+        const char* typed;
+        const char* shown;  // what the field shows and what it applies
+        const char* cell;
+    } cases[] = {
+        {gb, "0,012", "0.01200", "£0.01200"},
+        {gb, "0.012", "0.01200", "£0.01200"},
+        {gb, "0,05", "0.05000", "£0.05000"},
+        {gb, "-0,3", "-0.30000", "(£0.30000)"},
+        {gb, "1,234.5", "1.23450", "£1.20000"},  // a second mark is refused: never a group separator
+        {gb, "0,0000123", "0.00001", "£0.00001"},  // no sixth decimal
+        {de, "0.012", "0,01200", "0,01200\u00a0€"},
+        {de, "0,05", "0,05000", "0,05000\u00a0€"},
+        {de, "1.234,5", "1,23450", "1,20000\u00a0€"},
+    };
+    for (const auto& c : cases) {
+        const QString name = c.locale.name() + " " + c.typed;
+        dialog->priceLocale = c.locale;
+        dialog->show();
+        for (QRadioButton* mode : {dialog->rbSelect, dialog->rbAll}) {
+            mode->click();
+            for (QDoubleSpinBox* edit : {dialog->ceColour, dialog->ceBW, dialog->ceAllColour, dialog->ceAllBW}) {
+                if (!edit->isEnabled())
+                    continue;
+                typeInto(edit, QString::fromUtf8(c.typed));
+                EXPECT_EQ(edit->text().toStdString(), c.shown)
+                    << name.toStdString() << " " << edit->objectName().toStdString();
+            }
+        }
+        dialog->btnApply->click();
+        const QString cell = QString::fromUtf8(c.cell);
+        EXPECT_EQ(prices(current).join(' ').toStdString(), QStringList(4, cell + "/" + cell).join(' ').toStdString())
+            << name.toStdString();
+        dialog->hide();
+    }
 }
 
 TEST_F(PricingDialog, FileModeAppliesTheChosenFileAndReportsItsErrors)

@@ -373,8 +373,10 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
                                     {"idxFullColourPrintCount", "20"}, {"idxBWCopyCount", "30"},
                                     {"idxBWPrintCount", "40"}, {"idxColour", "Colour"}});
     const PricingTargets targets = {&window->asgCurrentScan, &window->asgPreviousScan};
-    ApplyPriceToAll(targets, "0.1", "0.02");
-    ApplyPriceToModel(targets, "HP", "", "0.05", "0.01");
+    // Price cells as the pricing dialog writes them: in the system's locale, which the reports read.
+    const QLocale system = QLocale::system();
+    ApplyPriceToAll(targets, system.toString(0.1), system.toString(0.02));
+    ApplyPriceToModel(targets, "HP", "", system.toString(0.05), system.toString(0.01));
 
     const QList<QAction*> bothScans = {window->mnuSummaryReportBothScans, window->mnuSummaryReportBothScansNoPricing,
                                        window->mnuBWColourBothScans, window->mnuBWColourBothScansNoPricing};

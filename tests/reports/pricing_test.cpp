@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -148,6 +149,11 @@ TEST(PriceTextTest, TwoSignificantDigitsInTheLocaleCurrencyOrScientific)
         {1234, 1200, "1.2E3", "1,2E3"},
         {-1234, -1200, "-1.2E3", "-1,2E3"},
         {9960, 10000, "1E4", "1E4"},
+        // Rounding up next to the largest double would leave the doubles: cut instead.
+        {1.75e308, 1.7e308, "1.7E308", "1,7E308"},
+        {std::numeric_limits<double>::max(), 1.7e308, "1.7E308", "1,7E308"},
+        {-std::numeric_limits<double>::max(), -1.7e308, "-1.7E308", "-1,7E308"},
+        {std::numeric_limits<double>::denorm_min(), 0, "£0.00000", "0,00000\u00a0€"},
     };
     for (const PriceCase& c : cases) {
         EXPECT_DOUBLE_EQ(RoundPrice(c.value), c.rounded) << c.value;
@@ -158,14 +164,20 @@ TEST(PriceTextTest, TwoSignificantDigitsInTheLocaleCurrencyOrScientific)
     EXPECT_EQ(RoundPrice(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST(PriceTextTest, ReportsReadThePriceTextBack)
+TEST(PriceTextTest, ReportsReadThePriceTextBackInEveryLocale)
 {
-    // The reports read the cells with SafeCurrencyToFloat in the system's locale.
-    const QLocale system = QLocale::system();
-    for (double value : {0.0125, 0.05, 7.46, -0.3, 42.0})
-        EXPECT_FLOAT_EQ(static_cast<float>(SafeCurrencyToFloat(PriceText(value, system))),
-                        static_cast<float>(RoundPrice(value)))
-            << PriceText(value, system).toStdString();
+    // The reports read the cells with SafeCurrencyToFloat in the locale that
+    // wrote them; several locales put a negative amount between parentheses.
+    const char* const locales[] = {"C", "en_US", "en_GB", "de_DE", "fr_FR", "nl_NL", "de_CH", "sv_SE", "ja_JP"};
+    for (const char* name : locales) {
+        const QLocale locale(QString::fromLatin1(name));
+        for (double value : {0.0125, 0.05, 7.46, 42.0, 0.0, -0.3, -0.0125, -99.0, 150.0, -1234.0}) {
+            const QString text = PriceText(value, locale);
+            EXPECT_FLOAT_EQ(static_cast<float>(SafeCurrencyToFloat(text, locale)),
+                            static_cast<float>(RoundPrice(value)))
+                << name << " " << text.toStdString();
+        }
+    }
 }
 
 // --- apply modes -----------------------------------------------------------------

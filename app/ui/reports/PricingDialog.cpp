@@ -1,6 +1,7 @@
 #include "PricingDialog.h"
 
 #include "Language.h"
+#include "PriceEdit.h"
 #include "PricingFileEditor.h"
 #include "RunSettings.h"
 #include "pricing/PriceText.h"
@@ -33,14 +34,13 @@
 
 namespace {
 
-// A price per page: five decimals, thousands separators, no spin buttons.
+// A price per page: five decimals, no spin buttons.
 QDoubleSpinBox* currencyEdit(const char* name, QWidget* parent)
 {
-    auto* edit = new QDoubleSpinBox(parent);
+    auto* edit = new PriceEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDecimals(5);
     edit->setRange(-1e9, 1e9);
-    edit->setGroupSeparatorShown(true);
     edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit->setAlignment(Qt::AlignRight);
     edit->setMinimumWidth(120);
