@@ -48,6 +48,10 @@ public:
     // Ends the whole scan at the next request boundary and waits for it, for a
     // window that is closing; what the scan had sent is applied and saved.
     void cancelAndWait();
+    // Runs `call` on the session's thread, in order with the driver's reports;
+    // for work of the scan that reports elsewhere (the printer search on hosts),
+    // so that cancelAndWait applies it before the end-of-scan saves. Any thread.
+    void post(std::function<void()> call);
 
 signals:
     void stateChanged(ScanSession::State state);

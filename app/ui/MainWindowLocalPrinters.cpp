@@ -63,17 +63,16 @@ std::function<void(const QString&)> TfrmMain::hostSearchForScan()
     // worker, and the rows it finds are added here, on the window's thread.
     const HostCredentials account{ebUser->text(), ebPassword->text()};
     QPointer<TfrmMain> window(this);
-    return [account, window](const QString& host) {
+    ScanSession* session = scanSession_.get();  // waits for the scan's worker before it goes
+    return [account, window, session](const QString& host) {
         std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account);
-        if (rows.empty() || !window)
+        if (rows.empty())
             return;
-        QMetaObject::invokeMethod(
-            window.data(),
-            [window, rows = std::move(rows)] {
-                if (window)
-                    window->addLocalPrinterRows(rows);
-            },
-            Qt::QueuedConnection);
+        // Through the session, in order with the scan's end: its saves include these rows.
+        session->post([window, rows = std::move(rows)] {
+            if (window)
+                window->addLocalPrinterRows(rows);
+        });
     };
 }
 

@@ -21,15 +21,6 @@
 #include <QMenu>
 #include <QProgressBar>
 
-namespace {
-
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
-} // namespace
-
 void TfrmMain::connectTools()
 {
     frmResolving = new TfrmResolving(this);
@@ -95,7 +86,7 @@ void TfrmMain::mnuLookupHostNamesClick()
 void TfrmMain::lookupHostNamesTimer()
 {
     const RunSettings& s = AppSettings();
-    const int answer = ShowLocalizedMessage(text(885) + QLatin1Char('\n') + text(156), MsgType::Confirmation, kYesNo,
+    const int answer = ShowLocalizedMessage(UiText(885) + QLatin1Char('\n') + UiText(156), MsgType::Confirmation, kYesNo,
                                             0, s.messageBoxLanguage);
     if (answer != mrYes || asgCurrentScan.rowCount() <= 1) {
         frmResolving->accept();
@@ -151,10 +142,10 @@ void TfrmMain::updateCheckDone(const UpdateCheckResult& result)
         return;
     }
     if (!result.newer) {
-        ShowLocalizedMessage(text(902), MsgType::Information, kOkOnly, 0, s.messageBoxLanguage);
+        ShowLocalizedMessage(UiText(902), MsgType::Information, kOkOnly, 0, s.messageBoxLanguage);
         return;
     }
-    const int answer = ShowLocalizedMessage(text(914) + QLatin1Char('\n') + text(915), MsgType::Confirmation, kYesNo,
+    const int answer = ShowLocalizedMessage(UiText(914) + QLatin1Char('\n') + UiText(915), MsgType::Confirmation, kYesNo,
                                             0, s.messageBoxLanguage);
     if (answer != mrYes)
         return;

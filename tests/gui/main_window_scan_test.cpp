@@ -275,9 +275,17 @@ TEST_F(ScanWindow, ClosingTheWindowEndsARunningScan)
     setRanges({address(100) + " - " + address(140)});
     window->btnScanClick();
     ASSERT_TRUE(window->scanRunning());
+    // A call queued for another receiver (another job's save or transfer) is
+    // not run inside the close; the scan's own calls are.
+    QObject other;
+    bool otherRan = false;
+    QMetaObject::invokeMethod(&other, [&otherRan] { otherRan = true; }, Qt::QueuedConnection);
     window->close();
     EXPECT_FALSE(window->scanRunning());
     EXPECT_TRUE(AppSettings().scanStop);
+    EXPECT_FALSE(otherRan) << "the close ran another receiver's queued call";
+    QCoreApplication::sendPostedEvents(&other, QEvent::MetaCall);
+    EXPECT_TRUE(otherRan);
 }
 
 TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
