@@ -111,6 +111,12 @@ void ScanSession::post(std::function<void()> call)
     QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
+void ScanSession::discardFailure()
+{
+    if (state_ == State::Failed)
+        setState(State::Idle);
+}
+
 void ScanSession::finish(bool failed, const QString& error)
 {
     lastError_ = failed ? error : QString();
