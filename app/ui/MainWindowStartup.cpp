@@ -429,6 +429,8 @@ void TfrmMain::mnuChangeDefaultCommunityClick()
 void TfrmMain::mnuChangeDefaultSaveLocationClick()
 {
     frmScanSaveLocation->openedForDefaultLocation = true;
+    // The field starts at the folder the saves go to now.
+    frmScanSaveLocation->AdvDirectoryEdit1->setText(QDir::toNativeSeparators(AppSettings().scanSaveFolder));
     const int result = runDialog(*frmScanSaveLocation);
     frmScanSaveLocation->openedForDefaultLocation = false;
     if (result == QDialog::Accepted)

@@ -16,8 +16,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -355,6 +360,91 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0], LanguageText(1, 985) + "\nhttp://10.1.2.3");
     EXPECT_EQ(boxes[1], LanguageText(1, 985) + "\n" + opened.last());
+}
+
+
+// A read-only file system of its own on an empty folder, gone with the object.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder()
+    {
+        mounted_ = dir_.isValid() && mount("quillon-ro", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                                            MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            umount(QFile::encodeName(dir_.path()).constData());
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnlyAUsableFolder)
+{
+    start("Acme");
+    const QString current = AppSettings().scanSaveFolder;
+    QTemporaryDir writable;
+    ASSERT_TRUE(writable.isValid());
+    QFile plain(folder + "plain.txt");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const ReadOnlyFolder readOnly;
+    struct Case {
+        QString folder;
+        int refusal;  // 0: confirmed
+    };
+    std::vector<Case> cases = {{folder + "missing", 1322}, {plain.fileName(), 1322}};
+    if (readOnly.mounted())
+        cases.push_back({readOnly.path(), 1323});
+    cases.push_back({writable.path(), 0});  // last: the ones before change nothing
+
+    // A folder browser that opens is counted and closed.
+    int browsers = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&browsers] {
+        if (auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++browsers;
+            browser->reject();
+        }
+    });
+    closer.start(20);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QString shown;
+        QString problem;
+        bool stillOpen = false;
+        services->onDialog = [&](QDialog& d) {
+            auto& dialog = static_cast<TfrmScanSaveLocation&>(d);
+            d.show();
+            shown = dialog.AdvDirectoryEdit1->text();
+            dialog.AdvDirectoryEdit1->setText(c.folder);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dialog.AdvDirectoryEdit1, &enter);
+            if (dialog.lblProblem->isVisible())
+                problem = dialog.lblProblem->text();
+            stillOpen = d.isVisible();
+            d.hide();
+            return stillOpen ? int(QDialog::Rejected) : d.result();  // refused: the user cancels
+        };
+        window->mnuChangeDefaultSaveLocationClick();
+        EXPECT_EQ(shown.toStdString(), QDir::toNativeSeparators(current).toStdString());
+        if (c.refusal) {
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + " " + c.folder).toStdString());
+            EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), current.toStdString());
+        } else {
+            EXPECT_FALSE(stillOpen);
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), c.folder.toStdString());
+        }
+    }
+    EXPECT_EQ(browsers, 0) << "Enter opened the folder browser";
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)
