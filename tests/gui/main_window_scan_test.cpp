@@ -302,6 +302,7 @@ TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
     };
     TfrmRange& dialog = *window->frmRange;
     dialog.show();
+    EXPECT_EQ(dialog.focusWidget(), dialog.ebFrom);  // where a range is typed first
     EXPECT_FALSE(dialog.btnSave->isEnabled());
     EXPECT_FALSE(dialog.btnDelete->isEnabled());
     QStringList expected;
@@ -317,6 +318,7 @@ TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
             EXPECT_TRUE(services->notices.isEmpty()) << c.from << " " << c.to;
             expected << QString(c.from) + " - " + c.to;
             EXPECT_TRUE(dialog.ebFrom->text().isEmpty());
+            EXPECT_EQ(dialog.focusWidget(), dialog.ebFrom) << c.from << " " << c.to;
         }
     }
     EXPECT_EQ(window->scanRanges.ranges.lines(), expected);
