@@ -315,6 +315,9 @@ void TfrmMain::SetColumnWidths()
 {
     currentScanView->applyColumnWidths(ScanGridColumnWidths(ScanGridKind::Current));
     previousScanView->applyColumnWidths(ScanGridColumnWidths(ScanGridKind::Previous));
+    // Found by key as well: before the start-up has built the column table
+    // every column would keep the default width and long captions be cut.
+    comparisonView->applyColumnWidths(ComparisonGridDesignWidths());
     localPrinterUsageView->applyColumnWidths(UsageGridColumnWidths());
 }
 

@@ -143,6 +143,34 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     EXPECT_FALSE(window->tmStartup->isActive());
 }
 
+// The comparison page of a started window, as the program starts it (without
+// a column table yet): in every language each caption wraps into the caption
+// row at its column's width.
+TEST_F(StartedWindow, ComparisonCaptionsShowWholeInEachLanguage)
+{
+    for (int language = 1; language <= 6; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        window.reset();
+        ResetLanguageTableForTests();
+        ResetColumnIndexTableForTests();
+        AppSettings() = RunSettings{};
+        writeSettings(QString("[Settings]\r\nLanguage=%1\r\n").arg(language).toUtf8());
+        start("Acme");
+        ASSERT_EQ(AppSettings().languageColumn, language);
+
+        QHeaderView* header = window->comparisonView->table()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        constexpr int kMargins = 8;  // a caption's own margins, both sides together
+        for (int col = 0; col < window->asgComparison.columnCount(); ++col) {
+            const QRect room(0, 0, header->sectionSize(col) - kMargins, header->height() - 4);
+            const QString caption = window->asgComparison.caption(col);
+            const QRect needed = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, caption);
+            EXPECT_TRUE(needed.width() <= room.width() && needed.height() <= room.height())
+                << "column " << col << " (" << header->sectionSize(col) << " pixels): " << caption.toStdString();
+        }
+    }
+}
+
 // In every language the top panel's controls show their whole text and none
 // covers another, and the footer's match-case box shows its caption whole.
 TEST_F(StartedWindow, TopPanelAndFooterShowEveryTextWholeInEachLanguage)
