@@ -169,7 +169,8 @@ bool TfrmScanSaveLocation::checkFolder()
         reason = kTextFolderNotWritable;
         break;
     }
-    lblProblem->setText(UiText(reason) + QLatin1Char(' ') + QDir::toNativeSeparators(folder));
+    // The folder on a line of its own: a path is not broken among words.
+    lblProblem->setText(UiText(reason) + QLatin1Char('\n') + QDir::toNativeSeparators(folder));
     lblProblem->show();
     return false;
 }

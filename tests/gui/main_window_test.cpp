@@ -464,7 +464,7 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         EXPECT_EQ(shown.toStdString(), QDir::toNativeSeparators(current).toStdString());
         if (c.refusal) {
             EXPECT_TRUE(stillOpen);
-            EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + " " + c.folder).toStdString());
+            EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + "\n" + c.folder).toStdString());
             EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), current.toStdString());
         } else {
             EXPECT_FALSE(stillOpen);
