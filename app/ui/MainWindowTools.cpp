@@ -168,8 +168,8 @@ void TfrmMain::updateCheckDone(const UpdateCheckResult& result)
         ShowLocalizedMessage(UiText(902), MsgType::Information, kOkOnly, 0, s.messageBoxLanguage);
         return;
     }
-    const int answer = ShowLocalizedMessage(UiText(914) + QLatin1Char('\n') + UiText(915), MsgType::Confirmation, kYesNo,
-                                            0, s.messageBoxLanguage);
+    const int answer = ShowLocalizedMessage(UiText(914) + QLatin1Char('\n') + UiText(915), MsgType::Confirmation,
+                                            kYesNo, 0, s.messageBoxLanguage);
     if (answer != mrYes)
         return;
     QDir::setCurrent(s.programFolder);
