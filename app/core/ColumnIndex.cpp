@@ -119,3 +119,9 @@ const QStringList& ColumnIndexLines()
 {
     return lines();
 }
+
+void ResetColumnIndexTableForTests()
+{
+    lines().clear();
+    lookup().clear();
+}

@@ -12,3 +12,6 @@ int ColumnIndex(const QString& key);
 
 // The table's lines, in order (for the column filter and for tests).
 const QStringList& ColumnIndexLines();
+
+// Forgets the table, so that tests can start as the program does, without one.
+void ResetColumnIndexTableForTests();

@@ -70,10 +70,8 @@ bool ScanSession::start(TScanSettings settings, DeviceRowTexts texts, Save save)
     if (busy())
         return false;
     if (!driver_) {
-        TScanDriver::Post post = [this](std::function<void()> call) {
-            QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-        };
-        driver_ = std::make_unique<TScanDriver>(*sink_, std::move(post), log_);
+        driver_ = std::make_unique<TScanDriver>(
+            *sink_, [this](std::function<void()> call) { post(std::move(call)); }, log_);
     }
     results_ = std::make_unique<TScanResults>(currentScan_, localPrinters_, usage_, std::move(texts));
     save_ = std::move(save);
@@ -102,9 +100,21 @@ void ScanSession::cancelAndWait()
     driver_->Cancel();
     driver_->Wait();
     // Rows and the end the worker sent before it ended are applied now, not
-    // lost, in the order they were sent (also what it sent to others, such as
-    // the printers found on hosts, which the end-of-scan saves include).
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // lost, in the order they were sent. Only the session's own calls: a flush
+    // of every receiver would run other jobs' saves and transfers inside the
+    // caller (a close event).
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void ScanSession::post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void ScanSession::discardFailure()
+{
+    if (state_ == State::Failed)
+        setState(State::Idle);
 }
 
 void ScanSession::finish(bool failed, const QString& error)

@@ -19,7 +19,8 @@ class TScanResults;
 // keeps the state that every command consults before it touches a scan grid
 // or builds on a scan:
 //   Idle -> Scanning -> (Stopping -> Scanning for a following range) -> Finished | Failed
-// Finished and Failed last until the next scan starts.
+// Finished lasts until the next scan starts; Failed until then or until the
+// grids no longer hold the failed scan (discardFailure).
 class ScanSession : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,11 @@ public:
     bool busy() const { return state_ == State::Scanning || state_ == State::Stopping; }
     // Why the last scan failed.
     QString lastError() const { return lastError_; }
+    // The grids hold no scan in progress and no part of a failed one: what
+    // builds on a scan (comparison, reports) may run.
+    bool usable() const { return !busy() && state_ != State::Failed; }
+    // The failed scan's grid was loaded over or cleared: Failed becomes Idle.
+    void discardFailure();
 
     // Starts a scan of `settings` with `texts` for its rows and `save` once
     // all ranges are done. False (nothing happens) while a scan is busy.
@@ -48,6 +54,10 @@ public:
     // Ends the whole scan at the next request boundary and waits for it, for a
     // window that is closing; what the scan had sent is applied and saved.
     void cancelAndWait();
+    // Runs `call` on the session's thread, in order with the driver's reports;
+    // for work of the scan that reports elsewhere (the printer search on hosts),
+    // so that cancelAndWait applies it before the end-of-scan saves. Any thread.
+    void post(std::function<void()> call);
 
 signals:
     void stateChanged(ScanSession::State state);

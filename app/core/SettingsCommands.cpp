@@ -1,6 +1,12 @@
 #include "SettingsCommands.h"
 
+#include "Conversions.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 void ApplyTimeoutText(RunSettings& settings, const QString& text)
 {
@@ -40,4 +46,17 @@ void ApplySaveLocation(RunSettings& settings, const QString& folder)
 {
     if (!folder.isEmpty())
         settings.scanSaveFolder = folder;
+}
+
+SaveFolderCheck CheckSaveFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return SaveFolderCheck::Missing;
+    // access() also answers for root, whom permission bits do not stop, on a
+    // read-only file system (EROFS); the mount flag is asked as well.
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    if (IsDriveWriteProtected(info.absoluteFilePath()) || access(path.constData(), W_OK | X_OK) != 0)
+        return SaveFolderCheck::NotWritable;
+    return SaveFolderCheck::Usable;
 }

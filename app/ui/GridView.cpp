@@ -111,6 +111,12 @@ GridView::GridView(Grid& grid, bool wholeRowSelection, QWidget* parent)
     connect(matchCase_, &QCheckBox::toggled, this, updateHighlight);
     connect(model_, &GridModel::columnVisibilityChanged, this, &GridView::syncHiddenColumns);
     connect(model_, &QAbstractItemModel::modelReset, this, &GridView::syncHiddenColumns);
+    // An emptied grid (Clear, a new scan) shows its first columns again: scrolled
+    // aside, its captions would run on under the fixed ones with no cell to follow.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!grid_.hasDataRows())
+            table_->horizontalScrollBar()->setValue(0);
+    });
     auto reportDoubleClick = [this](const QModelIndex& index) {
         emit cellDoubleClicked(index.column(), index.row() + 1);
     };

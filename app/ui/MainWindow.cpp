@@ -204,7 +204,6 @@ void TfrmMain::buildPages()
     PageControl1->addTab(TbsLocalPrinterSearch, QStringLiteral("Local Printer Search"));
     PageControl1->addTab(tbsLocalPrinters, QStringLiteral("Local Printer Usage"));
 
-    comparisonView->applyColumnWidths(ComparisonGridDesignWidths());
     for (GridView* view : {currentScanView, previousScanView, comparisonView})
         view->setCaptionRowHeight(kScanGridCaptionHeight);
     localPrintersView->applyColumnWidths(LocalPrinterGridDesignWidths());

@@ -352,6 +352,9 @@ public:
     const ScanSession& scanSession() const { return *scanSession_; }
     // The session is scanning or stopping.
     bool scanRunning() const;
+    // The current-scan grid is being written: by a scan, or by a host-name
+    // lookup until its save has ended. Commands that replace or empty it wait.
+    bool currentScanHeld() const;
     // Ends the scan at the next request boundary, for a closing window, and applies what it sent.
     void StopScanAndWait();
 
@@ -366,7 +369,9 @@ private:
     void scanRangeFinished();
     void scanStatus(const QString& line, int position, int maximum);
     void scanStateChanged();
-    // The commands that empty or replace a grid, or build on a finished scan:
+    // Enables the commands that wait for a scan or a host-name lookup.
+    void updateScanCommands();
+    // The commands that empty or replace a grid other than the current scan:
     // disabled while a scan runs.
     QList<QAction*> scanLockedCommands() const;
     void restoreScanCursor();
@@ -416,6 +421,11 @@ public:
     void mnuCheckForUpdatesClick();
     // An update check or install, or a host-name lookup, is still running.
     bool toolsBusy() const;
+    // A host-name lookup runs, or its save has yet to end.
+    bool hostNameLookupBusy() const { return hostNameLookupBusy_; }
+    // Stops a host-name lookup at the end of its current name and saves the
+    // scan with the names found, for a closing window.
+    void StopHostNameLookupAndSave();
 
 private:
     void connectTools();
@@ -423,6 +433,9 @@ private:
     void updateCheckDone(const UpdateCheckResult& result);
 
     std::unique_ptr<THostNameLookupJob> hostNameLookup_;
+    // Receives the lookup's calls, so that a closing window can apply them alone.
+    QObject* hostNameLookupCalls_ = nullptr;
+    bool hostNameLookupBusy_ = false;
     std::unique_ptr<TUpdateJob> updateJob_;
 
     // Scan session ---------------------------------------------------------------

@@ -106,8 +106,10 @@ void TfrmMain::ClearLocalPrinters() { ClearToCaptions(asgLocalPrinters); }
 // for a shortcut or a menu that was open when the scan started.
 void TfrmMain::popScanClearClick()
 {
-    if (!scanRunning())
-        ClearCurrentScan();
+    if (currentScanHeld())
+        return;
+    ClearCurrentScan();
+    scanSession_->discardFailure();
 }
 void TfrmMain::popPreviousClearClick()
 {
@@ -260,6 +262,12 @@ bool TfrmMain::PageControl1CanChange(int /*fromPage*/, int toPage)
 
     switch (decision.action) {
     case PageGuardAction::Allow:
+        // The page would compare what a failed scan left: the failure is told again instead.
+        if (toPage == PageControl1->indexOf(tbsScanComparison) && !AppSettings().comparisonFromFile &&
+            scanSession_->state() == ScanSession::State::Failed) {
+            showError(scanSession_->lastError());
+            return false;
+        }
         return true;
     case PageGuardAction::RefuseWithNotice: {
         const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
@@ -328,18 +336,23 @@ void TfrmMain::tbsScanComparisonShow()
         comparisonWaiting_ = true;  // a scan half done would show present devices as gone
         return;
     }
+    if (!scanSession_->usable())
+        return;  // what a failed scan left is not compared
     ClearComparison();
     DoComparison();
 }
 
 void TfrmMain::DoComparison()
 {
-    // Only a finished scan is compared, and only then is a comparison file written.
+    // Only a finished scan is compared, and only then is a comparison file
+    // written; never what a failed scan left (until a load or Clear replaces it).
     if (scanRunning()) {
         comparisonWaiting_ = true;
         return;
     }
     comparisonWaiting_ = false;
+    if (!scanSession_->usable())
+        return;
     const RunSettings& s = AppSettings();
     const ComparisonTexts texts = ComparisonTexts::fromLanguage(&UiText);
     {
@@ -356,8 +369,9 @@ void TfrmMain::DoComparison()
 
 void TfrmMain::btnComparisonClick()
 {
-    // A comparison needs a scan of its own; one already running would be left half done.
-    if (scanRunning())
+    // A comparison needs a scan of its own; one already running would be left
+    // half done, and a lookup's save would write the new scan's grid.
+    if (currentScanHeld())
         return;
     AppSettings().comparisonFromFile = false;
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 753));

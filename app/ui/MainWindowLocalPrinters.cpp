@@ -64,17 +64,16 @@ TScanSettings::HostSearch TfrmMain::hostSearchForScan()
     // worker, and the rows it finds are added here, on the window's thread.
     const HostCredentials account{ebUser->text(), ebPassword->text()};
     QPointer<TfrmMain> window(this);
-    return [account, window](const QString& host, const std::atomic<bool>& stop) {
+    ScanSession* session = scanSession_.get();  // waits for the scan's worker before it goes
+    return [account, window, session](const QString& host, const std::atomic<bool>& stop) {
         std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account, &stop);
-        if (rows.empty() || !window)
+        if (rows.empty())
             return;
-        QMetaObject::invokeMethod(
-            window.data(),
-            [window, rows = std::move(rows)] {
-                if (window)
-                    window->addLocalPrinterRows(rows);
-            },
-            Qt::QueuedConnection);
+        // Through the session, in order with the scan's end: its saves include these rows.
+        session->post([window, rows = std::move(rows)] {
+            if (window)
+                window->addLocalPrinterRows(rows);
+        });
     };
 }
 

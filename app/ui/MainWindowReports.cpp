@@ -44,8 +44,13 @@ void TfrmMain::connectReports()
         {mnuLocalPrinterScan, &TfrmMain::mnuLocalPrinterScanClick},
         {mnuLocalPrinterUsage, &TfrmMain::mnuLocalPrinterUsageClick},
     };
+    // Each report reads the grids a scan fills: none while a scan writes them
+    // or after it failed (also from a shortcut or a menu opened before).
     for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, [this, handler = handler] {
+            if (scanSession_->usable())
+                (this->*handler)();
+        });
 }
 
 void TfrmMain::PopReportsPopup()
@@ -62,7 +67,7 @@ void TfrmMain::PopReportsPopup()
         action->setEnabled(false);
     mnuLocalPrinterScan->setEnabled(false);
     mnuLocalPrinterUsage->setEnabled(false);
-    if (AppSettings().webEdition)
+    if (AppSettings().webEdition || !scanSession_->usable())
         return;
 
     const int page = PageControl1->currentIndex();

@@ -33,8 +33,9 @@
 
 namespace {
 
-// Closing the window (also through Exit) ends a running scan first, so that
-// its worker never outlives the grids it reports into.
+// Closing the window (also through Exit) ends a running scan or host-name
+// lookup first, so that no worker outlives the grids it reports into and the
+// saves of both are made.
 class ScanCloseGuard : public QObject {
 public:
     ScanCloseGuard(TfrmMain* window)
@@ -45,8 +46,10 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window_ && event->type() == QEvent::Close)
+        if (watched == window_ && event->type() == QEvent::Close) {
             window_->StopScanAndWait();
+            window_->StopHostNameLookupAndSave();
+        }
         return false;
     }
 
@@ -165,7 +168,7 @@ void TfrmMain::btnAdvScanClick()
     btnScan->setEnabled(false);
     if (runDialog(*frmRange) == QDialog::Accepted)
         SetAdvancedScan();
-    btnScan->setEnabled(!scanRunning());
+    btnScan->setEnabled(!currentScanHeld());
 }
 
 void TfrmMain::SetAdvancedScan()
@@ -213,23 +216,27 @@ bool TfrmMain::scanRunning() const
     return scanSession_->busy();
 }
 
+bool TfrmMain::currentScanHeld() const
+{
+    return scanRunning() || hostNameLookupBusy();
+}
+
 QList<QAction*> TfrmMain::scanLockedCommands() const
 {
-    return {popScanLoadFile,      popScanClear,          popLoadPreviousScan,      popPreviousClear,
-            popLoadPreviousComparison, popComparisonClear, popLocalPrinterLoad, popLocalPrinterClear,
-            popLocalPrinterUsageLoad,  popLocalPrinterUsageClear};
+    return {popLoadPreviousScan,      popPreviousClear,    popLoadPreviousComparison, popComparisonClear,
+            popLocalPrinterLoad,      popLocalPrinterClear, popLocalPrinterUsageLoad, popLocalPrinterUsageClear};
 }
 
 void TfrmMain::btnScanClick()
 {
-    if (scanRunning())
+    if (currentScanHeld())
         return;
     Scan([] { AppSettings().comparisonFromFile = false; });
 }
 
 void TfrmMain::Scan(std::function<void()> finished)
 {
-    if (scanRunning())
+    if (currentScanHeld())
         return;
     RunSettings& s = AppSettings();
 
@@ -276,19 +283,29 @@ void TfrmMain::Scan(std::function<void()> finished)
     scanSession_->start(std::move(settings), DeviceRowTexts{UiText(332), UiText(925)}, std::move(save));
 }
 
+void TfrmMain::updateScanCommands()
+{
+    const bool scanning = scanRunning();
+    const bool held = currentScanHeld();
+    btnScan->setEnabled(!held);
+    btnAdvScan->setEnabled(!scanning);
+    // The web edition has no previous scan to compare with.
+    btnComparison->setEnabled(!held && !AppSettings().webEdition);
+    for (QAction* command : scanLockedCommands())
+        command->setEnabled(!scanning);
+    for (QAction* command : {popScanLoadFile, popScanClear})
+        command->setEnabled(!held);
+    mnuLookupHostNames->setEnabled(!scanning);
+}
+
 void TfrmMain::scanStateChanged()
 {
     const ScanSession::State state = scanSession_->state();
-    const bool busy = scanSession_->busy();
-    btnScan->setEnabled(!busy);
-    btnAdvScan->setEnabled(!busy);
-    // The web edition has no previous scan to compare with.
-    btnComparison->setEnabled(!busy && !AppSettings().webEdition);
-    for (QAction* command : scanLockedCommands())
-        command->setEnabled(!busy);
+    updateScanCommands();
     if (state == ScanSession::State::Stopping)
         frmStatus->closeByProgram();
-    if (busy)
+    // Idle after a start is a failure that was discarded: nothing follows it.
+    if (state != ScanSession::State::Finished && state != ScanSession::State::Failed)
         return;
 
     restoreScanCursor();
@@ -355,8 +372,8 @@ void TfrmMain::StopScanAndWait()
 
 void TfrmMain::popScanLoadFileClick()
 {
-    if (scanRunning())
-        return;  // the scan is writing this grid
+    if (currentScanHeld())
+        return;  // a scan or a lookup's save is writing this grid
     LoadScanResults();
     if (asgCurrentScan.rowCount() > 1) {
         btnReports->setEnabled(true);
@@ -386,6 +403,7 @@ void TfrmMain::LoadScanResults()
         showError(result.error);
         return;
     }
+    scanSession_->discardFailure();
     s.currentScanDate = ScanDateOfLoadedFile(asgCurrentScan, path);
     if (!asgCurrentScan.hasDataRows())
         noticeNoDevice(path);

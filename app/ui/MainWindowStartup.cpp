@@ -315,6 +315,9 @@ void TfrmMain::SetColumnWidths()
 {
     currentScanView->applyColumnWidths(ScanGridColumnWidths(ScanGridKind::Current));
     previousScanView->applyColumnWidths(ScanGridColumnWidths(ScanGridKind::Previous));
+    // Found by key as well: before the start-up has built the column table
+    // every column would keep the default width and long captions be cut.
+    comparisonView->applyColumnWidths(ComparisonGridDesignWidths());
     localPrinterUsageView->applyColumnWidths(UsageGridColumnWidths());
 }
 
@@ -429,6 +432,8 @@ void TfrmMain::mnuChangeDefaultCommunityClick()
 void TfrmMain::mnuChangeDefaultSaveLocationClick()
 {
     frmScanSaveLocation->openedForDefaultLocation = true;
+    // The field starts at the folder the saves go to now.
+    frmScanSaveLocation->AdvDirectoryEdit1->setText(QDir::toNativeSeparators(AppSettings().scanSaveFolder));
     const int result = runDialog(*frmScanSaveLocation);
     frmScanSaveLocation->openedForDefaultLocation = false;
     if (result == QDialog::Accepted)

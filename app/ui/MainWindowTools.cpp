@@ -21,15 +21,6 @@
 #include <QMenu>
 #include <QProgressBar>
 
-namespace {
-
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
-} // namespace
-
 void TfrmMain::connectTools()
 {
     frmResolving = new TfrmResolving(this);
@@ -38,7 +29,12 @@ void TfrmMain::connectTools()
     auto post = [this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
     };
-    hostNameLookup_ = std::make_unique<THostNameLookupJob>(post);
+    hostNameLookupCalls_ = new QObject(this);
+    hostNameLookup_ = std::make_unique<THostNameLookupJob>(
+        [this](std::function<void()> call) {
+            QMetaObject::invokeMethod(hostNameLookupCalls_, std::move(call), Qt::QueuedConnection);
+        },
+        [services = services_.get()](const QString& address) { return services->reverseLookup(address); });
     updateJob_ = std::make_unique<TUpdateJob>(post);
 
     connect(mnuWalkDeviceMIB, &QAction::triggered, this, &TfrmMain::mnuWalkDeviceMIBClick);
@@ -50,7 +46,7 @@ void TfrmMain::connectTools()
 
 bool TfrmMain::toolsBusy() const
 {
-    return hostNameLookup_->Running() || updateJob_->Running();
+    return hostNameLookupBusy_ || updateJob_->Running();
 }
 
 // --- MIB walk ------------------------------------------------------------------
@@ -85,7 +81,8 @@ void TfrmMain::popWalkDeviceMIBClick()
 
 void TfrmMain::mnuLookupHostNamesClick()
 {
-    if (hostNameLookup_->Running())
+    // A scan in progress would have its addresses rewritten under it.
+    if (hostNameLookupBusy_ || scanRunning())
         return;
     frmResolving->onTimer = [this] { lookupHostNamesTimer(); };
     frmResolving->onStop = [this] { hostNameLookup_->Stop(); };
@@ -95,9 +92,9 @@ void TfrmMain::mnuLookupHostNamesClick()
 void TfrmMain::lookupHostNamesTimer()
 {
     const RunSettings& s = AppSettings();
-    const int answer = ShowLocalizedMessage(text(885) + QLatin1Char('\n') + text(156), MsgType::Confirmation, kYesNo,
-                                            0, s.messageBoxLanguage);
-    if (answer != mrYes || asgCurrentScan.rowCount() <= 1) {
+    const int answer = ShowLocalizedMessage(UiText(885) + QLatin1Char('\n') + UiText(156), MsgType::Confirmation,
+                                            kYesNo, 0, s.messageBoxLanguage);
+    if (answer != mrYes || asgCurrentScan.rowCount() <= 1 || scanRunning()) {
         frmResolving->accept();
         return;
     }
@@ -105,28 +102,45 @@ void TfrmMain::lookupHostNamesTimer()
     QVector<THostNameLookupJob::Cell> cells;
     for (int row = 1; row < asgCurrentScan.rowCount(); ++row)
         cells.append({row, asgCurrentScan.cell(ipColumn, row)});
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     const auto resolved = [this, ipColumn](int row, const QString& address, const QString& name) {
-        // A scan running meanwhile may have changed the grid: only the cell looked up takes the name.
+        // Only the cell looked up takes the name.
         if (row < asgCurrentScan.rowCount() && asgCurrentScan.cell(ipColumn, row) == address)
             asgCurrentScan.setCell(ipColumn, row, name);
     };
-    const auto finished = [this](bool) {
+    // The scan file records the ranges of the scan it holds, as they were when the lookup started.
+    const auto finished = [this, ranges = scanRanges](bool) {
         // Also after Stop: the names found so far are saved with the scan.
         const RunSettings& settings = AppSettings();
         const QString path = SavedFilePath(settings.scanSaveFolder, settings.clientName, QDateTime::currentDateTime(),
                                            QStringLiteral(".csv"));
-        const FileResult result = webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges);
+        const FileResult result = webEdition->SaveCurrentScan(asgCurrentScan, path, ranges);
         QApplication::restoreOverrideCursor();
+        hostNameLookupBusy_ = false;
+        updateScanCommands();
         if (frmResolving->isVisible())
             frmResolving->accept();
         if (!result.ok)
             showError(result.error);
     };
     if (!hostNameLookup_->Start(cells, {resolved, finished})) {
-        QApplication::restoreOverrideCursor();
         frmResolving->accept();
+        return;
     }
+    // Until the save has ended (Stop closes the window before), nothing may
+    // replace or empty the grid that the save writes.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    hostNameLookupBusy_ = true;
+    updateScanCommands();
+}
+
+void TfrmMain::StopHostNameLookupAndSave()
+{
+    if (!hostNameLookupBusy_)
+        return;
+    hostNameLookup_->Stop();
+    hostNameLookup_->Wait();
+    // The names found and the save, now rather than after the window has gone.
+    QCoreApplication::sendPostedEvents(hostNameLookupCalls_, QEvent::MetaCall);
 }
 
 // --- update check ----------------------------------------------------------------
@@ -151,11 +165,11 @@ void TfrmMain::updateCheckDone(const UpdateCheckResult& result)
         return;
     }
     if (!result.newer) {
-        ShowLocalizedMessage(text(902), MsgType::Information, kOkOnly, 0, s.messageBoxLanguage);
+        ShowLocalizedMessage(UiText(902), MsgType::Information, kOkOnly, 0, s.messageBoxLanguage);
         return;
     }
-    const int answer = ShowLocalizedMessage(text(914) + QLatin1Char('\n') + text(915), MsgType::Confirmation, kYesNo,
-                                            0, s.messageBoxLanguage);
+    const int answer = ShowLocalizedMessage(UiText(914) + QLatin1Char('\n') + UiText(915), MsgType::Confirmation,
+                                            kYesNo, 0, s.messageBoxLanguage);
     if (answer != mrYes)
         return;
     QDir::setCurrent(s.programFolder);

@@ -113,6 +113,8 @@ void TfrmRange::showEvent(QShowEvent* event)
         btnAdd->setText(t(839));
         btnDelete->setText(t(648));
     }
+    // A range is typed From first.
+    ebFrom->setFocus();
     QDialog::showEvent(event);
 }
 
@@ -137,6 +139,7 @@ void TfrmRange::btnAddClick()
     refresh();
     ebFrom->clear();
     ebTo->clear();
+    ebFrom->setFocus();  // ready for the next range
     enableListButtons();
 }
 

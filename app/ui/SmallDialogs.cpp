@@ -3,9 +3,11 @@
 #include "AppVersion.h"
 #include "Language.h"
 #include "RunSettings.h"
+#include "SettingsCommands.h"
 #include "StartupSettings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +19,14 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+
+namespace {
+
+// "This folder does not exist:", "Scan results cannot be saved in this folder:"
+constexpr int kTextFolderMissing = 1324;
+constexpr int kTextFolderNotWritable = 1325;
+
+} // namespace
 
 TfrmGetStuff::TfrmGetStuff(QWidget* parent) : QDialog(parent)
 {
@@ -95,30 +105,83 @@ TfrmScanSaveLocation::TfrmScanSaveLocation(QWidget* parent) : QDialog(parent)
     lblMessage->setWordWrap(true);
     Label2 = new QLabel(QStringLiteral("Alternative save location"), this);
     AdvDirectoryEdit1 = new QLineEdit(this);
+    AdvDirectoryEdit1->setObjectName(QStringLiteral("AdvDirectoryEdit1"));
     browseButton = new QPushButton(QStringLiteral("..."), this);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    // Enter in the field confirms; only a click browses.
+    browseButton->setAutoDefault(false);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    lblProblem = new QLabel(this);
+    lblProblem->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem->setWordWrap(true);
+    QPalette warning = lblProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    lblProblem->setPalette(warning);
+    lblProblem->hide();
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(lblMessage, 0, 0, 1, 3);
     layout->addWidget(Label2, 1, 0, 1, 3);
     layout->addWidget(AdvDirectoryEdit1, 2, 0, 1, 2);
     layout->addWidget(browseButton, 2, 2);
+    layout->addWidget(lblProblem, 3, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
-    layout->addLayout(buttons, 3, 0, 1, 3);
+    layout->addLayout(buttons, 4, 0, 1, 3);
     setMinimumWidth(420);
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button1, &QPushButton::clicked, this, &TfrmScanSaveLocation::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AdvDirectoryEdit1, &QLineEdit::textEdited, lblProblem, &QLabel::hide);
     connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString folder =
             QFileDialog::getExistingDirectory(this, QStringLiteral("Select Directory"), AdvDirectoryEdit1->text());
-        if (!folder.isEmpty())
-            AdvDirectoryEdit1->setText(folder);
+        if (folder.isEmpty())
+            return;
+        AdvDirectoryEdit1->setText(QDir::toNativeSeparators(folder));
+        // Told at once, not only at OK.
+        lblProblem->hide();
+        checkFolder();
     });
+}
+
+bool TfrmScanSaveLocation::checkFolder()
+{
+    const QString folder = AdvDirectoryEdit1->text().trimmed();
+    if (folder.isEmpty())
+        return true;
+    int reason = 0;
+    switch (CheckSaveFolder(folder)) {
+    case SaveFolderCheck::Usable:
+        lblProblem->hide();
+        return true;
+    case SaveFolderCheck::Missing:
+        reason = kTextFolderMissing;
+        break;
+    case SaveFolderCheck::NotWritable:
+        reason = kTextFolderNotWritable;
+        break;
+    }
+    // The folder on a line of its own: a path is not broken among words.
+    lblProblem->setText(UiText(reason) + QLatin1Char('\n') + QDir::toNativeSeparators(folder));
+    lblProblem->show();
+    return false;
+}
+
+void TfrmScanSaveLocation::accept()
+{
+    if (!checkFolder()) {
+        AdvDirectoryEdit1->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 void TfrmScanSaveLocation::showEvent(QShowEvent* event)
@@ -129,6 +192,8 @@ void TfrmScanSaveLocation::showEvent(QShowEvent* event)
     Label2->setText(LanguageText(column, 884));
     Button2->setText(LanguageText(column, 84));
     lblMessage->setText(LanguageText(column, openedForDefaultLocation ? 867 : 866));
+    lblProblem->hide();
+    AdvDirectoryEdit1->setFocus();
     QDialog::showEvent(event);
 }
 

@@ -37,11 +37,21 @@ public:
     QPushButton* browseButton;
     QPushButton* Button1;
     QPushButton* Button2;
+    // Why the folder in the field cannot take the saves; hidden while it can.
+    QLabel* lblProblem;
     // Set by Change Default Save Location: the message is then text 867.
     bool openedForDefaultLocation = false;
 
+    // OK (also Enter) confirms a folder that can take the saves, or an empty
+    // field (nothing changes); any other folder stays, with the reason shown.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Shows why the field's folder cannot take the saves; false then.
+    bool checkFolder();
 };
 
 class TfrmAboutBox : public QDialog {

@@ -14,15 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString text(int number)
-{
-    return LanguageText(AppSettings().languageColumn, number);
-}
-
-} // namespace
-
 TfrmWalkMib::TfrmWalkMib(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint)
     , job_([this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); })
@@ -83,12 +74,12 @@ void TfrmWalkMib::showEvent(QShowEvent* event)
 {
     Memo1->clear();
     if (LoadLanguageTable(AppSettings().languageFilePath)) {
-        setWindowTitle(text(888));
-        Label1->setText(text(889));
-        btnClose->setText(text(69));
-        btnSave->setText(text(638));
-        btnStop->setText(text(842));
-        btnStart->setText(text(909));
+        setWindowTitle(UiText(888));
+        Label1->setText(UiText(889));
+        btnClose->setText(UiText(69));
+        btnSave->setText(UiText(638));
+        btnStop->setText(UiText(842));
+        btnStart->setText(UiText(909));
     }
     QDialog::showEvent(event);
 }
@@ -154,7 +145,7 @@ void TfrmWalkMib::btnSaveClick()
     request.dialog = QStringLiteral("ODSaveFile");
     request.folder = s.clientFolder;
     request.fileName = MibWalkFileName(Edit1->text(), QDateTime::currentDateTime());
-    request.title = text(872);
+    request.title = UiText(872);
     request.filters = {QStringLiteral("Text file (*.txt)")};
     const FileDialogChoice choice = fileDialog ? fileDialog(request) : ExecFileDialog(request, this);
     if (choice.cancelled())

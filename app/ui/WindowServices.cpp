@@ -1,5 +1,6 @@
 #include "WindowServices.h"
 
+#include "HostNameLookup.h"
 #include "MessageForm.h"
 #include "RunSettings.h"
 
@@ -7,6 +8,11 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QUrl>
+
+QString TWindowServices::reverseLookup(const QString& address)
+{
+    return ReverseLookup(address);
+}
 
 void DesktopServices::errorBox(QWidget* parent, const QString& message)
 {

@@ -35,6 +35,9 @@ public:
     // Sees every scan's settings before it starts; the real one leaves the
     // probes and the interrogation as they are.
     virtual void prepareScan(TScanSettings& /*settings*/) {}
+    // The reverse name lookup of Lookup Host Names (the system's resolver);
+    // called on the lookup's worker thread.
+    virtual QString reverseLookup(const QString& address);
 };
 
 // The real outside world: Qt's boxes and dialogs, the desktop's browser, the network.

@@ -182,6 +182,19 @@ TEST_F(FrozenColumnsTest, FixedColumnsStayAtTheLeftEdgeWhileTheOthersScroll)
     EXPECT_EQ(frozen()->rowAt(0), table()->rowAt(0));
 }
 
+TEST_F(FrozenColumnsTest, AnEmptiedGridShowsItsFirstColumnsAgain)
+{
+    QScrollBar* across = table()->horizontalScrollBar();
+    across->setValue(across->maximum());
+    table()->sortByColumn(5, Qt::AscendingOrder);  // rows stay: so does the place
+    EXPECT_EQ(across->value(), across->maximum());
+    grid.clearToCaptionRow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(across->value(), 0);
+    // The first of the other columns begins where the fixed ones end.
+    EXPECT_EQ(table()->columnViewportPosition(3), frozenCellsWidth());
+}
+
 TEST_F(FrozenColumnsTest, RowsScrollAndSelectTogether)
 {
     table()->verticalScrollBar()->setValue(20);

@@ -275,9 +275,17 @@ TEST_F(ScanWindow, ClosingTheWindowEndsARunningScan)
     setRanges({address(100) + " - " + address(140)});
     window->btnScanClick();
     ASSERT_TRUE(window->scanRunning());
+    // A call queued for another receiver (another job's save or transfer) is
+    // not run inside the close; the scan's own calls are.
+    QObject other;
+    bool otherRan = false;
+    QMetaObject::invokeMethod(&other, [&otherRan] { otherRan = true; }, Qt::QueuedConnection);
     window->close();
     EXPECT_FALSE(window->scanRunning());
     EXPECT_TRUE(AppSettings().scanStop);
+    EXPECT_FALSE(otherRan) << "the close ran another receiver's queued call";
+    QCoreApplication::sendPostedEvents(&other, QEvent::MetaCall);
+    EXPECT_TRUE(otherRan);
 }
 
 TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
@@ -294,6 +302,7 @@ TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
     };
     TfrmRange& dialog = *window->frmRange;
     dialog.show();
+    EXPECT_EQ(dialog.focusWidget(), dialog.ebFrom);  // where a range is typed first
     EXPECT_FALSE(dialog.btnSave->isEnabled());
     EXPECT_FALSE(dialog.btnDelete->isEnabled());
     QStringList expected;
@@ -309,6 +318,7 @@ TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)
             EXPECT_TRUE(services->notices.isEmpty()) << c.from << " " << c.to;
             expected << QString(c.from) + " - " + c.to;
             EXPECT_TRUE(dialog.ebFrom->text().isEmpty());
+            EXPECT_EQ(dialog.focusWidget(), dialog.ebFrom) << c.from << " " << c.to;
         }
     }
     EXPECT_EQ(window->scanRanges.ranges.lines(), expected);
@@ -532,7 +542,8 @@ TEST_F(ScanWindow, TheComparisonPageDuringAScanComparesOnceTheScanHasFinished)
 
 TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
 {
-    // A previous scan file whose trailer holds a range that is not an address.
+    // A previous scan file whose trailer holds a good range, then one that is
+    // not an address: the scan finds the device of the first and then fails.
     Grid previous(window->asgPreviousScan.columnCount(), 3);
     previous.setCaptions(window->asgPreviousScan.captions());
     const int row = previous.addRow();
@@ -540,10 +551,19 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     previous.setCell(ColumnIndex("idxDeviceTotal"), row, "5");
     ScanRangeState ranges;
     ranges.advancedScan = true;
+    ranges.ranges.append(address(221) + " - " + address(221));
     ranges.ranges.append("127.0.x.1 - 127.0.0.5");
     const QString file = saves.filePath("previous.csv");
     ASSERT_TRUE(SaveCurrentScan(previous, file, ranges).ok);
     const QStringList before = QDir(saves.path()).entryList(QDir::Files);
+    HeldScan scan(*services, {address(221)}, QString());
+    QStringList dialogs;
+    services->onDialog = [&dialogs](QDialog& dialog) {
+        dialogs << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    };
+    // A report item enabled before the scan (a menu left open, a shortcut).
+    window->mnuSummaryReport->setEnabled(true);
 
     FileDialogChoice choice;
     choice.path = file;
@@ -552,13 +572,33 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     ASSERT_TRUE(waitForScan());
 
     EXPECT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    ASSERT_EQ(window->asgCurrentScan.rowCount(), 2);  // what the scan found before it failed
     EXPECT_EQ(services->errors.size(), 1) << services->errors.join("; ").toStdString();
     EXPECT_EQ(window->PageControl1->currentWidget(), window->tbsCurrentScan);
-    EXPECT_EQ(window->asgComparison.rowCount(), 1);
-    EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files), before) << "a file was saved after the failure";
     EXPECT_FALSE(window->frmStatus->isVisible());
     EXPECT_TRUE(window->btnScan->isEnabled());
     EXPECT_TRUE(window->btnComparison->isEnabled());
+
+    // Nothing builds on it: the comparison page (its tab) tells the failure
+    // again and stays behind, the pricing button compares nothing, the
+    // reports neither open nor are offered.
+    window->PageControl1->setCurrentWidget(window->tbsScanComparison);
+    EXPECT_EQ(window->PageControl1->currentWidget(), window->tbsCurrentScan);
+    EXPECT_EQ(services->errors.size(), 2);
+    window->btnPricingClick();
+    window->mnuSummaryReport->trigger();
+    EXPECT_EQ(dialogs, QStringList{"TfrmPricing"}) << dialogs.join(", ").toStdString();
+    window->PopReportsPopup();
+    EXPECT_FALSE(window->mnuSummaryReport->isEnabled());
+    EXPECT_EQ(window->asgComparison.rowCount(), 1);
+    EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files), before) << "a file was saved after the failure";
+
+    // Clear empties what the scan left; the comparison runs again.
+    window->popScanClearClick();
+    EXPECT_TRUE(window->scanSession().usable());
+    window->btnPricingClick();
+    EXPECT_EQ(window->asgComparison.rowCount(), 2);
+    EXPECT_EQ(QDir(saves.path()).entryList({"*_comparison.csv"}, QDir::Files).size(), 1);
 }
 
 // A device that answers the probe and then delays every reply: each request

@@ -16,8 +16,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -136,6 +141,34 @@ TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
     EXPECT_EQ(s.preparedFor, "Acme");
     EXPECT_TRUE(window->frmGetStuff->cbStuff->isHidden());
     EXPECT_FALSE(window->tmStartup->isActive());
+}
+
+// The comparison page of a started window, as the program starts it (without
+// a column table yet): in every language each caption wraps into the caption
+// row at its column's width.
+TEST_F(StartedWindow, ComparisonCaptionsShowWholeInEachLanguage)
+{
+    for (int language = 1; language <= 6; ++language) {
+        SCOPED_TRACE("language " + std::to_string(language));
+        window.reset();
+        ResetLanguageTableForTests();
+        ResetColumnIndexTableForTests();
+        AppSettings() = RunSettings{};
+        writeSettings(QString("[Settings]\r\nLanguage=%1\r\n").arg(language).toUtf8());
+        start("Acme");
+        ASSERT_EQ(AppSettings().languageColumn, language);
+
+        QHeaderView* header = window->comparisonView->table()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        constexpr int kMargins = 8;  // a caption's own margins, both sides together
+        for (int col = 0; col < window->asgComparison.columnCount(); ++col) {
+            const QRect room(0, 0, header->sectionSize(col) - kMargins, header->height() - 4);
+            const QString caption = window->asgComparison.caption(col);
+            const QRect needed = metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, caption);
+            EXPECT_TRUE(needed.width() <= room.width() && needed.height() <= room.height())
+                << "column " << col << " (" << header->sectionSize(col) << " pixels): " << caption.toStdString();
+        }
+    }
 }
 
 // In every language the top panel's controls show their whole text and none
@@ -355,6 +388,91 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0], LanguageText(1, 985) + "\nhttp://10.1.2.3");
     EXPECT_EQ(boxes[1], LanguageText(1, 985) + "\n" + opened.last());
+}
+
+
+// A read-only file system of its own on an empty folder, gone with the object.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder()
+    {
+        mounted_ = dir_.isValid() && mount("quillon-ro", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                                            MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_)
+            umount(QFile::encodeName(dir_.path()).constData());
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnlyAUsableFolder)
+{
+    start("Acme");
+    const QString current = AppSettings().scanSaveFolder;
+    QTemporaryDir writable;
+    ASSERT_TRUE(writable.isValid());
+    QFile plain(folder + "plain.txt");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const ReadOnlyFolder readOnly;
+    struct Case {
+        QString folder;
+        int refusal;  // 0: confirmed
+    };
+    std::vector<Case> cases = {{folder + "missing", 1324}, {plain.fileName(), 1324}};
+    if (readOnly.mounted())
+        cases.push_back({readOnly.path(), 1325});
+    cases.push_back({writable.path(), 0});  // last: the ones before change nothing
+
+    // A folder browser that opens is counted and closed.
+    int browsers = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&browsers] {
+        if (auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++browsers;
+            browser->reject();
+        }
+    });
+    closer.start(20);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QString shown;
+        QString problem;
+        bool stillOpen = false;
+        services->onDialog = [&](QDialog& d) {
+            auto& dialog = static_cast<TfrmScanSaveLocation&>(d);
+            d.show();
+            shown = dialog.AdvDirectoryEdit1->text();
+            dialog.AdvDirectoryEdit1->setText(c.folder);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dialog.AdvDirectoryEdit1, &enter);
+            if (dialog.lblProblem->isVisible())
+                problem = dialog.lblProblem->text();
+            stillOpen = d.isVisible();
+            d.hide();
+            return stillOpen ? int(QDialog::Rejected) : d.result();  // refused: the user cancels
+        };
+        window->mnuChangeDefaultSaveLocationClick();
+        EXPECT_EQ(shown.toStdString(), QDir::toNativeSeparators(current).toStdString());
+        if (c.refusal) {
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + "\n" + c.folder).toStdString());
+            EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), current.toStdString());
+        } else {
+            EXPECT_FALSE(stillOpen);
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), c.folder.toStdString());
+        }
+    }
+    EXPECT_EQ(browsers, 0) << "Enter opened the folder browser";
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)

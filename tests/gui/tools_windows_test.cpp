@@ -35,6 +35,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using testsupport::processBlock;
@@ -252,6 +256,108 @@ TEST_F(ToolsTest, LookupAnsweredNoChangesAndSavesNothing)
     EXPECT_EQ(ipCell(1), "127.0.0.1");
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.csv"}, QDir::Files).isEmpty());
     EXPECT_FALSE(window->frmResolving->isVisible());
+}
+
+// The lookup's save writes the current scan after Stop has closed its window:
+// until then nothing replaces or empties that grid, and a closing window waits
+// for it. No lookup runs while a scan writes the grid.
+TEST_F(ToolsTest, LookupHoldsTheScanCommandsUntilItsSaveAndClosingWaitsForIt)
+{
+    int dialogs = 0;
+    services->onDialog = [&dialogs](QDialog& dialog) {
+        ++dialogs;
+        return dialog.exec();
+    };
+    window->scanRanges.ranges.setLines({Block(40) + " - " + Block(40)});
+    window->SetAdvancedScan();
+    AppSettings().defaultTimeOut = 200;
+    window->btnScanClick();
+    ASSERT_TRUE(window->scanRunning());
+    EXPECT_FALSE(window->mnuLookupHostNames->isEnabled());
+    window->mnuLookupHostNamesClick();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_TRUE(WaitFor([&] { return !window->scanRunning(); }));
+    EXPECT_TRUE(window->mnuLookupHostNames->isEnabled());
+
+    // Names of the made-up resolver; the lookup of `holdAt` waits for release.
+    std::mutex lock;
+    std::condition_variable changed;
+    QString holdAt;
+    bool holding = false;
+    bool released = false;
+    services->onReverseLookup = [&](const QString& address) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (address == holdAt) {
+            holding = true;
+            changed.wait(guard, [&] { return released; });
+        }
+        return address.startsWith("127.") ? "host-" + address.section('.', 3) : address;
+    };
+    const auto release = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    };
+    // Yes to the question, then Stop while the lookup of `at` is in progress.
+    const auto lookUpAndStopAt = [&](const QString& at) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            holdAt = at;
+            holding = released = false;
+        }
+        AnswerNextMessage(MsgButton::Yes);
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            if (holding && window->frmResolving->isVisible())
+                window->frmResolving->Button1->click();
+        });
+        stopper.start(10);
+        window->mnuLookupHostNamesClick();  // returns when Stop has closed the window
+    };
+    const auto savedWith = [&](const QString& name) {
+        for (const QString& saved : QDir(folder.path()).entryList({"Acme_*.csv"}, QDir::Files)) {
+            QFile file(folder.path() + "/" + saved);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(name.toUtf8()))
+                return true;
+        }
+        return false;
+    };
+
+    addScanRows({Block(30), Block(31), Block(32)});
+    lookUpAndStopAt(Block(31));
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_TRUE(window->hostNameLookupBusy());
+    for (QObject* command : std::initializer_list<QObject*>{window->btnScan, window->btnComparison,
+                                                            window->popScanLoadFile, window->popScanClear})
+        EXPECT_FALSE(command->property("enabled").toBool()) << command->objectName().toStdString();
+    window->popScanClearClick();
+    window->btnScanClick();
+    EXPECT_FALSE(window->scanRunning());
+    EXPECT_EQ(window->asgCurrentScan.rowCount(), 4);
+    release();
+    ASSERT_TRUE(WaitFor([&] { return !window->toolsBusy(); }));
+    // The names found up to Stop, the one in progress included, are saved.
+    EXPECT_EQ(ipCell(1), "host-30");
+    EXPECT_EQ(ipCell(2), "host-31");
+    EXPECT_EQ(ipCell(3), Block(32));
+    EXPECT_TRUE(savedWith("host-31"));
+    for (QObject* command : std::initializer_list<QObject*>{window->btnScan, window->btnComparison,
+                                                            window->popScanLoadFile, window->popScanClear})
+        EXPECT_TRUE(command->property("enabled").toBool()) << command->objectName().toStdString();
+
+    // Closed meanwhile: the close waits for the lookup in progress and saves.
+    lookUpAndStopAt(Block(32));
+    ASSERT_TRUE(window->hostNameLookupBusy());
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        release();
+    });
+    window->close();
+    releaser.join();
+    EXPECT_FALSE(window->hostNameLookupBusy());
+    EXPECT_TRUE(savedWith("host-32"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
 // --- update check ----------------------------------------------------------------

@@ -46,6 +46,11 @@ bool RecordingServices::openUrl(const QString& address)
     return browserStarts;
 }
 
+QString RecordingServices::reverseLookup(const QString& address)
+{
+    return onReverseLookup ? onReverseLookup(address) : TWindowServices::reverseLookup(address);
+}
+
 void RecordingServices::prepareScan(TScanSettings& settings)
 {
     if (onScan)

@@ -31,6 +31,8 @@ public:
     std::function<int(const QString&)> onQuestion;
     // Sees a scan's settings before it starts (fake probes, say); empty: the real ones.
     std::function<void(TScanSettings&)> onScan;
+    // Answers the host-name lookups (on the lookup's worker); empty: the system's resolver.
+    std::function<QString(const QString&)> onReverseLookup;
 
     void errorBox(QWidget* parent, const QString& message) override;
     void notice(const QString& text) override;
@@ -42,4 +44,5 @@ public:
     // Whether a browser starts for openUrl.
     bool browserStarts = true;
     void prepareScan(TScanSettings& settings) override;
+    QString reverseLookup(const QString& address) override;
 };
