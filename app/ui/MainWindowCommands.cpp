@@ -27,6 +27,8 @@ namespace {
 const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*.csv)");
 // "The file holds no device:"
 constexpr int kTextNoDeviceInFile = 1201;
+// "The scan date in this file could not be read; the file's last modification time is taken ..."
+constexpr int kTextScanDateFromFileTime = 1322;
 
 } // namespace
 
@@ -135,6 +137,20 @@ void TfrmMain::noticeNoDevice(const QString& path)
     runDialog(*notice);
 }
 
+QDateTime TfrmMain::scanDateOfLoadedFile(const Grid& loaded, const QString& path)
+{
+    const LoadedScanDate date = ScanDateOfLoadedFile(loaded, path);
+    // Without devices the file has its own notice, and its date serves nothing.
+    if (date.fromFileTime && loaded.hasDataRows()) {
+        const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
+            UiText(kTextScanDateFromFileTime) + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+                QLatin1Char('\n') + ScanTimeText(date.when),
+            MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+        runDialog(*notice);
+    }
+    return date.when;
+}
+
 bool TfrmMain::loadPreviousScanFile(const QString& path)
 {
     FileResult result;
@@ -146,7 +162,7 @@ bool TfrmMain::loadPreviousScanFile(const QString& path)
         showError(result.error);
         return false;
     }
-    AppSettings().previousScanDate = ScanDateOfLoadedFile(asgPreviousScan, path);
+    AppSettings().previousScanDate = scanDateOfLoadedFile(asgPreviousScan, path);
     if (!asgPreviousScan.hasDataRows())
         noticeNoDevice(path);
     return true;

@@ -385,7 +385,7 @@ void TfrmMain::LoadScanResults()
         showError(result.error);
         return;
     }
-    s.currentScanDate = ScanDateOfLoadedFile(asgCurrentScan, path);
+    s.currentScanDate = scanDateOfLoadedFile(asgCurrentScan, path);
     if (!asgCurrentScan.hasDataRows())
         noticeNoDevice(path);
 }

@@ -315,10 +315,16 @@ TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
     }
+    EXPECT_TRUE(notices.isEmpty());
     answer(undated);
     window->popLoadPreviousScan->trigger();
     EXPECT_EQ(window->asgPreviousScan.rowCount(), 3);
     EXPECT_EQ(AppSettings().previousScanDate, modified);
+    // ... and says so, naming the file and the time taken.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(LanguageText(AppSettings().languageColumn, 1322))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("undated.csv"));
+    EXPECT_TRUE(notices[0].contains(ScanTimeText(modified))) << notices[0].toStdString();
 
     // Cancel changes nothing; Clear leaves the caption row.
     window->popLoadPreviousScan->trigger();
