@@ -51,11 +51,15 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
+namespace {
+
+// Writes `bytes` to a new temporary file beside `path`, flushed to the disk and
+// closed, with the permissions of the file it is to replace; sets `temporary`
+// to its name. On failure nothing is left behind.
+FileResult writeTemporary(const QString& path, const QByteArray& bytes, QByteArray& temporary)
 {
-    const QFileInfo target(path);
-    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
-    QByteArray temporary = finalName + ".XXXXXX";
+    const QByteArray finalName = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    temporary = finalName + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failure("Cannot create", path, errno);
@@ -64,7 +68,6 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
     struct stat old;
     const mode_t mode = ::stat(finalName.constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
     int error = 0;
-    const char* step = "Cannot write";
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         error = errno;
     else if (::fchmod(fd, mode) != 0)
@@ -73,21 +76,74 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.constData(), finalName.constData()) != 0) {
-        error = errno;
-        step = "Cannot replace";
-    }
     if (error != 0) {
         ::unlink(temporary.constData());
-        return failure(step, path, error);
+        return failure("Cannot write", path, error);
     }
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return FileResult::success();
+}
+
+FileResult replaceWith(const QByteArray& temporary, const QString& path)
+{
+    if (::rename(temporary.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return failure("Cannot replace", path, error);
+    }
+    return FileResult::success();
+}
+
+// The renames themselves reach the disk with the folder.
+void syncFolderOf(const QString& path)
+{
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+} // namespace
+
+FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QByteArray temporary;
+    if (FileResult written = writeTemporary(path, bytes, temporary); !written)
+        return written;
+    if (FileResult replaced = replaceWith(temporary, path); !replaced)
+        return replaced;
+    syncFolderOf(path);
     return FileResult::success();
+}
+
+AtomicFileSet::~AtomicFileSet()
+{
+    for (const Pending& file : pending_)
+        ::unlink(file.temporary.constData());
+}
+
+FileResult AtomicFileSet::add(const QString& path, const QByteArray& bytes)
+{
+    QByteArray temporary;
+    FileResult written = writeTemporary(path, bytes, temporary);
+    if (written)
+        pending_.push_back({path, temporary});
+    return written;
+}
+
+FileResult AtomicFileSet::commit()
+{
+    // Every file is on the disk already; what is left are renames within
+    // their folders, which need no space.
+    FileResult result = FileResult::success();
+    for (const Pending& file : pending_)
+        if (FileResult replaced = replaceWith(file.temporary, file.path); !replaced && result)
+            result = replaced;
+    for (const Pending& file : pending_)
+        syncFolderOf(file.path);
+    pending_.clear();
+    return result;
 }
 
 FileResult AppendToFile(const QString& path, const QByteArray& bytes)

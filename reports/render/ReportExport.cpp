@@ -102,6 +102,9 @@ FileResult ExportReportImages(const ReportDocument& document, const QString& pat
                               QStringList* written)
 {
     const int pages = static_cast<int>(document.pages.size());
+    // A set of pages mixed with those of an earlier export would pass for one report.
+    AtomicFileSet files;
+    QStringList paths;
     for (int p = 0; p < pages; ++p) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -111,12 +114,14 @@ FileResult ExportReportImages(const ReportDocument& document, const QString& pat
                                            .arg(p + 1)
                                            .arg(QString::fromLatin1(format), writer.errorString()));
         const QString pagePath = numberedPath(path, p + 1, pages);
-        if (FileResult result = WriteFileAtomically(pagePath, buffer.data()); !result)
+        if (FileResult result = files.add(pagePath, buffer.data()); !result)
             return result;
-        if (written)
-            *written << pagePath;
+        paths << pagePath;
     }
-    return FileResult::success();
+    FileResult result = files.commit();
+    if (result && written)
+        *written << paths;
+    return result;
 }
 
 void BuildReportTextDocument(const PreparedReport& report, QTextDocument& document)
