@@ -11,6 +11,7 @@
 #include "RunSettings.h"
 #include "SaveFileTypes.h"
 #include "ScanDate.h"
+#include "TextFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -156,7 +157,7 @@ bool TfrmMain::loadPreviousScanFile(const QString& path)
     FileResult result;
     {
         BusyProgress busy(this, UiText(753), true);
-        result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.loadCallback());
+        result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.progress());
     }
     if (!result) {
         showError(result.error);
@@ -173,7 +174,7 @@ bool TfrmMain::loadComparisonFile(const QString& path)
     FileResult result;
     {
         BusyProgress busy(this, UiText(754), true);
-        result = LoadComparisonCSVFile(asgComparison, path, busy.loadCallback());
+        result = LoadComparisonCSVFile(asgComparison, path, busy.progress());
     }
     if (!result) {
         showError(result.error);
@@ -358,14 +359,26 @@ void TfrmMain::DoComparison()
     comparisonWaiting_ = false;
     const RunSettings& s = AppSettings();
     const ComparisonTexts texts = ComparisonTexts::fromLanguage(&UiText);
-    {
-        BusyProgress busy(this, UiText(742), false);
-        ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.comparisonCallback());
-    }
-
+    bool cancelled = false;
     FileResult written;
-    SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),
-                       [&written](const Grid& grid, const QString& path) { written = SaveGridCsv(grid, path); });
+    {
+        // Writing the comparison file takes about a third of the time of the comparison.
+        BusyProgress busy(this, UiText(742), true);
+        cancelled = !::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.progress(0, 0.75));
+        if (!cancelled)
+            SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),
+                               [&](const Grid& grid, const QString& path) {
+                                   const std::optional<QByteArray> csv = GridToCsv(grid, busy.progress(0.75, 1));
+                                   cancelled = !csv;
+                                   if (csv)
+                                       written = WriteFileAtomically(path, *csv);
+                               });
+    }
+    // A cancelled comparison leaves the page empty and writes no file.
+    if (cancelled) {
+        ClearComparison();
+        return;
+    }
     if (!written)
         showError(written.error);
 }

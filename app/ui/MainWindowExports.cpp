@@ -1,8 +1,10 @@
 // The export files of the save dialogs: DocuAudit, Compass and XOPA from the
 // comparison's dialog, AssetDB and CST from the current scan's dialog.
 #include "MainWindow.h"
+#include "BusyProgress.h"
 #include "WaitCursor.h"
 
+#include "Language.h"
 #include "RunSettings.h"
 #include "ScanFiles.h"
 #include "WebEdition.h"
@@ -28,7 +30,9 @@ void TfrmMain::connectExports()
     scanSaveTypes = {SaveFileType{QStringLiteral("Printer Information (*.csv)"),
                                   [this](const QString& path) {
                                       // The web edition sends the scan file to its server.
-                                      return webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges);
+                                      BusyProgress busy(this, UiText(834), true);
+                                      return webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges,
+                                                                         busy.progress());
                                   }},
                      SaveFileType{QStringLiteral("AssetDB Format CSV (*.csv)"),
                                   [this](const QString& path) { return CreateAssetDBFile(path); }},

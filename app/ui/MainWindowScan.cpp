@@ -378,7 +378,7 @@ void TfrmMain::LoadScanResults()
     FileResult result;
     {
         BusyProgress busy(this, UiText(751), true);
-        result = LoadCurrentScan(asgCurrentScan, path, scanRanges, busy.loadCallback());
+        result = LoadCurrentScan(asgCurrentScan, path, scanRanges, busy.progress());
     }
     frmRange->refresh();
     if (!result.ok) {

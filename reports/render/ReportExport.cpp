@@ -6,6 +6,7 @@
 #include "render/ValueText.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
@@ -81,31 +82,44 @@ QString numberedPath(const QString& path, int page, int pages)
     return base + QLatin1Char('_') + QString::number(page) + suffix;
 }
 
+FileResult cancelled(const QString& path)
+{
+    return FileResult::failure(QStringLiteral("Exporting %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
+}
+
 } // namespace
 
-FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title)
+FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title,
+                           const WorkProgress& progress)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
+        bool stopped = false;
+        const WorkProgress tell = [&](qint64 done, qint64 total) {
+            stopped = progress && !progress(done, total);
+            return !stopped;
+        };
         QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tarnwell Quillon"));
         SetReportPaper(writer, document);
-        if (!PaintReportPages(document, writer))
-            return FileResult::failure(QStringLiteral("The PDF could not be drawn."));
+        if (!PaintReportPages(document, writer, 1, 0, tell))
+            return stopped ? cancelled(path) : FileResult::failure(QStringLiteral("The PDF could not be drawn."));
     }
     return WriteFileAtomically(path, buffer.data());
 }
 
 FileResult ExportReportImages(const ReportDocument& document, const QString& path, const QByteArray& format, int dpi,
-                              QStringList* written)
+                              QStringList* written, const WorkProgress& progress)
 {
     const int pages = static_cast<int>(document.pages.size());
     // A set of pages mixed with those of an earlier export would pass for one report.
     AtomicFileSet files;
     QStringList paths;
     for (int p = 0; p < pages; ++p) {
+        if (progress && !progress(p, pages))
+            return cancelled(path);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);
@@ -300,17 +314,17 @@ QString ReportExportExtension(ReportExportFormat format)
 }
 
 FileResult ExportReport(const PreparedReport& report, const ReportDocument& document, ReportExportFormat format,
-                        const QString& path)
+                        const QString& path, const WorkProgress& progress)
 {
     switch (format) {
     case ReportExportFormat::Pdf:
-        return ExportReportPdf(document, path, report.variables.text(QStringLiteral("ReportType")));
+        return ExportReportPdf(document, path, report.variables.text(QStringLiteral("ReportType")), progress);
     case ReportExportFormat::Png:
-        return ExportReportImages(document, path, "PNG");
+        return ExportReportImages(document, path, "PNG", 150, nullptr, progress);
     case ReportExportFormat::Jpeg:
-        return ExportReportImages(document, path, "JPEG");
+        return ExportReportImages(document, path, "JPEG", 150, nullptr, progress);
     case ReportExportFormat::Tiff:
-        return ExportReportImages(document, path, "TIFF");
+        return ExportReportImages(document, path, "TIFF", 150, nullptr, progress);
     case ReportExportFormat::Html:
         return ExportReportHtml(report, path);
     case ReportExportFormat::Odt:

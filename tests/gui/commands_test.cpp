@@ -364,6 +364,38 @@ TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
     EXPECT_TRUE(notices[0].contains("nothing.csv"));
 }
 
+TEST_F(Commands, CancelInTheProgressWindowOfSaveAsOrTheComparisonWritesNothing)
+{
+    std::vector<Cells> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back({{"idxIP", QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1)},
+                        {"idxSerialNumber", QStringLiteral("S%1").arg(i)}, {"idxDeviceTotal", QString::number(i)}});
+    fill(window->asgCurrentScan, many);
+    fill(window->asgPreviousScan, many);
+    const QString saved = dir.path() + "/saved.csv";
+    {
+        QFile old(saved);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the scan saved before");
+    }
+    guitest::CancelProgressWindows cancel;
+
+    answer(saved);
+    window->popScanSaveAs->trigger();
+    EXPECT_EQ(cancel.cancelled, 1);
+    QFile old(saved);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the scan saved before");
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors[0].contains("cancelled")) << services->errors[0].toStdString();
+
+    window->DoComparison();
+    EXPECT_EQ(cancel.cancelled, 2);
+    EXPECT_FALSE(window->asgComparison.hasDataRows());
+    EXPECT_TRUE(QDir(AppSettings().scanSaveFolder).isEmpty());
+    EXPECT_EQ(services->errors.size(), 1);
+}
+
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
 {
     const QString previous = scanFile("Acme_20260302_091500.csv", previousRows());

@@ -1,5 +1,7 @@
 #include "ReportPreview.h"
 
+#include "BusyProgress.h"
+
 #include "render/LayOut.h"
 #include "render/PagePainter.h"
 
@@ -39,7 +41,8 @@ int exportText(ReportExportFormat format)
 
 } // namespace
 
-TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWidget* parent)
+TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWidget* parent,
+                                     const WorkProgress& layingOut, const WorkProgress& painting)
     : QDialog(parent), report_(std::move(report)), text_(std::move(text)), printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("frmReportPreview"));
@@ -47,7 +50,13 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWi
     setWindowTitle(type.isEmpty() ? text_(1321) : text_(1321) + QStringLiteral(" - ") + type);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
-    document_ = LayOutReport(report_);
+    std::optional<ReportDocument> laidOut =
+        layingOut ? LayOutReport(report_, layingOut) : std::optional<ReportDocument>(LayOutReport(report_));
+    if (!laidOut) {
+        ready_ = false;
+        return;
+    }
+    document_ = std::move(*laidOut);
     SetReportPaper(printer_, document_);
     printer_.setDocName(type);
 
@@ -69,7 +78,13 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWi
         preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
         preview_->setZoomFactor(1.0);
     }
+    // The preview widget paints every page here, not when it shows.
+    firstPainting_ = [this, &painting](qint64 done, qint64 total) {
+        ready_ = !painting || painting(done, total);
+        return ready_;
+    };
     preview_->updatePreview();
+    firstPainting_ = {};
     resize(1180, 820);
 }
 
@@ -147,7 +162,7 @@ void TfrmReportPreview::buildToolBar()
 
 void TfrmReportPreview::paintPages(QPrinter* printer)
 {
-    PaintReportPages(document_, *printer);
+    PaintReportPages(document_, *printer, 1, 0, firstPainting_);
 }
 
 void TfrmReportPreview::previewChanged()
@@ -234,7 +249,11 @@ FileResult TfrmReportPreview::exportReport(ReportExportFormat format)
     if (choice.cancelled())
         return FileResult::success();
     exportFolder = QFileInfo(choice.path).absolutePath();
-    const FileResult result = ExportReport(report_, document_, format, choice.path);
+    FileResult result;
+    {
+        BusyProgress busy(this, text_(1320), true);
+        result = ExportReport(report_, document_, format, choice.path, busy.progress());
+    }
     if (!result) {
         if (errorBox)
             errorBox(result.error);
