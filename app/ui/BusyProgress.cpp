@@ -36,9 +36,9 @@ BusyProgress::~BusyProgress()
     dialog_->close();
 }
 
-bool BusyProgress::step(double fraction)
+bool BusyProgress::step(qint64 done, qint64 total)
 {
-    const int value = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kSteps);
+    const int value = total > 0 ? static_cast<int>(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
     // A modal progress window handles the events of the window on each new value.
     dialog_->setValue(std::min(value, kSteps - 1));
     return !dialog_->wasCanceled();
@@ -46,7 +46,5 @@ bool BusyProgress::step(double fraction)
 
 WorkProgress BusyProgress::progress(double from, double to)
 {
-    return [this, from, to](qint64 done, qint64 total) {
-        return step(from + (to - from) * (total > 0 ? double(done) / double(total) : 0.0));
-    };
+    return ProgressPart([this](qint64 done, qint64 total) { return step(done, total); }, from, to);
 }

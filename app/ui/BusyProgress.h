@@ -28,7 +28,7 @@ public:
     static int setShowAfterMs(int milliseconds);
 
 private:
-    bool step(double fraction);
+    bool step(qint64 done, qint64 total);
 
     std::unique_ptr<QProgressDialog> dialog_;
 };

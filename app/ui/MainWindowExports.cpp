@@ -2,7 +2,6 @@
 // comparison's dialog, AssetDB and CST from the current scan's dialog.
 #include "MainWindow.h"
 #include "BusyProgress.h"
-#include "WaitCursor.h"
 
 #include "Language.h"
 #include "RunSettings.h"
@@ -14,8 +13,13 @@
 #include "export/DocuAuditExport.h"
 #include "export/XopaExport.h"
 
-#include <QApplication>
-#include <QCursor>
+#include <QLocale>
+
+namespace {
+// The titles of the save dialogs the exports are chosen in.
+constexpr int kTextSaveScan = 834;
+constexpr int kTextSaveComparison = 835;
+} // namespace
 
 void TfrmMain::connectExports()
 {
@@ -30,7 +34,7 @@ void TfrmMain::connectExports()
     scanSaveTypes = {SaveFileType{QStringLiteral("Printer Information (*.csv)"),
                                   [this](const QString& path) {
                                       // The web edition sends the scan file to its server.
-                                      BusyProgress busy(this, UiText(834), true);
+                                      BusyProgress busy(this, UiText(kTextSaveScan), true);
                                       return webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges,
                                                                          busy.progress());
                                   }},
@@ -42,33 +46,36 @@ void TfrmMain::connectExports()
 
 FileResult TfrmMain::CreateDocuAuditFile(const QString& path)
 {
-    const WaitCursor wait;
-    return ::CreateDocuAuditFile(asgCurrentScan, asgPreviousScan, asgDocuAudit, path);
+    BusyProgress busy(this, UiText(kTextSaveComparison), true);
+    return ::CreateDocuAuditFile(asgCurrentScan, asgPreviousScan, asgDocuAudit, path, busy.progress());
 }
 
 FileResult TfrmMain::CreateXOPAFile(const QString& path)
 {
-    const WaitCursor wait;
+    BusyProgress busy(this, UiText(kTextSaveComparison), true);
     const RunSettings& s = AppSettings();
-    return ::CreateXOPAFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, asgXOPA, path);
+    return ::CreateXOPAFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, asgXOPA, path,
+                            busy.progress());
 }
 
 FileResult TfrmMain::CreateCompassFile(const QString& path)
 {
-    const WaitCursor wait;
+    BusyProgress busy(this, UiText(kTextSaveComparison), true);
     const RunSettings& s = AppSettings();
-    return ::CreateCompassFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, path);
+    return ::CreateCompassFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, path,
+                               QLocale::system(), busy.progress());
 }
 
 FileResult TfrmMain::CreateAssetDBFile(const QString& path)
 {
-    const WaitCursor wait;
-    return ::CreateAssetDBFile(asgCurrentScan, path);
+    BusyProgress busy(this, UiText(kTextSaveScan), true);
+    return ::CreateAssetDBFile(asgCurrentScan, path, busy.progress());
 }
 
 FileResult TfrmMain::CreateCSTFile(const QString& path)
 {
-    const WaitCursor wait;
+    BusyProgress busy(this, UiText(kTextSaveScan), true);
     const RunSettings& s = AppSettings();
-    return ::CreateCSTFile(asgCurrentScan, s.clientName, s.programFolder + CstTemplateFileName(), path);
+    return ::CreateCSTFile(asgCurrentScan, s.clientName, s.programFolder + CstTemplateFileName(), path,
+                           QLocale::system(), busy.progress());
 }

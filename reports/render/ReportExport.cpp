@@ -2,11 +2,11 @@
 
 #include "GridCsv.h"
 #include "TextFiles.h"
+#include "export/ExportRows.h"
 #include "render/PagePainter.h"
 #include "render/ValueText.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
@@ -82,11 +82,6 @@ QString numberedPath(const QString& path, int page, int pages)
     return base + QLatin1Char('_') + QString::number(page) + suffix;
 }
 
-FileResult cancelled(const QString& path)
-{
-    return FileResult::failure(QStringLiteral("Exporting %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
-}
-
 } // namespace
 
 FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title,
@@ -105,7 +100,7 @@ FileResult ExportReportPdf(const ReportDocument& document, const QString& path, 
         writer.setCreator(QStringLiteral("Tarnwell Quillon"));
         SetReportPaper(writer, document);
         if (!PaintReportPages(document, writer, 1, 0, tell))
-            return stopped ? cancelled(path) : FileResult::failure(QStringLiteral("The PDF could not be drawn."));
+            return stopped ? ExportCancelled(path) : FileResult::failure(QStringLiteral("The PDF could not be drawn."));
     }
     return WriteFileAtomically(path, buffer.data());
 }
@@ -119,7 +114,7 @@ FileResult ExportReportImages(const ReportDocument& document, const QString& pat
     QStringList paths;
     for (int p = 0; p < pages; ++p) {
         if (progress && !progress(p, pages))
-            return cancelled(path);
+            return ExportCancelled(path);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);
