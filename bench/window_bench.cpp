@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "MainWindow.h"
 #include "RunSettings.h"
+#include "ScanDate.h"
 #include "reports/ReportPreview.h"
 
 #include <benchmark/benchmark.h>
@@ -89,11 +90,11 @@ struct Window {
         window->show();
     }
 
-    void answer(const QString& name)
+    void answer(const QString& name, int fileType = 1)
     {
         FileDialogChoice choice;
         choice.path = dir.filePath(name);
-        choice.fileType = 1;
+        choice.fileType = fileType;
         services->fileAnswers.push_back(choice);
     }
 
@@ -185,6 +186,42 @@ void BM_Comparison(benchmark::State& state)
     report(state, largest);
 }
 BENCHMARK(BM_Comparison)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The export types of the scan's and the comparison's save dialogs (AssetDB,
+// CST; DocuAudit, Compass, XOPA), 50,000 devices in each scan.
+void BM_SaveDialogExport(benchmark::State& state)
+{
+    Window& w = window();
+    const int devices = 50000;
+    fillFleet(w.window->asgCurrentScan, devices, 200000);
+    fillFleet(w.window->asgPreviousScan, devices, 100000);
+    for (Grid* scan : {&w.window->asgCurrentScan, &w.window->asgPreviousScan})
+        for (int row = 1; row <= devices; ++row)
+            for (const char* key : {"idxLargeBW", "idxLargeColour", "idxMonoTotal", "idxColourTotal"})
+                scan->setCell(ColumnIndex(QLatin1String(key)), row, QStringLiteral("0"));
+    for (int row = 1; row <= devices; ++row)
+        w.window->asgCurrentScan.setCell(ColumnIndex("idxScanTime"), row, ScanTimeText(QDateTime::currentDateTime()));
+    AppSettings().programFolder = QStringLiteral(QUILLON_SOURCE_DIR "/resources/");
+    AppSettings().currentScanDate = QDateTime::currentDateTime();
+    AppSettings().previousScanDate = QDateTime::currentDateTime().addDays(-30);
+    QAction* command = state.range(0) == 0 ? w.window->popScanSaveAs : w.window->popComparisonSaveAs;
+    const int fileType = static_cast<int>(state.range(1));
+    double largest = 0;
+    for (auto _ : state) {
+        w.answer(QStringLiteral("export_%1_%2").arg(state.range(0)).arg(fileType), fileType);
+        largest = std::max(largest, largestGapMs([&] { command->trigger(); }));
+    }
+    report(state, largest);
+}
+BENCHMARK(BM_SaveDialogExport)
+    ->ArgNames({"comparison", "type"})
+    ->Args({0, 2})
+    ->Args({0, 3})
+    ->Args({1, 2})
+    ->Args({1, 3})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

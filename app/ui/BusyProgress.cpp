@@ -20,7 +20,7 @@ int BusyProgress::setShowAfterMs(int milliseconds)
 }
 
 BusyProgress::BusyProgress(QWidget* parent, const QString& label, bool cancellable)
-    : dialog_(std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, parent))
+    : dialog_(std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, parent)), cancellable_(cancellable)
 {
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setMinimumDuration(showAfterMs);
@@ -41,7 +41,7 @@ bool BusyProgress::step(qint64 done, qint64 total)
     const int value = total > 0 ? static_cast<int>(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
     // A modal progress window handles the events of the window on each new value.
     dialog_->setValue(std::min(value, kSteps - 1));
-    return !dialog_->wasCanceled();
+    return !cancellable_ || !dialog_->wasCanceled();
 }
 
 WorkProgress BusyProgress::progress(double from, double to)

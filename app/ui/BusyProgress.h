@@ -19,7 +19,8 @@ public:
     BusyProgress(const BusyProgress&) = delete;
     BusyProgress& operator=(const BusyProgress&) = delete;
 
-    // Steps done of all steps; false once Cancel was pressed. Work of several
+    // Steps done of all steps; false once Cancel was pressed (never for a
+    // window without Cancel, whatever closes it). Work of several
     // parts gives each its share of the bar, from `from` to `to` (0 to 1).
     WorkProgress progress(double from = 0, double to = 1);
 
@@ -31,4 +32,5 @@ private:
     bool step(qint64 done, qint64 total);
 
     std::unique_ptr<QProgressDialog> dialog_;
+    bool cancellable_ = true;
 };

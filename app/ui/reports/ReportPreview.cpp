@@ -79,12 +79,11 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWi
         preview_->setZoomFactor(1.0);
     }
     // The preview widget paints every page here, not when it shows.
-    firstPainting_ = [this, &painting](qint64 done, qint64 total) {
-        ready_ = !painting || painting(done, total);
-        return ready_;
-    };
+    bool cancelled = false;
+    painting_ = WatchCancel(painting, cancelled);
     preview_->updatePreview();
-    firstPainting_ = {};
+    painting_ = {};
+    ready_ = !cancelled;
     resize(1180, 820);
 }
 
@@ -162,7 +161,7 @@ void TfrmReportPreview::buildToolBar()
 
 void TfrmReportPreview::paintPages(QPrinter* printer)
 {
-    PaintReportPages(document_, *printer, 1, 0, firstPainting_);
+    PaintReportPages(document_, *printer, 1, 0, painting_);
 }
 
 void TfrmReportPreview::previewChanged()
@@ -218,7 +217,13 @@ void TfrmReportPreview::printReport()
         first = last = preview_->currentPage();
     }
     printer_.setFullPage(true);
-    if (!PaintReportPages(document_, printer_, first, last)) {
+    bool printed = false;
+    {
+        // Without Cancel: the pages painted so far would still go to the printer.
+        BusyProgress busy(this, text_(1300), false);
+        printed = PaintReportPages(document_, printer_, first, last, busy.progress());
+    }
+    if (!printed) {
         const QString message = QStringLiteral("The report could not be printed.");
         if (errorBox)
             errorBox(message);
@@ -232,7 +237,11 @@ void TfrmReportPreview::pageSetup()
     QPageSetupDialog dialog(&printer_, this);
     if (dialog.exec() == QDialog::Accepted) {
         printer_.setFullPage(true);
+        // Every page is painted again; half done, the preview would show a part of them.
+        BusyProgress busy(this, text_(1301), false);
+        painting_ = busy.progress();
         preview_->updatePreview();
+        painting_ = {};
     }
 }
 

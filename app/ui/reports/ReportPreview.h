@@ -72,7 +72,7 @@ private:
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageTotal_ = nullptr;
     QMenu* exportMenu_ = nullptr;
-    // The progress of the first painting, during the constructor only.
-    WorkProgress firstPainting_;
+    // The progress of the preview's painting of every page, while it runs.
+    WorkProgress painting_;
     bool ready_ = true;
 };
