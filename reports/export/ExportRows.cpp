@@ -5,7 +5,6 @@
 #include "TextFiles.h"
 
 #include <QDir>
-
 #include <QHash>
 
 #include <algorithm>

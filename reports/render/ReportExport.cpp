@@ -91,15 +91,11 @@ FileResult ExportReportPdf(const ReportDocument& document, const QString& path, 
     buffer.open(QIODevice::WriteOnly);
     {
         bool stopped = false;
-        const WorkProgress tell = [&](qint64 done, qint64 total) {
-            stopped = progress && !progress(done, total);
-            return !stopped;
-        };
         QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tarnwell Quillon"));
         SetReportPaper(writer, document);
-        if (!PaintReportPages(document, writer, 1, 0, tell))
+        if (!PaintReportPages(document, writer, 1, 0, WatchCancel(progress, stopped)))
             return stopped ? ExportCancelled(path) : FileResult::failure(QStringLiteral("The PDF could not be drawn."));
     }
     return WriteFileAtomically(path, buffer.data());

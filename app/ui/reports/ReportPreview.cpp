@@ -50,8 +50,7 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWi
     setWindowTitle(type.isEmpty() ? text_(1321) : text_(1321) + QStringLiteral(" - ") + type);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
-    std::optional<ReportDocument> laidOut =
-        layingOut ? LayOutReport(report_, layingOut) : std::optional<ReportDocument>(LayOutReport(report_));
+    std::optional<ReportDocument> laidOut = LayOutReport(report_, layingOut);
     if (!laidOut) {
         ready_ = false;
         return;
