@@ -260,8 +260,8 @@ bool SameDevice(const Grid& current, int currentRow, const Grid& previous, int p
            previous.cell(ip, previousRow) + previous.cell(serial, previousRow);
 }
 
-void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts,
-                  const ComparisonProgress& progress)
+bool DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts,
+                  const WorkProgress& progress)
 {
     const Layout layout;
     comparison.clearToCaptionRow();
@@ -275,12 +275,11 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     ComparisonBuilder builder(layout, comparison.columnCount());
 
     const int steps = static_cast<int>(currentKeys.size() + previousKeys.size());
-    auto tell = [&progress, steps](int done) {
-        if (progress && done % 512 == 0)
-            progress(done, steps);
-    };
+    // False once cancelled.
+    auto tell = [&progress, steps](int done) { return !progress || done % 512 != 0 || progress(done, steps); };
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
-        tell(c);
+        if (!tell(c))
+            return false;
         const ScanRowKeys& cur = currentKeys[static_cast<size_t>(c)];
         const std::vector<int> partners = index.partners(cur);
         for (int p : partners) {
@@ -294,7 +293,8 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     }
 
     for (int p = 0; p < static_cast<int>(previousKeys.size()); ++p) {
-        tell(static_cast<int>(currentKeys.size()) + p);
+        if (!tell(static_cast<int>(currentKeys.size()) + p))
+            return false;
         const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
         // An empty MAC is no key: it would hide the row behind a pair of two
         // rows without address and serial number.
@@ -307,6 +307,7 @@ void DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     comparison.appendRowsFrom(builder.rows());
     if (progress)
         progress(steps, steps);
+    return true;
 }
 
 QString ComparisonFilePath(const QString& saveFolder, const QString& clientName, const QDateTime& now)

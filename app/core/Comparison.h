@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,10 +29,10 @@ struct ComparisonTexts {
 //
 // Two rows are the same device when both MAC cells are set and equal (case
 // included), or else when address+serial joined are equal.
-// `progress` is told now and then how many of the scan rows are done.
-using ComparisonProgress = std::function<void(int done, int total)>;
-void DoComparison(const Grid& current, const Grid& previous, Grid& comparison,
-                  const ComparisonTexts& texts, const ComparisonProgress& progress = {});
+// `progress` is told now and then how many of the scan rows are done; when it
+// cancels, the comparison stays empty and the result is false.
+bool DoComparison(const Grid& current, const Grid& previous, Grid& comparison,
+                  const ComparisonTexts& texts, const WorkProgress& progress = {});
 
 // True when the two scan rows denote the same device.
 bool SameDevice(const Grid& current, int currentRow, const Grid& previous, int previousRow);

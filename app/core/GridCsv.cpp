@@ -81,6 +81,11 @@ QString EncodeCsvCell(const QString& text)
 
 QByteArray GridToCsv(const Grid& grid)
 {
+    return *GridToCsv(grid, {});
+}
+
+std::optional<QByteArray> GridToCsv(const Grid& grid, const WorkProgress& progress)
+{
     QList<int> columns;
     for (int col = 0; col < grid.columnCount(); ++col)
         if (!grid.isColumnHidden(col))
@@ -89,6 +94,8 @@ QByteArray GridToCsv(const Grid& grid)
     QByteArray out;
     QString line;
     for (int row = 0; row < grid.rowCount(); ++row) {
+        if (progress && row % 1024 == 0 && !progress(row, grid.rowCount()))
+            return std::nullopt;
         line.clear();
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (i > 0)

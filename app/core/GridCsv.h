@@ -2,10 +2,13 @@
 
 #include "FileResult.h"
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The comma-separated dialect every grid file is written in: one line per row
 // from the caption row on, one field per column that is not hidden, lines
@@ -19,6 +22,8 @@ QString EncodeCsvCell(const QString& text);
 
 // The grid in that dialect.
 QByteArray GridToCsv(const Grid& grid);
+// The same, telling `progress` the rows done; nothing once it cancels.
+std::optional<QByteArray> GridToCsv(const Grid& grid, const WorkProgress& progress);
 
 // Writes the grid to `path`, replacing the file only once the write succeeded.
 FileResult SaveGridCsv(const Grid& grid, const QString& path);

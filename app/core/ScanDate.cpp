@@ -72,9 +72,38 @@ std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& lo
     return std::nullopt;
 }
 
-QDateTime ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath, const QLocale& locale)
+namespace {
+
+// The regional settings of the program's languages, English in its American
+// and British forms (day and month in opposite orders), and the C locale of a
+// machine set up without any.
+const char* const kLanguageLocales[] = {"C", "en_US", "en_GB", "fr_FR", "de_DE", "it_IT", "es_ES", "nl_NL"};
+
+// The one date and time that every language locale reading the text agrees on.
+std::optional<QDateTime> agreedForeignReading(const QString& text)
 {
-    if (const auto when = ScanTimeFromText(loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1), locale))
-        return *when;
-    return QFileInfo(filePath).lastModified();
+    std::optional<QDateTime> agreed;
+    for (const char* name : kLanguageLocales) {
+        const auto when = ScanTimeFromText(text, QLocale(QString::fromLatin1(name)));
+        if (!when)
+            continue;
+        if (agreed && *agreed != *when)
+            return std::nullopt;
+        agreed = when;
+    }
+    return agreed;
+}
+
+} // namespace
+
+LoadedScanDate ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath, const QLocale& locale)
+{
+    const QString text = loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1);
+    if (const auto when = ScanTimeFromText(text, locale))
+        return {*when, false};
+    if (!text.trimmed().isEmpty()) {
+        if (const auto when = agreedForeignReading(text))
+            return {*when, false};
+    }
+    return {QFileInfo(filePath).lastModified(), true};
 }

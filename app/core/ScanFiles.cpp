@@ -249,9 +249,14 @@ QStringList ScanTrailerLines(const ScanRangeState& state)
     return lines;
 }
 
-FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& state)
+FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& state,
+                           const WorkProgress& progress)
 {
-    QByteArray bytes = GridToCsv(currentScan);
+    std::optional<QByteArray> csv = GridToCsv(currentScan, progress);
+    if (!csv)
+        return FileResult::failure(
+            QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
+    QByteArray bytes = std::move(*csv);
     for (const QString& line : ScanTrailerLines(state))
         bytes += line.toUtf8() + "\r\n";
     return WriteFileAtomically(path, bytes);

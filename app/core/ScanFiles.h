@@ -4,6 +4,7 @@
 #include "FileResult.h"
 #include "Grid.h"
 #include "RangeList.h"
+#include "WorkProgress.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +27,7 @@ inline const QString kQuickScanKeyword = QStringLiteral("QuickScan");
 
 // Told how far a load has come (bytes read of the file's size) now and then;
 // returning false cancels the load, which then changes nothing.
-using LoadProgress = std::function<bool(qint64 done, qint64 total)>;
+using LoadProgress = WorkProgress;
 
 // The other captions a file's header line may carry: the grid's captions in
 // each language of the language table and the design captions.
@@ -72,8 +73,10 @@ void ApplyMissingTotals(Grid& scan, int row);
 QStringList ScanTrailerLines(const ScanRangeState& state);
 
 // Writes the current-scan grid and its trailer lines to `path`; the old file
-// is replaced only once the whole new one is written.
-FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& state);
+// is replaced only once the whole new one is written. `progress` counts rows;
+// a cancelled save leaves the old file.
+FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& state,
+                           const WorkProgress& progress = {});
 
 // Replaces the grid's rows with the scan file's, moves its trailer records into
 // the range list and the quick-range texts (the mode stays), and fills missing

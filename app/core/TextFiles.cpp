@@ -61,21 +61,23 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
+namespace {
+
+// Writes `bytes` to a new temporary file beside `path`, flushed to the disk and
+// closed, with the permissions of the file it is to replace; sets `temporary`
+// to its name. On failure nothing is left behind.
+FileResult writeTemporary(const QString& path, const QByteArray& bytes, QByteArray& temporary)
 {
-    const QFileInfo target(path);
-    const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
+    const QByteArray finalName = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     // The new file keeps the permissions of the one it replaces; a first one
     // gets those of any new file.
     struct stat old;
     const bool replacing = ::stat(finalName.constData(), &old) == 0;
-    QByteArray temporary;
     const int fd = createTemporary(finalName, replacing ? 0600 : 0666, temporary);
     if (fd < 0)
         return failure("Cannot create", path, errno);
 
     int error = 0;
-    const char* step = "Cannot write";
     if (!writeAll(fd, bytes.constData(), bytes.size()))
         error = errno;
     else if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
@@ -84,17 +86,40 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.constData(), finalName.constData()) != 0) {
-        error = errno;
-        step = "Cannot replace";
-    }
     if (error != 0) {
         ::unlink(temporary.constData());
-        return failure(step, path, error);
+        return failure("Cannot write", path, error);
     }
-    // The rename itself reaches the disk with the folder; the new file is in
-    // place either way, so a failure here is no failed save.
-    SyncToDisk(target.absolutePath());
+    return FileResult::success();
+}
+
+FileResult replaceWith(const QByteArray& temporary, const QString& path)
+{
+    if (::rename(temporary.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return failure("Cannot replace", path, error);
+    }
+    return FileResult::success();
+}
+
+// The renames themselves reach the disk with the folder; the new files are in
+// place either way, so a failure here is no failed save.
+void syncFolderOf(const QString& path)
+{
+    SyncToDisk(QFileInfo(path).absolutePath());
+}
+
+} // namespace
+
+FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QByteArray temporary;
+    if (FileResult written = writeTemporary(path, bytes, temporary); !written)
+        return written;
+    if (FileResult replaced = replaceWith(temporary, path); !replaced)
+        return replaced;
+    syncFolderOf(path);
     return FileResult::success();
 }
 
@@ -107,6 +132,35 @@ FileResult SyncToDisk(const QString& path)
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error == 0 ? FileResult::success() : failure("Cannot write to the disk", path, error);
+}
+
+AtomicFileSet::~AtomicFileSet()
+{
+    for (const Pending& file : pending_)
+        ::unlink(file.temporary.constData());
+}
+
+FileResult AtomicFileSet::add(const QString& path, const QByteArray& bytes)
+{
+    QByteArray temporary;
+    FileResult written = writeTemporary(path, bytes, temporary);
+    if (written)
+        pending_.push_back({path, temporary});
+    return written;
+}
+
+FileResult AtomicFileSet::commit()
+{
+    // Every file is on the disk already; what is left are renames within
+    // their folders, which need no space.
+    FileResult result = FileResult::success();
+    for (const Pending& file : pending_)
+        if (FileResult replaced = replaceWith(file.temporary, file.path); !replaced && result)
+            result = replaced;
+    for (const Pending& file : pending_)
+        syncFolderOf(file.path);
+    pending_.clear();
+    return result;
 }
 
 FileResult AppendToFile(const QString& path, const QByteArray& bytes)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class QIODevice;
 
 // Small pieces shared by the readers and writers of our text files.
@@ -19,6 +21,28 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // Flushes the file or folder at `path` to the disk (fsync); the error names
 // the path and the cause.
 FileResult SyncToDisk(const QString& path);
+
+// Files that replace what was there only all together: each is written to its
+// temporary file as it comes, and commit() renames them all over the old ones.
+// A failed add, or no commit, leaves every old file as it was (the temporary
+// files go with the object).
+class AtomicFileSet {
+public:
+    AtomicFileSet() = default;
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+    FileResult add(const QString& path, const QByteArray& bytes);
+    FileResult commit();
+
+private:
+    struct Pending {
+        QString path;
+        QByteArray temporary;
+    };
+    std::vector<Pending> pending_;
+};
 
 // Appends `bytes` to `path` (created when missing) and flushes them to the
 // disk; when that fails, the file is cut back to its old end.

@@ -5,17 +5,25 @@
 
 #include <QProgressDialog>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr int kTextCancel = 84;
 constexpr int kSteps = 1000;
-constexpr int kShowAfterMs = 500;
+int showAfterMs = 500;
 } // namespace
 
+int BusyProgress::setShowAfterMs(int milliseconds)
+{
+    return std::exchange(showAfterMs, milliseconds);
+}
+
 BusyProgress::BusyProgress(QWidget* parent, const QString& label, bool cancellable)
-    : dialog_(std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, parent))
+    : dialog_(std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, parent)), cancellable_(cancellable)
 {
     dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(kShowAfterMs);
+    dialog_->setMinimumDuration(showAfterMs);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     if (cancellable)
@@ -30,18 +38,13 @@ BusyProgress::~BusyProgress()
 
 bool BusyProgress::step(qint64 done, qint64 total)
 {
-    const int value = total > 0 ? static_cast<int>(std::min<qint64>(kSteps, done * kSteps / total)) : 0;
+    const int value = total > 0 ? static_cast<int>(std::clamp<qint64>(done * kSteps / total, 0, kSteps)) : 0;
     // A modal progress window handles the events of the window on each new value.
     dialog_->setValue(std::min(value, kSteps - 1));
-    return !dialog_->wasCanceled();
+    return !cancellable_ || !dialog_->wasCanceled();
 }
 
-LoadProgress BusyProgress::loadCallback()
+WorkProgress BusyProgress::progress(double from, double to)
 {
-    return [this](qint64 done, qint64 total) { return step(done, total); };
-}
-
-ComparisonProgress BusyProgress::comparisonCallback()
-{
-    return [this](int done, int total) { step(done, total); };
+    return ProgressPart([this](qint64 done, qint64 total) { return step(done, total); }, from, to);
 }

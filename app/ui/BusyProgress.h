@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Comparison.h"
-#include "ScanFiles.h"
+#include "WorkProgress.h"
 
 #include <QString>
 
@@ -10,9 +9,9 @@
 class QProgressDialog;
 class QWidget;
 
-// A progress window for a load or a comparison that runs on the window's
-// thread: it shows itself only when the work looks like taking longer than
-// about half a second, and keeps the window painting while it runs.
+// A progress window for long work on the window's thread (a load, a save, a
+// comparison, a report): it shows itself only when the work looks like taking
+// longer than about half a second, and keeps the window painting while it runs.
 class BusyProgress {
 public:
     BusyProgress(QWidget* parent, const QString& label, bool cancellable);
@@ -20,13 +19,18 @@ public:
     BusyProgress(const BusyProgress&) = delete;
     BusyProgress& operator=(const BusyProgress&) = delete;
 
-    // For a load: bytes read of the file's size; false once Cancel was pressed.
-    LoadProgress loadCallback();
-    // For a comparison: rows done of all rows.
-    ComparisonProgress comparisonCallback();
+    // Steps done of all steps; false once Cancel was pressed (never for a
+    // window without Cancel, whatever closes it). Work of several
+    // parts gives each its share of the bar, from `from` to `to` (0 to 1).
+    WorkProgress progress(double from = 0, double to = 1);
+
+    // How long work runs before the window shows (tests show it at once);
+    // returns the time before.
+    static int setShowAfterMs(int milliseconds);
 
 private:
     bool step(qint64 done, qint64 total);
 
     std::unique_ptr<QProgressDialog> dialog_;
+    bool cancellable_ = true;
 };

@@ -216,6 +216,8 @@ private:
     void showError(const QString& message);
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
+    // The scan date of a file just loaded into `loaded`; tells when the file's time stands in.
+    QDateTime scanDateOfLoadedFile(const Grid& loaded, const QString& path);
     void openHelpPage(const QString& page);
     void openInBrowser(const QString& address);
 

@@ -11,6 +11,7 @@
 #include "RunSettings.h"
 #include "SaveFileTypes.h"
 #include "ScanDate.h"
+#include "TextFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,6 +28,8 @@ namespace {
 const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*.csv)");
 // "The file holds no device:"
 constexpr int kTextNoDeviceInFile = 1201;
+// "The scan date in this file could not be read; the file's last modification time is taken ..."
+constexpr int kTextScanDateFromFileTime = 1326;
 
 } // namespace
 
@@ -137,18 +140,32 @@ void TfrmMain::noticeNoDevice(const QString& path)
     runDialog(*notice);
 }
 
+QDateTime TfrmMain::scanDateOfLoadedFile(const Grid& loaded, const QString& path)
+{
+    const LoadedScanDate date = ScanDateOfLoadedFile(loaded, path);
+    // Without devices the file has its own notice, and its date serves nothing.
+    if (date.fromFileTime && loaded.hasDataRows()) {
+        const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
+            UiText(kTextScanDateFromFileTime) + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+                QLatin1Char('\n') + ScanTimeText(date.when),
+            MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+        runDialog(*notice);
+    }
+    return date.when;
+}
+
 bool TfrmMain::loadPreviousScanFile(const QString& path)
 {
     FileResult result;
     {
         BusyProgress busy(this, UiText(753), true);
-        result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.loadCallback());
+        result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.progress());
     }
     if (!result) {
         showError(result.error);
         return false;
     }
-    AppSettings().previousScanDate = ScanDateOfLoadedFile(asgPreviousScan, path);
+    AppSettings().previousScanDate = scanDateOfLoadedFile(asgPreviousScan, path);
     if (!asgPreviousScan.hasDataRows())
         noticeNoDevice(path);
     return true;
@@ -159,7 +176,7 @@ bool TfrmMain::loadComparisonFile(const QString& path)
     FileResult result;
     {
         BusyProgress busy(this, UiText(754), true);
-        result = LoadComparisonCSVFile(asgComparison, path, busy.loadCallback());
+        result = LoadComparisonCSVFile(asgComparison, path, busy.progress());
     }
     if (!result) {
         showError(result.error);
@@ -355,14 +372,26 @@ void TfrmMain::DoComparison()
         return;
     const RunSettings& s = AppSettings();
     const ComparisonTexts texts = ComparisonTexts::fromLanguage(&UiText);
-    {
-        BusyProgress busy(this, UiText(742), false);
-        ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.comparisonCallback());
-    }
-
+    bool cancelled = false;
     FileResult written;
-    SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),
-                       [&written](const Grid& grid, const QString& path) { written = SaveGridCsv(grid, path); });
+    {
+        // Writing the comparison file takes about a third of the time of the comparison.
+        BusyProgress busy(this, UiText(742), true);
+        cancelled = !::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.progress(0, 0.75));
+        if (!cancelled)
+            SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),
+                               [&](const Grid& grid, const QString& path) {
+                                   const std::optional<QByteArray> csv = GridToCsv(grid, busy.progress(0.75, 1));
+                                   cancelled = !csv;
+                                   if (csv)
+                                       written = WriteFileAtomically(path, *csv);
+                               });
+    }
+    // A cancelled comparison leaves the page empty and writes no file.
+    if (cancelled) {
+        ClearComparison();
+        return;
+    }
     if (!written)
         showError(written.error);
 }

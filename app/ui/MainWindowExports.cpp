@@ -1,8 +1,9 @@
 // The export files of the save dialogs: DocuAudit, Compass and XOPA from the
 // comparison's dialog, AssetDB and CST from the current scan's dialog.
 #include "MainWindow.h"
-#include "WaitCursor.h"
+#include "BusyProgress.h"
 
+#include "Language.h"
 #include "RunSettings.h"
 #include "ScanFiles.h"
 #include "WebEdition.h"
@@ -12,8 +13,13 @@
 #include "export/DocuAuditExport.h"
 #include "export/XopaExport.h"
 
-#include <QApplication>
-#include <QCursor>
+#include <QLocale>
+
+namespace {
+// The titles of the save dialogs the exports are chosen in.
+constexpr int kTextSaveScan = 834;
+constexpr int kTextSaveComparison = 835;
+} // namespace
 
 void TfrmMain::connectExports()
 {
@@ -28,7 +34,9 @@ void TfrmMain::connectExports()
     scanSaveTypes = {SaveFileType{QStringLiteral("Printer Information (*.csv)"),
                                   [this](const QString& path) {
                                       // The web edition sends the scan file to its server.
-                                      return webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges);
+                                      BusyProgress busy(this, UiText(kTextSaveScan), true);
+                                      return webEdition->SaveCurrentScan(asgCurrentScan, path, scanRanges,
+                                                                         busy.progress());
                                   }},
                      SaveFileType{QStringLiteral("AssetDB Format CSV (*.csv)"),
                                   [this](const QString& path) { return CreateAssetDBFile(path); }},
@@ -38,33 +46,36 @@ void TfrmMain::connectExports()
 
 FileResult TfrmMain::CreateDocuAuditFile(const QString& path)
 {
-    const WaitCursor wait;
-    return ::CreateDocuAuditFile(asgCurrentScan, asgPreviousScan, asgDocuAudit, path);
+    BusyProgress busy(this, UiText(kTextSaveComparison), true);
+    return ::CreateDocuAuditFile(asgCurrentScan, asgPreviousScan, asgDocuAudit, path, busy.progress());
 }
 
 FileResult TfrmMain::CreateXOPAFile(const QString& path)
 {
-    const WaitCursor wait;
+    BusyProgress busy(this, UiText(kTextSaveComparison), true);
     const RunSettings& s = AppSettings();
-    return ::CreateXOPAFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, asgXOPA, path);
+    return ::CreateXOPAFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, asgXOPA, path,
+                            busy.progress());
 }
 
 FileResult TfrmMain::CreateCompassFile(const QString& path)
 {
-    const WaitCursor wait;
+    BusyProgress busy(this, UiText(kTextSaveComparison), true);
     const RunSettings& s = AppSettings();
-    return ::CreateCompassFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, path);
+    return ::CreateCompassFile(asgCurrentScan, asgPreviousScan, s.currentScanDate, s.previousScanDate, path,
+                               QLocale::system(), busy.progress());
 }
 
 FileResult TfrmMain::CreateAssetDBFile(const QString& path)
 {
-    const WaitCursor wait;
-    return ::CreateAssetDBFile(asgCurrentScan, path);
+    BusyProgress busy(this, UiText(kTextSaveScan), true);
+    return ::CreateAssetDBFile(asgCurrentScan, path, busy.progress());
 }
 
 FileResult TfrmMain::CreateCSTFile(const QString& path)
 {
-    const WaitCursor wait;
+    BusyProgress busy(this, UiText(kTextSaveScan), true);
     const RunSettings& s = AppSettings();
-    return ::CreateCSTFile(asgCurrentScan, s.clientName, s.programFolder + CstTemplateFileName(), path);
+    return ::CreateCSTFile(asgCurrentScan, s.clientName, s.programFolder + CstTemplateFileName(), path,
+                           QLocale::system(), busy.progress());
 }

@@ -3,6 +3,7 @@
 // shows it in the preview.
 #include "MainWindow.h"
 
+#include "BusyProgress.h"
 #include "Language.h"
 #include "RunSettings.h"
 #include "SaveFileTypes.h"
@@ -19,6 +20,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <memory>
+
+namespace {
+// "Report Preview"
+constexpr int kTextReportPreview = 1321;
+} // namespace
 
 void TfrmMain::connectReports()
 {
@@ -125,7 +133,17 @@ void TfrmMain::ShowReportPreview(PreparedReport report)
     report.pictures.insert(kLogoPicture,
                            reportPictures_->load(report.layout.name, s.reportLogo, report.loadedLogoShows));
 
-    TfrmReportPreview preview(std::move(report), [](int number) { return UiText(number); }, this);
+    std::unique_ptr<TfrmReportPreview> shown;
+    {
+        BusyProgress busy(this, UiText(kTextReportPreview), true);
+        // Painting the pages takes about three times as long as laying them out.
+        shown = std::make_unique<TfrmReportPreview>(std::move(report), [](int number) { return UiText(number); },
+                                                    this, busy.progress(0, 0.25), busy.progress(0.25, 1));
+    }
+    // Cancelled while it was laid out or painted: nothing opens.
+    if (!shown->ready())
+        return;
+    TfrmReportPreview& preview = *shown;
     preview.fileDialog = [this](const FileDialogRequest& request) { return openFileDialog(request); };
     preview.errorBox = [this](const QString& message) { showError(message); };
     preview.exportFolder = s.clientFolder;

@@ -396,7 +396,7 @@ void TfrmMain::LoadScanResults()
     FileResult result;
     {
         BusyProgress busy(this, UiText(751), true);
-        result = LoadCurrentScan(asgCurrentScan, path, scanRanges, busy.loadCallback());
+        result = LoadCurrentScan(asgCurrentScan, path, scanRanges, busy.progress());
     }
     frmRange->refresh();
     if (!result.ok) {
@@ -404,7 +404,7 @@ void TfrmMain::LoadScanResults()
         return;
     }
     scanSession_->discardFailure();
-    s.currentScanDate = ScanDateOfLoadedFile(asgCurrentScan, path);
+    s.currentScanDate = scanDateOfLoadedFile(asgCurrentScan, path);
     if (!asgCurrentScan.hasDataRows())
         noticeNoDevice(path);
 }

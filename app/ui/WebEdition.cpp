@@ -207,10 +207,11 @@ const ScanUploads* TWebEdition::scanUploads()
     return &uploads_;
 }
 
-FileResult TWebEdition::SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& ranges)
+FileResult TWebEdition::SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& ranges,
+                                        const WorkProgress& progress)
 {
     if (!scanUploads())
-        return ::SaveCurrentScan(currentScan, path, ranges);
-    const FileResult written = ::SaveCurrentScan(currentScan, files_.scan, ranges);
+        return ::SaveCurrentScan(currentScan, path, ranges, progress);
+    const FileResult written = ::SaveCurrentScan(currentScan, files_.scan, ranges, progress);
     return written ? UploadToWebFolder(files_.scan, UploadName(path)) : written;
 }

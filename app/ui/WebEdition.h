@@ -41,7 +41,8 @@ public:
     const ScanUploads* scanUploads();
     // Writes the scan file at `path`, or in the web edition uploads it under
     // the name of `path`, for every command that saves the current scan.
-    FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& ranges);
+    FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& ranges,
+                               const WorkProgress& progress = {});
 
     TfrmUpdateStatus* frmUpdateStatus;
     TExeRecordStore& store() { return store_; }

@@ -73,7 +73,7 @@ QString AssetDBMacAddress(const QString& mac)
     return text;
 }
 
-Grid BuildAssetDBGrid(const Grid& current)
+Grid BuildAssetDBGrid(const Grid& current, const WorkProgress& progress)
 {
     QStringList captions;
     std::vector<int> sources;
@@ -84,7 +84,7 @@ Grid BuildAssetDBGrid(const Grid& current)
     const int macTarget = ColumnIndex(QStringLiteral("idxAssetDBMACAddress"));
     Grid out;
     ResetExportGrid(out, captions);
-    for (int c = 1; c < current.rowCount(); ++c) {
+    for (int c = 1; c < current.rowCount() && ExportRowDone(progress, c, current.rowCount()); ++c) {
         const int row = c;
         if (row >= out.rowCount())
             out.addRow();
@@ -96,7 +96,10 @@ Grid BuildAssetDBGrid(const Grid& current)
     return out;
 }
 
-FileResult CreateAssetDBFile(const Grid& current, const QString& path)
+FileResult CreateAssetDBFile(const Grid& current, const QString& path, const WorkProgress& progress)
 {
-    return SaveGridCsv(BuildAssetDBGrid(current), path);
+    bool cancelled = false;
+    const WorkProgress watched = WatchCancel(progress, cancelled);
+    const Grid grid = BuildAssetDBGrid(current, ProgressPart(watched, 0, 0.5));
+    return cancelled ? ExportCancelled(path) : SaveExportCsv(grid, path, ProgressPart(watched, 0.5, 1));
 }

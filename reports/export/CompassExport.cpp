@@ -56,7 +56,8 @@ void appendReading(Grid& out, int& row, const QString& date, const Grid& current
 } // namespace
 
 std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                                     const QDateTime& previousScanDate, const QLocale& locale, FileResult& result)
+                                     const QDateTime& previousScanDate, const QLocale& locale, FileResult& result,
+                                     const WorkProgress& progress)
 {
     const qint64 dayCount = std::max<qint64>(1, WholeDaysBetween(currentScanDate, previousScanDate));
     const QString currentDate = locale.toString(currentScanDate.date(), QLocale::ShortFormat);
@@ -68,7 +69,7 @@ std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, 
     int row = 0;
     const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
     auto pair = pairs.begin();
-    for (int c = 1; c < current.rowCount(); ++c) {
+    for (int c = 1; c < current.rowCount() && ExportRowDone(progress, c, current.rowCount()); ++c) {
         bool paired = false;
         for (; pair != pairs.end() && pair->first == c; ++pair) {
             paired = true;
@@ -102,12 +103,17 @@ std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, 
 }
 
 FileResult CreateCompassFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                             const QDateTime& previousScanDate, const QString& path, const QLocale& locale)
+                             const QDateTime& previousScanDate, const QString& path, const QLocale& locale,
+                             const WorkProgress& progress)
 {
     FileResult result;
-    const std::optional<Grid> grid =
-        BuildCompassGrid(current, previous, currentScanDate, previousScanDate, locale, result);
+    bool cancelled = false;
+    const WorkProgress watched = WatchCancel(progress, cancelled);
+    const std::optional<Grid> grid = BuildCompassGrid(current, previous, currentScanDate, previousScanDate, locale,
+                                                      result, ProgressPart(watched, 0, 0.5));
+    if (cancelled)
+        return ExportCancelled(path);
     if (!grid)
         return result;
-    return SaveGridCsv(*grid, path);
+    return SaveExportCsv(*grid, path, ProgressPart(watched, 0.5, 1));
 }

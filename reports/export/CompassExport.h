@@ -2,6 +2,7 @@
 
 #include "FileResult.h"
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,9 +17,10 @@
 // The export grid, or a conversion error naming the row when a paired row's
 // total pages are no whole number.
 std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                                     const QDateTime& previousScanDate, const QLocale& locale, FileResult& result);
+                                     const QDateTime& previousScanDate, const QLocale& locale, FileResult& result,
+                                     const WorkProgress& progress = {});
 
 // Writes nothing when the grid cannot be built.
 FileResult CreateCompassFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                              const QDateTime& previousScanDate, const QString& path,
-                             const QLocale& locale = QLocale::system());
+                             const QLocale& locale = QLocale::system(), const WorkProgress& progress = {});

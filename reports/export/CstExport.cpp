@@ -19,7 +19,7 @@ QString CstTemplateFileName()
 }
 
 FileResult CreateCSTFile(const Grid& current, const QString& clientName, const QString& templatePath,
-                         const QString& path, const QLocale& locale)
+                         const QString& path, const QLocale& locale, const WorkProgress& progress)
 {
     FileResult opened;
     std::optional<workbook::Workbook> wb = OpenWorkbookFile(templatePath, opened);
@@ -33,7 +33,11 @@ FileResult CreateCSTFile(const Grid& current, const QString& clientName, const Q
                                        .arg(templatePath, QString::fromStdString(error)));
 
     const auto cell = [](const char* key) { return col(key); };
+    // The workbook is written in one piece, after the rows.
+    const WorkProgress rowsDone = ProgressPart(progress, 0, 0.6);
     for (int g = 1; g < current.rowCount(); ++g) {
+        if (!ExportRowDone(rowsDone, g, current.rowCount()))
+            return ExportCancelled(path);
         std::optional<qint64> values[4];
         const char* keys[4] = {"idxLargeBW", "idxLargeColour", "idxMonoTotal", "idxColourTotal"};
         for (int i = 0; i < 4; ++i) {

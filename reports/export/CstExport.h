@@ -2,6 +2,7 @@
 
 #include "FileResult.h"
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QLocale>
 #include <QString>
@@ -16,4 +17,5 @@ QString CstTemplateFileName();
 
 // Writes nothing when the template cannot be read or a row does not convert.
 FileResult CreateCSTFile(const Grid& current, const QString& clientName, const QString& templatePath,
-                         const QString& path, const QLocale& locale = QLocale::system());
+                         const QString& path, const QLocale& locale = QLocale::system(),
+                         const WorkProgress& progress = {});

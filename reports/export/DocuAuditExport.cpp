@@ -35,7 +35,7 @@ void writeMeter(Grid& out, int row, int endCol, int startCol, const Grid& curren
 
 } // namespace
 
-void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out)
+void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress)
 {
     ResetExportGrid(out, kCaptions);
     const struct {
@@ -53,7 +53,10 @@ void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out)
         {"idxDocuAuditFaxMonthlyVolume", "idxTotalFax"},
     };
     int row = 0;
-    for (const auto& [c, p] : MatchedPairs(current, previous)) {
+    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
+    for (const auto& [c, p] : pairs) {
+        if (!ExportRowDone(progress, row, static_cast<int>(pairs.size())))
+            return;
         ++row;
         if (row >= out.rowCount())
             out.addRow();
@@ -66,8 +69,11 @@ void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out)
     }
 }
 
-FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path)
+FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path,
+                               const WorkProgress& progress)
 {
-    BuildDocuAuditGrid(current, previous, out);
-    return SaveGridAsWorkbook(out, path);
+    bool cancelled = false;
+    // The workbook is written in one piece, after the rows.
+    BuildDocuAuditGrid(current, previous, out, WatchCancel(ProgressPart(progress, 0, 0.6), cancelled));
+    return cancelled ? ExportCancelled(path) : SaveGridAsWorkbook(out, path);
 }

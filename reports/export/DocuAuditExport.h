@@ -2,6 +2,7 @@
 
 #include "FileResult.h"
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QString>
 
@@ -10,7 +11,8 @@
 // readings at both scans (19 columns, keys idxDocuAudit...).
 
 // Fills `out` (reset first: captions, then one row per pair, at least one row).
-void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out);
+void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress = {});
 
 // Builds the grid into `out` and writes it as a workbook to `path`.
-FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path);
+FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path,
+                               const WorkProgress& progress = {});

@@ -1,7 +1,10 @@
 #include "ExportRows.h"
 
 #include "ColumnIndex.h"
+#include "GridCsv.h"
+#include "TextFiles.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <algorithm>
@@ -139,4 +142,20 @@ FileResult RowConversionError(const QString& scan, int row, const QString& colum
                                    .arg(text, scan)
                                    .arg(row)
                                    .arg(column));
+}
+
+bool ExportRowDone(const WorkProgress& progress, int row, int rows)
+{
+    return !progress || row % 512 != 0 || progress(row, rows);
+}
+
+FileResult ExportCancelled(const QString& path)
+{
+    return FileResult::failure(QStringLiteral("Exporting %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
+}
+
+FileResult SaveExportCsv(const Grid& grid, const QString& path, const WorkProgress& progress)
+{
+    const std::optional<QByteArray> csv = GridToCsv(grid, progress);
+    return csv ? WriteFileAtomically(path, *csv) : ExportCancelled(path);
 }

@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "FileResult.h"
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +15,13 @@
 
 // What the export files share: reading counters from scan rows, pairing the
 // rows of two scans, the whole days between them and rounding.
+
+// The builders tell `progress` the rows done now and then (true: go on), and
+// stop once it cancels; the writers then write nothing.
+bool ExportRowDone(const WorkProgress& progress, int row, int rows);
+FileResult ExportCancelled(const QString& path);
+// The export grid in the grid CSV dialect, the rows telling `progress`.
+FileResult SaveExportCsv(const Grid& grid, const QString& path, const WorkProgress& progress);
 
 // The cell of a scan row by column key, as a whole number.
 std::optional<qint64> WholeNumberCell(const Grid& grid, const char* key, int row);

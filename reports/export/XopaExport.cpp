@@ -25,7 +25,7 @@ std::optional<qint64> thirtyDayVolume(std::optional<qint64> now, std::optional<q
 } // namespace
 
 void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                   const QDateTime& previousScanDate, Grid& out)
+                   const QDateTime& previousScanDate, Grid& out, const WorkProgress& progress)
 {
     const qint64 days = WholeDaysBetween(currentScanDate, previousScanDate);
     ResetExportGrid(out, kCaptions);
@@ -50,7 +50,10 @@ void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& c
         {"idxXOPATotalScanVolume", "idxTotalScan", nullptr},
     };
     int row = 0;
-    for (const auto& [c, p] : MatchedPairs(current, previous)) {
+    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
+    for (const auto& [c, p] : pairs) {
+        if (!ExportRowDone(progress, row, static_cast<int>(pairs.size())))
+            return;
         ++row;
         if (row >= out.rowCount())
             out.addRow();
@@ -66,8 +69,11 @@ void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& c
 }
 
 FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                          const QDateTime& previousScanDate, Grid& out, const QString& path)
+                          const QDateTime& previousScanDate, Grid& out, const QString& path,
+                          const WorkProgress& progress)
 {
-    BuildXOPAGrid(current, previous, currentScanDate, previousScanDate, out);
-    return SaveGridCsv(out, path);
+    bool cancelled = false;
+    const WorkProgress watched = WatchCancel(progress, cancelled);
+    BuildXOPAGrid(current, previous, currentScanDate, previousScanDate, out, ProgressPart(watched, 0, 0.5));
+    return cancelled ? ExportCancelled(path) : SaveExportCsv(out, path, ProgressPart(watched, 0.5, 1));
 }

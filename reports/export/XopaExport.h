@@ -2,6 +2,7 @@
 
 #include "FileResult.h"
 #include "Grid.h"
+#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,8 +14,9 @@
 // Fills `out` (reset first). Volumes are empty for a counter that is no
 // whole number and for scans less than a day apart.
 void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                   const QDateTime& previousScanDate, Grid& out);
+                   const QDateTime& previousScanDate, Grid& out, const WorkProgress& progress = {});
 
 // Builds the grid into `out` and writes it with the grid CSV writer.
 FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                          const QDateTime& previousScanDate, Grid& out, const QString& path);
+                          const QDateTime& previousScanDate, Grid& out, const QString& path,
+                          const WorkProgress& progress = {});

@@ -39,8 +39,8 @@ struct Aggregates {
 
 class Pager {
 public:
-    explicit Pager(const PreparedReport& report)
-        : r_(report), layout_(report.layout), metrics_(report.layout.fontFamily)
+    Pager(const PreparedReport& report, const WorkProgress& progress)
+        : r_(report), layout_(report.layout), metrics_(report.layout.fontFamily), progress_(progress)
     {
         doc_.pageWidth = layout_.pageWidth;
         doc_.pageHeight = layout_.pageHeight;
@@ -57,7 +57,7 @@ public:
         groupTotals_.reset(fields);
     }
 
-    ReportDocument run()
+    std::optional<ReportDocument> run()
     {
         newPage();
         const int count = r_.records.count();
@@ -65,6 +65,8 @@ public:
             placeCharts();
         else
             placeRecords(count);
+        if (cancelled_)
+            return std::nullopt;
         if (reportFooter_) {
             ensureRoom(reportFooter_->height);
             placeBand(*reportFooter_, count - 1, reportTotals_);
@@ -106,6 +108,8 @@ private:
         const double rowHeight = data_ ? data_->height : 0;
         QString previousKey;
         for (int i = 0; i < count; ++i) {
+            if (!carryOn(i, count))
+                return;
             if (group) {
                 const QString key = r_.records.value(i, keyField).toString();
                 if (i == 0 || key != previousKey) {
@@ -156,6 +160,8 @@ private:
         std::vector<ChartBar> bars;
         const int count = r_.records.count();
         for (int i = 0; i < count; ++i) {
+            if (!carryOn(i, count))
+                return;
             ChartBar bar;
             bar.label = r_.records.value(i, labelField).toString();
             bar.value = r_.records.value(i, valueField).toDouble();
@@ -169,6 +175,14 @@ private:
             }
             reportTotals_.add(r_.records, i);
         }
+    }
+
+    // Tells the progress now and then; false once it cancelled.
+    bool carryOn(int record, int count)
+    {
+        if (progress_ && record % 256 == 0 && !progress_(record, count))
+            cancelled_ = true;
+        return !cancelled_;
     }
 
     void placeBand(const ReportBand& band, int record, const Aggregates& totals)
@@ -287,11 +301,18 @@ private:
     double bodyBottom_ = 0;
     Aggregates reportTotals_;
     Aggregates groupTotals_;
+    const WorkProgress& progress_;
+    bool cancelled_ = false;
 };
 
 } // namespace
 
 ReportDocument LayOutReport(const PreparedReport& report)
 {
-    return Pager(report).run();
+    return *Pager(report, {}).run();
+}
+
+std::optional<ReportDocument> LayOutReport(const PreparedReport& report, const WorkProgress& progress)
+{
+    return Pager(report, progress).run();
 }

@@ -65,7 +65,8 @@ void SetReportPaper(QPagedPaintDevice& device, const ReportDocument& document)
     device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice& device, int first, int last)
+bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice& device, int first, int last,
+                      const WorkProgress& progress)
 {
     const int pages = static_cast<int>(document.pages.size());
     if (last <= 0 || last > pages)
@@ -75,6 +76,10 @@ bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice& device,
     if (!painter.begin(&device))
         return false;
     for (int p = first; p <= last; ++p) {
+        if (progress && !progress(p - first, last - first + 1)) {
+            painter.end();
+            return false;
+        }
         if (p > first)
             device.newPage();
         PaintReportPage(document, p - 1, painter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportPage.h"
+#include "WorkProgress.h"
 
 #include <QImage>
 
@@ -16,8 +17,10 @@ void PaintReportPage(const ReportDocument& document, int pageIndex, QPainter& pa
 void SetReportPaper(QPagedPaintDevice& device, const ReportDocument& document);
 
 // Pages `first` to `last` (1-based, inclusive; 0 for the last page) onto a
-// paged device already given its paper. False when the painter cannot start.
-bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice& device, int first = 1, int last = 0);
+// paged device already given its paper, telling `progress` the pages painted.
+// False when the painter cannot start or `progress` cancelled.
+bool PaintReportPages(const ReportDocument& document, QPagedPaintDevice& device, int first = 1, int last = 0,
+                      const WorkProgress& progress = {});
 
 // One page as a picture at `dpi`, white behind it.
 QImage RenderReportPageImage(const ReportDocument& document, int pageIndex, int dpi);

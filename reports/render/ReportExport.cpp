@@ -2,6 +2,7 @@
 
 #include "GridCsv.h"
 #include "TextFiles.h"
+#include "export/ExportRows.h"
 #include "render/PagePainter.h"
 #include "render/ValueText.h"
 
@@ -83,26 +84,33 @@ QString numberedPath(const QString& path, int page, int pages)
 
 } // namespace
 
-FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title)
+FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title,
+                           const WorkProgress& progress)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
+        bool stopped = false;
         QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tarnwell Quillon"));
         SetReportPaper(writer, document);
-        if (!PaintReportPages(document, writer))
-            return FileResult::failure(QStringLiteral("The PDF could not be drawn."));
+        if (!PaintReportPages(document, writer, 1, 0, WatchCancel(progress, stopped)))
+            return stopped ? ExportCancelled(path) : FileResult::failure(QStringLiteral("The PDF could not be drawn."));
     }
     return WriteFileAtomically(path, buffer.data());
 }
 
 FileResult ExportReportImages(const ReportDocument& document, const QString& path, const QByteArray& format, int dpi,
-                              QStringList* written)
+                              QStringList* written, const WorkProgress& progress)
 {
     const int pages = static_cast<int>(document.pages.size());
+    // A set of pages mixed with those of an earlier export would pass for one report.
+    AtomicFileSet files;
+    QStringList paths;
     for (int p = 0; p < pages; ++p) {
+        if (progress && !progress(p, pages))
+            return ExportCancelled(path);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);
@@ -111,12 +119,14 @@ FileResult ExportReportImages(const ReportDocument& document, const QString& pat
                                            .arg(p + 1)
                                            .arg(QString::fromLatin1(format), writer.errorString()));
         const QString pagePath = numberedPath(path, p + 1, pages);
-        if (FileResult result = WriteFileAtomically(pagePath, buffer.data()); !result)
+        if (FileResult result = files.add(pagePath, buffer.data()); !result)
             return result;
-        if (written)
-            *written << pagePath;
+        paths << pagePath;
     }
-    return FileResult::success();
+    FileResult result = files.commit();
+    if (result && written)
+        *written << paths;
+    return result;
 }
 
 void BuildReportTextDocument(const PreparedReport& report, QTextDocument& document)
@@ -295,17 +305,17 @@ QString ReportExportExtension(ReportExportFormat format)
 }
 
 FileResult ExportReport(const PreparedReport& report, const ReportDocument& document, ReportExportFormat format,
-                        const QString& path)
+                        const QString& path, const WorkProgress& progress)
 {
     switch (format) {
     case ReportExportFormat::Pdf:
-        return ExportReportPdf(document, path, report.variables.text(QStringLiteral("ReportType")));
+        return ExportReportPdf(document, path, report.variables.text(QStringLiteral("ReportType")), progress);
     case ReportExportFormat::Png:
-        return ExportReportImages(document, path, "PNG");
+        return ExportReportImages(document, path, "PNG", 150, nullptr, progress);
     case ReportExportFormat::Jpeg:
-        return ExportReportImages(document, path, "JPEG");
+        return ExportReportImages(document, path, "JPEG", 150, nullptr, progress);
     case ReportExportFormat::Tiff:
-        return ExportReportImages(document, path, "TIFF");
+        return ExportReportImages(document, path, "TIFF", 150, nullptr, progress);
     case ReportExportFormat::Html:
         return ExportReportHtml(report, path);
     case ReportExportFormat::Odt:

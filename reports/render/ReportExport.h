@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileResult.h"
+#include "WorkProgress.h"
 #include "render/ReportPage.h"
 
 #include <QString>
@@ -11,14 +12,18 @@ class QTextDocument;
 // The export formats of the report preview. Each writer builds its bytes in
 // memory and saves them through the atomic file writer.
 
+// The page-by-page writers tell `progress` the pages done; a cancelled export
+// writes nothing.
+
 // The pages as they print, in a PDF of the report's paper.
-FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title = {});
+FileResult ExportReportPdf(const ReportDocument& document, const QString& path, const QString& title = {},
+                           const WorkProgress& progress = {});
 
 // One picture per page in `format` ("PNG", "JPEG", "TIFF") at `dpi`: a single
 // page under `path`, several under `path` with "_1", "_2" ... before the
 // extension. `written` receives the files saved.
 FileResult ExportReportImages(const ReportDocument& document, const QString& path, const QByteArray& format,
-                              int dpi = 150, QStringList* written = nullptr);
+                              int dpi = 150, QStringList* written = nullptr, const WorkProgress& progress = {});
 
 // The report as a text document: the title block, then a table of the
 // layout's columns with captions, one row per record and the sums.
@@ -48,4 +53,4 @@ QString ReportExportExtension(ReportExportFormat format);
 // Writes the report in `format`: the laid-out pages for PDF and pictures, the
 // records for the others.
 FileResult ExportReport(const PreparedReport& report, const ReportDocument& document, ReportExportFormat format,
-                        const QString& path);
+                        const QString& path, const WorkProgress& progress = {});

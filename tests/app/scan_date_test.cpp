@@ -70,19 +70,56 @@ protected:
     const QDateTime modified{QDate(2025, 11, 30), QTime(8, 15, 0)};
 };
 
+QLocale localeNamed(const char* name)
+{
+    return QLatin1String(name) == QLatin1String("C") ? QLocale::c() : QLocale(QString::fromLatin1(name));
+}
+
 TEST_F(ScanDateOfFile, TakesTheFirstRowsScanTime)
 {
     const QLocale locale = QLocale::system();
-    EXPECT_EQ(ScanDateOfLoadedFile(gridWithScanTime(ScanTimeText(kScanned, locale)), path, locale), kScanned);
+    const LoadedScanDate date = ScanDateOfLoadedFile(gridWithScanTime(ScanTimeText(kScanned, locale)), path, locale);
+    EXPECT_EQ(date.when, kScanned);
+    EXPECT_FALSE(date.fromFileTime);
+}
+
+TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsGivesTheSameDateInEverySession)
+{
+    const QDateTime scanned(QDate(2026, 1, 5), QTime(9, 0, 0));
+    // As the C, en_US, de_DE and fr_FR sessions write it; the German text only
+    // its own locale reads, the French one the British locale reads alike.
+    for (const char* text : {"5 Jan 2026 09:00:00", "1/5/26 9:00:00 AM", "05.01.26 09:00:00", "05/01/2026 09:00:00"}) {
+        for (const char* session : {"C", "en_US", "de_DE", "fr_FR"}) {
+            SCOPED_TRACE(std::string(text) + " in " + session);
+            const LoadedScanDate date = ScanDateOfLoadedFile(gridWithScanTime(text), path, localeNamed(session));
+            EXPECT_EQ(date.when, scanned);
+            EXPECT_FALSE(date.fromFileTime);
+        }
+    }
 }
 
 TEST_F(ScanDateOfFile, FallsBackToTheModificationTime)
 {
-    const QLocale gb(QStringLiteral("en_GB"));
-    EXPECT_EQ(ScanDateOfLoadedFile(Grid(85, 3), path, gb), modified);                       // no rows
-    EXPECT_EQ(ScanDateOfLoadedFile(gridWithScanTime(QString()), path, gb), modified);      // empty cell
-    EXPECT_EQ(ScanDateOfLoadedFile(gridWithScanTime("3/7/26 2:05:09 PM"), path, gb), modified);  // en_US text
-    EXPECT_FALSE(ScanDateOfLoadedFile(Grid(85, 3), dir.filePath("missing.csv"), gb).isValid());
+    struct Case {
+        const char* session;
+        const char* text;
+        bool readsScanTime;
+    };
+    const Case cases[] = {
+        {"de_DE", nullptr, false},        // no rows
+        {"de_DE", "", false},             // empty cell
+        {"de_DE", "yesterday", false},    // no format reads it
+        {"de_DE", "1/5/26", false},       // en_US reads 5 January, es_ES 1 May
+        {"en_US", "1/5/26", true},        // the session's own format reads it first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.session) + " " + (c.text ? c.text : "<no rows>"));
+        const Grid grid = c.text ? gridWithScanTime(QString::fromLatin1(c.text)) : Grid(85, 3);
+        const LoadedScanDate date = ScanDateOfLoadedFile(grid, path, localeNamed(c.session));
+        EXPECT_EQ(date.fromFileTime, !c.readsScanTime);
+        EXPECT_EQ(date.when, c.readsScanTime ? QDateTime(QDate(2026, 1, 5), QTime(0, 0)) : modified);
+    }
+    EXPECT_FALSE(ScanDateOfLoadedFile(Grid(85, 3), dir.filePath("missing.csv")).when.isValid());
 }
 
 } // namespace

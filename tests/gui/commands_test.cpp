@@ -314,10 +314,16 @@ TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
     }
+    EXPECT_TRUE(notices.isEmpty());
     answer(undated);
     window->popLoadPreviousScan->trigger();
     EXPECT_EQ(window->asgPreviousScan.rowCount(), 3);
     EXPECT_EQ(AppSettings().previousScanDate, modified);
+    // ... and says so, naming the file and the time taken.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].startsWith(LanguageText(AppSettings().languageColumn, 1326))) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("undated.csv"));
+    EXPECT_TRUE(notices[0].contains(ScanTimeText(modified))) << notices[0].toStdString();
 
     // Cancel changes nothing; Clear leaves the caption row.
     window->popLoadPreviousScan->trigger();
@@ -355,6 +361,61 @@ TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith(LanguageText(AppSettings().languageColumn, 1201))) << notices[0].toStdString();
     EXPECT_TRUE(notices[0].contains("nothing.csv"));
+}
+
+TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
+{
+    std::vector<Cells> many;
+    const QString when = ScanTimeText(kCurrentScanTime);
+    for (int i = 0; i < 5000; ++i)
+        many.push_back({{"idxIP", QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1)},
+                        {"idxSerialNumber", QStringLiteral("S%1").arg(i)}, {"idxDeviceTotal", QString::number(i)},
+                        {"idxLargeBW", "0"}, {"idxLargeColour", "0"}, {"idxMonoTotal", QString::number(i)},
+                        {"idxColourTotal", "0"}, {"idxScanTime", when}});
+    fill(window->asgCurrentScan, many);
+    fill(window->asgPreviousScan, many);
+    AppSettings().programFolder = QStringLiteral(QUILLON_SOURCE_DIR "/resources/");
+    guitest::CancelProgressWindows cancel;
+
+    // Every file type of the scan's and the comparison's save dialogs.
+    const struct {
+        QAction* command;
+        int fileType;
+        const char* name;
+    } saves[] = {
+        {window->popScanSaveAs, 1, "scan.csv"},          {window->popScanSaveAs, 2, "assetdb.csv"},
+        {window->popScanSaveAs, 3, "cst.xls"},           {window->popComparisonSaveAs, 2, "docuaudit.xls"},
+        {window->popComparisonSaveAs, 3, "compass.csv"}, {window->popComparisonSaveAs, 4, "xopa.csv"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        const QString path = dir.path() + "/" + save.name;
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("saved before");
+        }
+        const int cancelledBefore = cancel.cancelled;
+        services->errors.clear();
+        answer(path, save.fileType);
+        save.command->trigger();
+        EXPECT_EQ(cancel.cancelled, cancelledBefore + 1);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "saved before");
+        ASSERT_EQ(services->errors.size(), 1);
+        EXPECT_TRUE(services->errors[0].contains("cancelled")) << services->errors[0].toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("%1*").arg(save.name)}, QDir::Files).size(), 1);
+    }
+
+    // The comparison: an empty page and no comparison file.
+    services->errors.clear();
+    const int cancelledBefore = cancel.cancelled;
+    window->DoComparison();
+    EXPECT_EQ(cancel.cancelled, cancelledBefore + 1);
+    EXPECT_FALSE(window->asgComparison.hasDataRows());
+    EXPECT_TRUE(QDir(AppSettings().scanSaveFolder).isEmpty());
+    EXPECT_TRUE(services->errors.isEmpty());
 }
 
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)

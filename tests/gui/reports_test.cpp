@@ -359,6 +359,30 @@ TEST_F(Reports, ExportMenuWritesReadableFiles)
     EXPECT_FALSE(QFile::exists(dir.filePath("page.png")));
 }
 
+TEST_F(Reports, CancelInTheProgressWindowOpensNoPreviewAndExportsNoFile)
+{
+    fillCurrent(1500);
+    window->showPageUnguarded(0);
+    {
+        guitest::CancelProgressWindows cancel;
+        window->mnuSummaryReport->trigger();
+        EXPECT_EQ(cancel.cancelled, 1);
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(", ").toStdString();
+    }
+
+    outside->onFileDialog = [this](const FileDialogRequest&) { return chosen(dir.filePath("out.pdf")); };
+    onPreview = [](TfrmReportPreview& preview) {
+        guitest::CancelProgressWindows cancel;
+        EXPECT_FALSE(preview.exportReport(ReportExportFormat::Pdf).ok);
+        EXPECT_EQ(cancel.cancelled, 1);
+    };
+    window->mnuSummaryReport->trigger();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    ASSERT_EQ(outside->errors.size(), 1);
+    EXPECT_TRUE(outside->errors[0].contains("cancelled")) << outside->errors[0].toStdString();
+}
+
 TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
 {
     AppSettings().scanSaveFolder = dir.path();

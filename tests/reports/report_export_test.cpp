@@ -9,10 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace reporttest;
 
@@ -26,6 +33,12 @@ QString readText(const QString& path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return QString::fromUtf8(file.readAll());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 class ReportExport : public ::testing::Test {
@@ -106,6 +119,52 @@ TEST_F(ReportExport, PicturesOfEveryPage)
     EXPECT_EQ(written, QStringList({path("chart_1.png"), path("chart_2.png")}));
     EXPECT_EQ(QImage(path("chart_2.png")).size(), QSize(1123, 794));
     EXPECT_FALSE(QFile::exists(path("chart.png")));
+}
+
+TEST_F(ReportExport, PicturesOnAFullDiskReplaceNoPageOfAnEarlierExport)
+{
+    Grid many = ScanGrid();
+    for (int i = 0; i < 25; ++i)
+        AddRow(many, {{"idxIP", QStringLiteral("10.9.0.%1").arg(i + 1)}, {"idxDeviceTotal", "5"}});
+    const ReportDocument charts =
+        LayOutReport(*PrepareUsageCharts(Context(many, previous, comparison, 0), ChartKind::TotalReading).report);
+    ASSERT_TRUE(ExportReportImages(charts, path("sizes.png"), "PNG", 96).ok);
+    const qint64 firstPage = QFileInfo(path("sizes_1.png")).size();
+    ASSERT_GT(QFileInfo(path("sizes_2.png")).size(), 3 * 4096);
+
+    QTemporaryDir small;
+    ASSERT_TRUE(small.isValid());
+    const QByteArray mountPoint = QFile::encodeName(small.path());
+    if (mount("quillon-full", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(mountPoint.constData(),
+                                                                      [](const char* p) { umount(p); });
+    // The pages of an earlier export.
+    const QString chart = small.filePath("chart.png");
+    const QByteArray earlierPages[] = {"earlier page 1", "earlier page 2"};
+    for (int p = 0; p < 2; ++p) {
+        QFile page(small.filePath(QStringLiteral("chart_%1.png").arg(p + 1)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(earlierPages[p]);
+    }
+
+    // Room for the new first page, not for the second.
+    const QByteArray filler = QFile::encodeName(small.filePath("filler"));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
+    const QByteArray block(4096, 'f');
+    while (::write(fd, block.constData(), block.size()) > 0) {
+    }
+    const off_t full = ::lseek(fd, 0, SEEK_END);
+    EXPECT_EQ(::ftruncate(fd, full - (firstPage / 4096 + 2) * 4096), 0);
+    ::close(fd);
+
+    const FileResult result = ExportReportImages(charts, chart, "PNG", 96);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("chart_2.png")) << result.error.toStdString();
+    EXPECT_EQ(readBytes(small.filePath("chart_1.png")), earlierPages[0]);
+    EXPECT_EQ(readBytes(small.filePath("chart_2.png")), earlierPages[1]);
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::Files),
+              QStringList({"chart_1.png", "chart_2.png", "filler"}));
 }
 
 TEST_F(ReportExport, AFolderThatCannotBeWrittenGivesAnError)

@@ -1,5 +1,7 @@
 #include "ReportPreview.h"
 
+#include "BusyProgress.h"
+
 #include "render/LayOut.h"
 #include "render/PagePainter.h"
 
@@ -39,7 +41,8 @@ int exportText(ReportExportFormat format)
 
 } // namespace
 
-TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWidget* parent)
+TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWidget* parent,
+                                     const WorkProgress& layingOut, const WorkProgress& painting)
     : QDialog(parent), report_(std::move(report)), text_(std::move(text)), printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("frmReportPreview"));
@@ -47,7 +50,12 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWi
     setWindowTitle(type.isEmpty() ? text_(1321) : text_(1321) + QStringLiteral(" - ") + type);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
 
-    document_ = LayOutReport(report_);
+    std::optional<ReportDocument> laidOut = LayOutReport(report_, layingOut);
+    if (!laidOut) {
+        ready_ = false;
+        return;
+    }
+    document_ = std::move(*laidOut);
     SetReportPaper(printer_, document_);
     printer_.setDocName(type);
 
@@ -69,7 +77,12 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report, TextLookup text, QWi
         preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
         preview_->setZoomFactor(1.0);
     }
+    // The preview widget paints every page here, not when it shows.
+    bool cancelled = false;
+    painting_ = WatchCancel(painting, cancelled);
     preview_->updatePreview();
+    painting_ = {};
+    ready_ = !cancelled;
     resize(1180, 820);
 }
 
@@ -147,7 +160,7 @@ void TfrmReportPreview::buildToolBar()
 
 void TfrmReportPreview::paintPages(QPrinter* printer)
 {
-    PaintReportPages(document_, *printer);
+    PaintReportPages(document_, *printer, 1, 0, painting_);
 }
 
 void TfrmReportPreview::previewChanged()
@@ -203,7 +216,13 @@ void TfrmReportPreview::printReport()
         first = last = preview_->currentPage();
     }
     printer_.setFullPage(true);
-    if (!PaintReportPages(document_, printer_, first, last)) {
+    bool printed = false;
+    {
+        // Without Cancel: the pages painted so far would still go to the printer.
+        BusyProgress busy(this, text_(1300), false);
+        printed = PaintReportPages(document_, printer_, first, last, busy.progress());
+    }
+    if (!printed) {
         const QString message = QStringLiteral("The report could not be printed.");
         if (errorBox)
             errorBox(message);
@@ -217,7 +236,11 @@ void TfrmReportPreview::pageSetup()
     QPageSetupDialog dialog(&printer_, this);
     if (dialog.exec() == QDialog::Accepted) {
         printer_.setFullPage(true);
+        // Every page is painted again; half done, the preview would show a part of them.
+        BusyProgress busy(this, text_(1301), false);
+        painting_ = busy.progress();
         preview_->updatePreview();
+        painting_ = {};
     }
 }
 
@@ -234,7 +257,11 @@ FileResult TfrmReportPreview::exportReport(ReportExportFormat format)
     if (choice.cancelled())
         return FileResult::success();
     exportFolder = QFileInfo(choice.path).absolutePath();
-    const FileResult result = ExportReport(report_, document_, format, choice.path);
+    FileResult result;
+    {
+        BusyProgress busy(this, text_(1320), true);
+        result = ExportReport(report_, document_, format, choice.path, busy.progress());
+    }
     if (!result) {
         if (errorBox)
             errorBox(result.error);

@@ -24,8 +24,13 @@ class TfrmReportPreview : public QDialog {
     Q_OBJECT
 public:
     using TextLookup = std::function<QString(int number)>;
-    TfrmReportPreview(PreparedReport report, TextLookup text, QWidget* parent = nullptr);
+    // Lays out the pages, telling `layingOut` the records placed, and paints
+    // them, telling `painting` the pages painted; when either cancels, the
+    // preview is not ready and is not to be shown.
+    TfrmReportPreview(PreparedReport report, TextLookup text, QWidget* parent = nullptr,
+                      const WorkProgress& layingOut = {}, const WorkProgress& painting = {});
     ~TfrmReportPreview() override;
+    bool ready() const { return ready_; }
 
     // The export dialog (empty: Qt's file dialog) and the error box (empty: a
     // message box); the main window passes its own.
@@ -41,8 +46,9 @@ public:
     QPrintPreviewWidget* previewWidget() const { return preview_; }
     QMenu* exportMenu() const { return exportMenu_; }
 
-    // Asks for a file and writes the report there in `format`; failures are
-    // shown. Returns what happened (a cancelled dialog counts as success).
+    // Asks for a file and writes the report there in `format`, with the
+    // progress window and its Cancel; failures are shown. Returns what
+    // happened (a cancelled dialog counts as success, a cancelled write not).
     FileResult exportReport(ReportExportFormat format);
 
     void printReport();
@@ -66,4 +72,7 @@ private:
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageTotal_ = nullptr;
     QMenu* exportMenu_ = nullptr;
+    // The progress of the preview's painting of every page, while it runs.
+    WorkProgress painting_;
+    bool ready_ = true;
 };

@@ -1,5 +1,10 @@
 #include "GuiTestApp.h"
 
+#include "BusyProgress.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+
 #include <QKeyEvent>
 #include <QWidget>
 #include <QTimer>
@@ -38,6 +43,29 @@ void pressKey(QWidget* widget, int key)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+CancelProgressWindows::CancelProgressWindows() : showAfterMs_(BusyProgress::setShowAfterMs(0))
+{
+    app().installEventFilter(this);
+}
+
+CancelProgressWindows::~CancelProgressWindows()
+{
+    app().removeEventFilter(this);
+    BusyProgress::setShowAfterMs(showAfterMs_);
+}
+
+bool CancelProgressWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        if (auto* progress = qobject_cast<QProgressDialog*>(watched))
+            if (auto* cancel = progress->findChild<QPushButton*>()) {
+                // Pressed once the work next lets the window handle its events.
+                QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+                ++cancelled;
+            }
+    return false;
 }
 
 } // namespace guitest

@@ -15,4 +15,20 @@ void onNextModal(std::function<void(QWidget*)> action);
 // Sends a key press and release to `widget`.
 void pressKey(QWidget* widget, int key);
 
+// While it lives, the progress windows of long work show at once, and each is
+// cancelled with its Cancel button as soon as it shows.
+class CancelProgressWindows : public QObject {
+public:
+    CancelProgressWindows();
+    ~CancelProgressWindows() override;
+    // Progress windows cancelled so far.
+    int cancelled = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int showAfterMs_ = 0;
+};
+
 } // namespace guitest
