@@ -14,6 +14,7 @@
 #include "ProbeThread.h"
 #include "RangeDialog.h"
 #include "RunSettings.h"
+#include "ScanDate.h"
 #include "ScanFiles.h"
 #include "ScanSession.h"
 #include "ScriptedSnmpAgent.h"
@@ -549,6 +550,7 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     const int row = previous.addRow();
     previous.setCell(ColumnIndex("idxIP"), row, address(221));
     previous.setCell(ColumnIndex("idxDeviceTotal"), row, "5");
+    previous.setCell(ColumnIndex("idxScanTime"), row, ScanTimeText(QDateTime(QDate(2026, 3, 2), QTime(9, 15))));
     ScanRangeState ranges;
     ranges.advancedScan = true;
     ranges.ranges.append(address(221) + " - " + address(221));
