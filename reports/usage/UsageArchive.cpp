@@ -48,6 +48,8 @@ ArchiveLog ReadArchiveLog(const QString& path, const char* password)
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(kMaxLogBytes))
         return Failure(ArchiveLog::Status::TooLarge);
 
+    const bool encrypted = !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != ZIP_EM_NONE;
+
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_encrypted(archive.get(), "log", 0, password));
     if (!entry) {
         const int code = zip_error_code_zip(zip_get_error(archive.get()));
@@ -64,8 +66,9 @@ ArchiveLog ReadArchiveLog(const QString& path, const char* password)
         if (n < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(entry.get()));
             // The traditional cipher lets one wrong password in 256 past the
-            // header check; the checksum at the end then fails.
-            if (code == ZIP_ER_CRC || code == ZIP_ER_WRONGPASSWD)
+            // header check; the checksum at the end then fails. An entry that
+            // is not enciphered fails its checksum only when it is damaged.
+            if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && encrypted))
                 return Failure(ArchiveLog::Status::BadPassword);
             return Failure(ArchiveLog::Status::Damaged, QString::fromUtf8(zip_file_strerror(entry.get())));
         }

@@ -101,12 +101,30 @@ TEST_F(UsageFiles, ArchivesThatGiveNoRows)
                                           QStringLiteral("nolog.ukt"), QStringLiteral("notes.txt")});
         ASSERT_TRUE(zip.waitForFinished(60000));
     }
+    {
+        // Not enciphered, stored as it is, one byte of the log changed: its checksum fails.
+        QProcess zip;
+        zip.setWorkingDirectory(dir.path());
+        writeFile(QStringLiteral("log"), kJob.join(',').toUtf8());
+        zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-0"), QStringLiteral("-X"),
+                                          QStringLiteral("crc.ukt"), QStringLiteral("log")});
+        ASSERT_TRUE(zip.waitForFinished(60000));
+        QFile archive(path(QStringLiteral("crc.ukt")));
+        ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
+        QByteArray bytes = archive.readAll();
+        const qsizetype at = bytes.indexOf("Printer1");
+        ASSERT_GT(at, 0);
+        bytes[at] = 'p';
+        archive.seek(0);
+        archive.write(bytes);
+    }
     struct Case {
         const char* file;
         Status status;
     };
     for (const Case& c : {Case{"wrong.ukt", Status::BadPassword}, Case{"missing.ukt", Status::Missing},
-                          Case{"damaged.ukt", Status::Refused}, Case{"nolog.ukt", Status::Refused}}) {
+                          Case{"damaged.ukt", Status::Refused}, Case{"nolog.ukt", Status::Refused},
+                          Case{"crc.ukt", Status::Refused}}) {
         SCOPED_TRACE(c.file);
         const UsageFileOutcome outcome = ProcessUKTFile(grid, path(QString::fromLatin1(c.file)));
         EXPECT_EQ(outcome.status, c.status);
