@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -104,7 +105,10 @@ void TfrmMain::LocalPrintUsageLoad()
     for (const QString& path : choice.paths) {
         const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path);
         if (outcome.status == UsageFileOutcome::Status::BadPassword) {
-            showLocalizedBox(UiText(863) + QLatin1Char('\r') + UiText(864), MsgType::Error);
+            // One Load may choose several archives: the box says which one.
+            showLocalizedBox(QDir::toNativeSeparators(path) + QLatin1Char('\n') + UiText(863) + QLatin1Char('\n') +
+                                 UiText(864),
+                             MsgType::Error);
         } else if (outcome.status == UsageFileOutcome::Status::Refused) {
             showError(outcome.message);
         } else if (outcome.status == UsageFileOutcome::Status::ListUnreadable) {
