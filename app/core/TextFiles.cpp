@@ -53,6 +53,11 @@ QString SystemErrorText(int error)
 
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    return WriteFileAtomically(path, [&bytes](const FilePieceWriter& write) { return write(bytes); });
+}
+
+FileResult WriteFileAtomically(const QString& path, const std::function<bool(const FilePieceWriter&)>& produce)
+{
     const QFileInfo target(path);
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
     QByteArray temporary = finalName + ".XXXXXX";
@@ -65,8 +70,14 @@ FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
     const mode_t mode = ::stat(finalName.constData(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
     int error = 0;
     const char* step = "Cannot write";
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
-        error = errno;
+    int writeError = 0;
+    const FilePieceWriter write = [fd, &writeError](QByteArrayView piece) {
+        if (writeError == 0 && !writeAll(fd, piece.data(), piece.size()))
+            writeError = errno;
+        return writeError == 0;
+    };
+    if (!produce(write))
+        error = writeError != 0 ? writeError : ECANCELED;
     else if (::fchmod(fd, mode) != 0)
         error = errno;
     else if (::fsync(fd) != 0)

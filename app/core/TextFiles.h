@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 // Small pieces shared by the readers and writers of our text files.
@@ -15,6 +17,13 @@ class QIODevice;
 // renamed over the old file, so that a failed write never destroys what was
 // there. The error names the file and the cause ("No space left on device").
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The same for a file made piece by piece, so that a large file is never
+// held whole: `produce` hands each piece to the writer it is given, which
+// says whether the piece was written, and returns false to give up; a file
+// given up on replaces nothing.
+using FilePieceWriter = std::function<bool(QByteArrayView piece)>;
+FileResult WriteFileAtomically(const QString& path, const std::function<bool(const FilePieceWriter&)>& produce);
 
 // Appends `bytes` to `path` (created when missing) and flushes them to the
 // disk; when that fails, the file is cut back to its old end.

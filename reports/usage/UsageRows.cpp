@@ -23,26 +23,27 @@ std::array<int, 9> FieldColumns()
 // The first `count` fields of a line cut at every comma, as the lines of the
 // job logs are written: a field past the last one repeats the last field (an
 // empty one when the line ends with a comma). Splits no further than needed,
-// so a long line costs no more than its first fields.
-QStringList FirstCommaFields(QStringView line, int count)
+// so a long line costs no more than its first fields. The fields are views
+// of the line.
+QList<QStringView> FirstCommaFields(QStringView line, int count)
 {
-    QStringList fields;
+    QList<QStringView> fields;
     if (line.isEmpty()) {
         for (int i = 0; i < count; ++i)
-            fields.append(QString());
+            fields.append(QStringView());
         return fields;
     }
     qsizetype start = 0;
     while (fields.size() < count) {
         const qsizetype comma = line.indexOf(QLatin1Char(','), start);
         if (comma < 0) {
-            fields.append(line.mid(start).toString());
+            fields.append(line.mid(start));
             break;
         }
-        fields.append(line.mid(start, comma - start).toString());
+        fields.append(line.mid(start, comma - start));
         start = comma + 1;
         if (start == line.size() && fields.size() < count) {
-            fields.append(QString());  // the line ends with a comma
+            fields.append(QStringView());  // the line ends with a comma
             break;
         }
     }
@@ -52,69 +53,65 @@ QStringList FirstCommaFields(QStringView line, int count)
 }
 
 // The same rule over fields already split by the CSV reader of the lists.
-QString FieldOrLast(const QStringList& fields, int n)
+QStringView FieldOrLast(const QList<QStringView>& fields, int n)
 {
     if (fields.isEmpty())
-        return QString();
+        return QStringView();
     return fields[std::min<qsizetype>(n, fields.size() - 1)];
 }
 
-void AppendRow(Grid& grid, const std::array<int, 9>& columns, const QStringList& fields, int used)
+// Appends the row at once: the grid keeps the repeated last field of a short
+// line once, where a cell-by-cell fill would store it in every column.
+void AppendRow(Grid& grid, const std::array<int, 9>& columns, const QList<QStringView>& fields, int used,
+               qint64& bytesLeft)
 {
+    QList<QStringView> cells(grid.columnCount());
+    for (int i = 0; i < used; ++i) {
+        const int col = columns[static_cast<size_t>(i)];
+        if (col >= 0 && col < cells.size())
+            cells[col] = FieldOrLast(fields, i);
+    }
     const int row = grid.addRow();
-    for (int i = 0; i < used; ++i)
-        grid.setCell(columns[static_cast<size_t>(i)], row, FieldOrLast(fields, i));
+    grid.setRowCells(row, cells);
+    bytesLeft -= grid.rowBytes(row);
 }
 
 }  // namespace
 
-void ForEachTextLine(const QByteArray& text, const std::function<void(QByteArrayView)>& line)
-{
-    const char* data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        line(QByteArrayView(data + start, end - start));
-        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-}
-
-int AppendArchiveJobs(Grid& grid, const QByteArray& log)
+int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft)
 {
     const auto columns = FieldColumns();
     int added = 0;
-    ForEachTextLine(log, [&](QByteArrayView bytes) {
+    TextLineReader reader(log);
+    QByteArray bytes;
+    while (bytesLeft >= 0 && reader.readLine(bytes)) {
         if (!bytes.startsWith("\\\\"))
-            return;
-        const QString line = DecodeFileText(bytes.toByteArray());
-        AppendRow(grid, columns, FirstCommaFields(line, 8), 8);
+            continue;
+        const QString line = DecodeFileText(bytes);
+        bytes = QByteArray();  // the line's bytes are not needed beside its text
+        AppendRow(grid, columns, FirstCommaFields(line, 8), 8, bytesLeft);
         ++added;
-    });
+    }
     return added;
 }
 
-int AppendUsageListRows(Grid& grid, const QByteArray& list)
+int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft)
 {
     const auto columns = FieldColumns();
     int added = 0;
-    bool captionLine = true;
-    ForEachTextLine(list, [&](QByteArrayView bytes) {
-        if (captionLine) {
-            captionLine = false;
-            return;
-        }
+    TextLineReader reader(list);
+    QByteArray bytes;
+    if (!reader.readLine(bytes))
+        return 0;  // the caption line
+    QStringList texts;
+    while (bytesLeft >= 0 && reader.readLine(bytes)) {
         // The lists are written by the grid's CSV writer: read its quoting
         // back, so that empty cells and cells with commas come back as written.
-        QStringList fields;
-        SplitCsvLine(DecodeFileText(bytes.toByteArray()), fields);
-        AppendRow(grid, columns, fields, 9);
+        texts.clear();
+        SplitCsvLine(DecodeFileText(bytes), texts);
+        AppendRow(grid, columns, QList<QStringView>(texts.begin(), texts.end()), 9, bytesLeft);
         ++added;
-    });
+    }
     return added;
 }
 
@@ -123,16 +120,7 @@ void RemoveEmptyUsageRows(Grid& grid)
     // One pass that moves the kept rows up, rather than a removal per row,
     // which would shift the rows below once for every empty row.
     const int computer = ColumnIndex(QStringLiteral("idxLUComputer"));
-    int kept = std::min(grid.rowCount(), 2);
-    for (int row = 2; row < grid.rowCount(); ++row) {
-        if (grid.cell(computer, row).isEmpty())
-            continue;
-        if (row != kept)
-            for (int col = 0; col < grid.columnCount(); ++col)
-                grid.setCell(col, kept, grid.cell(col, row));
-        ++kept;
-    }
-    grid.setRowCount(kept);
+    grid.removeRowsIf(2, [&](int row) { return grid.cellView(computer, row).isEmpty(); });
 }
 
 bool IsUsageArchiveName(const QString& path)

@@ -156,6 +156,40 @@ TEST_F(UsageFiles, OversizedLogIsRefusedWithoutReadingIt)
     EXPECT_EQ(grid.rowCount(), 1);
 }
 
+// One Load holds what its bound allows: the archive whose rows would take it
+// past the bound adds none and is named in the refusal, the rows of the file
+// before it stay, and a file that still fits is read after it.
+TEST_F(UsageFiles, AnArchiveOverTheBoundOfOneLoadIsRefusedAndWhatWasLoadedStays)
+{
+    auto jobs = [](int count) {
+        QByteArray log;
+        for (int i = 0; i < count; ++i)
+            log += "\\\\PC01,Printer1,jsmith,Report " + QByteArray::number(i) + ".doc,01/03/2012,10:15:00,3,24576\r\n";
+        return log;
+    };
+    makeArchive(QStringLiteral("small.ukt"), jobs(10));
+    makeArchive(QStringLiteral("large.ukt"), jobs(200));
+    qint64 left = 32 * 1024;
+
+    UsageFileOutcome outcome = ProcessUKTFile(grid, path(QStringLiteral("small.ukt")), left);
+    ASSERT_EQ(outcome.status, Status::Added);
+    EXPECT_EQ(grid.rowCount(), 11);
+    const qint64 afterSmall = left;
+    EXPECT_LT(afterSmall, 32 * 1024);
+
+    outcome = ProcessUKTFile(grid, path(QStringLiteral("large.ukt")), left);
+    EXPECT_EQ(outcome.status, Status::OverLoadBound);
+    EXPECT_TRUE(outcome.message.contains(QDir::toNativeSeparators(path(QStringLiteral("large.ukt")))))
+        << outcome.message.toStdString();
+    EXPECT_EQ(outcome.rows, 0);
+    EXPECT_EQ(left, afterSmall);
+    ASSERT_EQ(grid.rowCount(), 11);
+    EXPECT_EQ(grid.cell(3, 10), QStringLiteral("Report 9.doc"));
+
+    EXPECT_EQ(ProcessUKTFile(grid, path(QStringLiteral("small.ukt")), left).status, Status::Added);
+    EXPECT_EQ(grid.rowCount(), 21);
+}
+
 TEST_F(UsageFiles, ListsAndArchivesAreToldApartByExtension)
 {
     const QByteArray jobs = kJob.join(',').toUtf8() + "\n";
