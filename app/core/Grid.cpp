@@ -270,6 +270,70 @@ void Grid::setRowCells(int row, const QStringList& cells)
         observer_->rowChanged(row);
 }
 
+bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecoder& decoder)
+{
+    if (row < 0 || row >= rowCount())
+        return true;
+    const int count = std::min<int>(columnCount_, static_cast<int>(cells.size()));
+    // The decoded length is known only once decoded: a header takes the room
+    // the most the text can decode to needs, and is written after the text.
+    auto longHeader = [&decoder](int col, qsizetype bytes) {
+        return headerSize(col, decoder.requiredSpace(bytes)) > 1;
+    };
+    auto repeats = [](int col, QByteArrayView text, QByteArrayView before) {
+        return !before.isEmpty() && col <= 0xFFFF && text.size() >= kShortestRepeat && text == before;
+    };
+    qsizetype size = 0;
+    QByteArrayView before;
+    for (int col = 0; col < count; ++col) {
+        const QByteArrayView text = cells[col];
+        if (text.isEmpty())
+            continue;
+        size += repeats(col, text, before) ? 2 : (longHeader(col, text.size()) ? 5 : 1) + decoder.requiredSpace(text.size());
+        before = text;
+    }
+    QString packed(size, Qt::Uninitialized);
+    QChar* out = packed.data();
+    bool repeated = false;
+    before = QByteArrayView();
+    for (int col = 0; col < count; ++col) {
+        const QByteArrayView text = cells[col];
+        if (text.isEmpty())
+            continue;
+        if (repeats(col, text, before)) {
+            *out++ = QChar(kRepeatHeader);
+            *out++ = QChar(char16_t(col));
+            repeated = true;
+        } else {
+            QChar* header = out;
+            const bool isLong = longHeader(col, text.size());
+            out = decoder.appendToBuffer(out + (isLong ? 5 : 1), text);
+            const qsizetype length = out - header - (isLong ? 5 : 1);
+            if (isLong) {
+                const quint32 c = static_cast<quint32>(col);
+                const quint32 l = static_cast<quint32>(length);
+                header[0] = QChar(kLongHeader);
+                header[1] = QChar(char16_t(c >> 16));
+                header[2] = QChar(char16_t(c & 0xFFFF));
+                header[3] = QChar(char16_t(l >> 16));
+                header[4] = QChar(char16_t(l & 0xFFFF));
+            } else {
+                header[0] = QChar(char16_t((col << 8) | length));
+            }
+        }
+        before = text;
+    }
+    if (decoder.hasError())
+        return false;
+    packed.truncate(out - packed.constData());
+    Row& r = rows_[row];
+    r.packed = packed.isEmpty() ? QString() : packed;
+    r.hasRepeats = repeated;
+    if (observer_)
+        observer_->rowChanged(row);
+    return true;
+}
+
 void Grid::setRowCells(int row, const QList<QStringView>& cells)
 {
     if (row < 0 || row >= rowCount())

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVector>
 
@@ -55,6 +56,10 @@ public:
     // Sets every cell of a row at once (cells past the list become empty).
     void setRowCells(int row, const QStringList& cells);
     void setRowCells(int row, const QList<QStringView>& cells);
+    // The same from 8-bit texts, each decoded by `decoder` (stateless) straight
+    // into the row, with no text of the cell in between: a long field is held
+    // once. False, and the row unchanged, when the decoder met bytes it does not read.
+    bool setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecoder& decoder);
     QString caption(int col) const { return cell(col, 0); }
     void setCaptions(const QStringList& captions);
     QStringList captions() const { return rowCells(0); }

@@ -169,7 +169,15 @@ bool TextLineReader::fill()
 
 bool TextLineReader::readLine(QByteArray& line)
 {
-    line.clear();
+    QByteArrayView view;
+    const bool read = readLine(view);
+    line = view.toByteArray();
+    return read;
+}
+
+bool TextLineReader::readLine(QByteArrayView& line)
+{
+    line = QByteArrayView();
     qsizetype scanFrom = start_;
     for (;;) {
         if (skipLf_ && start_ < buffer_.size()) {
@@ -185,7 +193,7 @@ bool TextLineReader::readLine(QByteArray& line)
             const char c = buffer_[i];
             if (c != '\n' && c != '\r')
                 continue;
-            line = buffer_.mid(start_, i - start_);
+            line = QByteArrayView(buffer_.constData() + start_, i - start_);
             consumed_ += i + 1 - start_;
             start_ = i + 1;
             skipLf_ = c == '\r';
@@ -193,7 +201,7 @@ bool TextLineReader::readLine(QByteArray& line)
         }
         const qsizetype scanned = buffer_.size() - start_;
         if (longestLine_ >= 0 && scanned > longestLine_) {
-            line = buffer_.mid(start_, longestLine_ + 1);
+            line = QByteArrayView(buffer_.constData() + start_, longestLine_ + 1);
             consumed_ += line.size();
             start_ += line.size();
             return true;
@@ -202,7 +210,7 @@ bool TextLineReader::readLine(QByteArray& line)
             if (failed_ || start_ >= buffer_.size())
                 return false;
             // A last line without a line end.
-            line = buffer_.mid(start_);
+            line = QByteArrayView(buffer_.constData() + start_, buffer_.size() - start_);
             consumed_ += line.size();
             start_ = buffer_.size();
             return true;
@@ -216,14 +224,22 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
     return firstLine.startsWith("\xEF\xBB\xBF") ? firstLine.mid(3) : firstLine;
 }
 
+QStringDecoder FileTextDecoder(bool utf8, QStringDecoder::Flags flags)
+{
+    if (utf8)
+        return QStringDecoder(QStringDecoder::Utf8, flags);
+    QStringDecoder windows("windows-1252", flags);
+    if (windows.isValid())
+        return windows;
+    return QStringDecoder(QStringDecoder::Latin1, flags);
+}
+
 QString DecodeFileText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8 = FileTextDecoder(true);
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder windows(QStringLiteral("windows-1252").toLatin1().constData());
-    if (windows.isValid())
-        return windows(bytes);
-    return QString::fromLatin1(bytes);
+    QStringDecoder other = FileTextDecoder(false);
+    return other(bytes);
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
 
@@ -42,6 +43,8 @@ public:
     explicit TextLineReader(QIODevice& device, qsizetype longestLine = -1);
     // The next line without its line end; false at the end or on a read error.
     bool readLine(QByteArray& line);
+    // The same without a copy: the view holds until the next call.
+    bool readLine(QByteArrayView& line);
     bool failed() const { return failed_; }
     // Bytes consumed so far (for progress).
     qint64 position() const { return consumed_; }
@@ -65,6 +68,10 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 // Files are written as UTF-8; a line that is not valid UTF-8 comes from an
 // older Windows file and is read as Windows-1252.
 QString DecodeFileText(const QByteArray& bytes);
+// The decoders DecodeFileText uses, for readers that decode a line in pieces
+// (split at ASCII characters): the UTF-8 one, or the one for a line that is
+// not UTF-8.
+QStringDecoder FileTextDecoder(bool utf8, QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless);
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);

@@ -24,26 +24,26 @@ std::array<int, 9> FieldColumns()
 // job logs are written: a field past the last one repeats the last field (an
 // empty one when the line ends with a comma). Splits no further than needed,
 // so a long line costs no more than its first fields. The fields are views
-// of the line.
-QList<QStringView> FirstCommaFields(QStringView line, int count)
+// of the line's bytes (a comma is a comma in UTF-8 and Windows-1252 alike).
+QList<QByteArrayView> FirstCommaFields(QByteArrayView line, int count)
 {
-    QList<QStringView> fields;
+    QList<QByteArrayView> fields;
     if (line.isEmpty()) {
         for (int i = 0; i < count; ++i)
-            fields.append(QStringView());
+            fields.append(QByteArrayView());
         return fields;
     }
     qsizetype start = 0;
     while (fields.size() < count) {
-        const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+        const qsizetype comma = line.indexOf(',', start);
         if (comma < 0) {
-            fields.append(line.mid(start));
+            fields.append(line.sliced(start));
             break;
         }
-        fields.append(line.mid(start, comma - start));
+        fields.append(line.sliced(start, comma - start));
         start = comma + 1;
         if (start == line.size() && fields.size() < count) {
-            fields.append(QStringView());  // the line ends with a comma
+            fields.append(QByteArrayView());  // the line ends with a comma
             break;
         }
     }
@@ -52,28 +52,19 @@ QList<QStringView> FirstCommaFields(QStringView line, int count)
     return fields;
 }
 
-// The same rule over fields already split by the CSV reader of the lists.
-QStringView FieldOrLast(const QList<QStringView>& fields, int n)
+// The fields of a line in the grid's columns (fields past the last repeat it).
+template <typename Field>
+QList<Field> RowCells(const Grid& grid, const std::array<int, 9>& columns, const QList<Field>& fields, int used)
 {
+    QList<Field> cells(grid.columnCount());
     if (fields.isEmpty())
-        return QStringView();
-    return fields[std::min<qsizetype>(n, fields.size() - 1)];
-}
-
-// Appends the row at once: the grid keeps the repeated last field of a short
-// line once, where a cell-by-cell fill would store it in every column.
-void AppendRow(Grid& grid, const std::array<int, 9>& columns, const QList<QStringView>& fields, int used,
-               qint64& bytesLeft)
-{
-    QList<QStringView> cells(grid.columnCount());
+        return cells;
     for (int i = 0; i < used; ++i) {
         const int col = columns[static_cast<size_t>(i)];
         if (col >= 0 && col < cells.size())
-            cells[col] = FieldOrLast(fields, i);
+            cells[col] = fields[std::min<qsizetype>(i, fields.size() - 1)];
     }
-    const int row = grid.addRow();
-    grid.setRowCells(row, cells);
-    bytesLeft -= grid.rowBytes(row);
+    return cells;
 }
 
 }  // namespace
@@ -81,15 +72,27 @@ void AppendRow(Grid& grid, const std::array<int, 9>& columns, const QList<QStrin
 int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft)
 {
     const auto columns = FieldColumns();
+    // Each field is decoded straight into its row, as DecodeFileText reads a
+    // line: UTF-8 when the line is, else Windows-1252.
+    const QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder utf8 = FileTextDecoder(true, flags);
+    QStringDecoder windows = FileTextDecoder(false, flags);
     int added = 0;
     TextLineReader reader(log);
-    QByteArray bytes;
-    while (bytesLeft >= 0 && reader.readLine(bytes)) {
-        if (!bytes.startsWith("\\\\"))
+    QByteArrayView line;
+    while (bytesLeft >= 0 && reader.readLine(line)) {
+        if (!line.startsWith("\\\\"))
             continue;
-        const QString line = DecodeFileText(bytes);
-        bytes = QByteArray();  // the line's bytes are not needed beside its text
-        AppendRow(grid, columns, FirstCommaFields(line, 8), 8, bytesLeft);
+        // The grid keeps the repeated last field of a short line once, where
+        // a cell-by-cell fill would store it in every column.
+        const QList<QByteArrayView> cells = RowCells(grid, columns, FirstCommaFields(line, 8), 8);
+        const int row = grid.addRow();
+        utf8.resetState();
+        if (!grid.setRowCells(row, cells, utf8)) {
+            windows.resetState();
+            grid.setRowCells(row, cells, windows);
+        }
+        bytesLeft -= grid.rowBytes(row);
         ++added;
     }
     return added;
@@ -109,7 +112,9 @@ int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft)
         // back, so that empty cells and cells with commas come back as written.
         texts.clear();
         SplitCsvLine(DecodeFileText(bytes), texts);
-        AppendRow(grid, columns, QList<QStringView>(texts.begin(), texts.end()), 9, bytesLeft);
+        const int row = grid.addRow();
+        grid.setRowCells(row, RowCells(grid, columns, QList<QStringView>(texts.begin(), texts.end()), 9));
+        bytesLeft -= grid.rowBytes(row);
         ++added;
     }
     return added;
