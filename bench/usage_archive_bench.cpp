@@ -5,6 +5,8 @@
 // logs: ordinary job lines, 1 KB lines of two fields (whose last field fills
 // seven columns), and a single job line of 10 MB. Memory is read from /proc:
 // run without sanitizers.
+#include "ProcessMemory.h"
+
 #include "ColumnIndex.h"
 #include "Grid.h"
 #include "GridCaptions.h"
@@ -20,7 +22,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -36,28 +37,9 @@ struct CountingObserver : GridObserver {
     void gridReset() override { ++notices; }
 };
 
-// Resident and peak resident memory of the process, in bytes.
-long long statusValue(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long long kb = 0;
-    while (status >> name) {
-        if (name == key) {
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-long long residentBytes() { return statusValue("VmRSS:"); }
-long long peakBytes() { return statusValue("VmHWM:"); }
-// Starts a new peak from the present resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::peakBytes;
+using bench::residentBytes;
+using bench::resetPeak;
 
 // Writes the log a line at a time (so that making it does not raise the
 // process's memory) and zips it with the archive password.
