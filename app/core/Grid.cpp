@@ -1,6 +1,7 @@
 #include "Grid.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -88,19 +89,28 @@ bool readCell(const QString& packed, qsizetype pos, PackedCell& cell)
     return cell.next <= n;
 }
 
-void appendHeader(QString& out, int col, qsizetype length)
+// Writes a header of 1 character (`isLong` false) or 5 at `at`.
+void writeHeader(QChar* at, int col, qsizetype length, bool isLong)
 {
-    if (col < kShortLimit && length < kShortLimit) {
-        out += QChar(char16_t((col << 8) | length));
+    if (!isLong) {
+        at[0] = QChar(char16_t((col << 8) | length));
         return;
     }
     const quint32 c = static_cast<quint32>(col);
     const quint32 l = static_cast<quint32>(length);
-    out += QChar(kLongHeader);
-    out += QChar(char16_t(c >> 16));
-    out += QChar(char16_t(c & 0xFFFF));
-    out += QChar(char16_t(l >> 16));
-    out += QChar(char16_t(l & 0xFFFF));
+    at[0] = QChar(kLongHeader);
+    at[1] = QChar(char16_t(c >> 16));
+    at[2] = QChar(char16_t(c & 0xFFFF));
+    at[3] = QChar(char16_t(l >> 16));
+    at[4] = QChar(char16_t(l & 0xFFFF));
+}
+
+void appendHeader(QString& out, int col, qsizetype length)
+{
+    const bool isLong = col >= kShortLimit || length >= kShortLimit;
+    QChar header[5];
+    writeHeader(header, col, length, isLong);
+    out.append(header, isLong ? 5 : 1);
 }
 
 qsizetype headerSize(int col, qsizetype length)
@@ -108,8 +118,10 @@ qsizetype headerSize(int col, qsizetype length)
     return col < kShortLimit && length < kShortLimit ? 1 : 5;
 }
 
-// Whether `text` goes in as a repeat of `before`, the text packed last (if any).
-bool packsAsRepeat(int col, QStringView text, QStringView before)
+// Whether `text` goes in as a repeat of `before`, the text packed last (if
+// any); texts or bytes.
+template <typename View>
+bool packsAsRepeat(int col, View text, View before)
 {
     return !before.isEmpty() && col <= 0xFFFF && text.size() >= kShortestRepeat && text == before;
 }
@@ -280,16 +292,14 @@ bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecod
     auto longHeader = [&decoder](int col, qsizetype bytes) {
         return headerSize(col, decoder.requiredSpace(bytes)) > 1;
     };
-    auto repeats = [](int col, QByteArrayView text, QByteArrayView before) {
-        return !before.isEmpty() && col <= 0xFFFF && text.size() >= kShortestRepeat && text == before;
-    };
     qsizetype size = 0;
     QByteArrayView before;
     for (int col = 0; col < count; ++col) {
         const QByteArrayView text = cells[col];
         if (text.isEmpty())
             continue;
-        size += repeats(col, text, before) ? 2 : (longHeader(col, text.size()) ? 5 : 1) + decoder.requiredSpace(text.size());
+        size += packsAsRepeat(col, text, before) ? 2
+                                                 : (longHeader(col, text.size()) ? 5 : 1) + decoder.requiredSpace(text.size());
         before = text;
     }
     QString packed(size, Qt::Uninitialized);
@@ -300,7 +310,7 @@ bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecod
         const QByteArrayView text = cells[col];
         if (text.isEmpty())
             continue;
-        if (repeats(col, text, before)) {
+        if (packsAsRepeat(col, text, before)) {
             *out++ = QChar(kRepeatHeader);
             *out++ = QChar(char16_t(col));
             repeated = true;
@@ -308,18 +318,7 @@ bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecod
             QChar* header = out;
             const bool isLong = longHeader(col, text.size());
             out = decoder.appendToBuffer(out + (isLong ? 5 : 1), text);
-            const qsizetype length = out - header - (isLong ? 5 : 1);
-            if (isLong) {
-                const quint32 c = static_cast<quint32>(col);
-                const quint32 l = static_cast<quint32>(length);
-                header[0] = QChar(kLongHeader);
-                header[1] = QChar(char16_t(c >> 16));
-                header[2] = QChar(char16_t(c & 0xFFFF));
-                header[3] = QChar(char16_t(l >> 16));
-                header[4] = QChar(char16_t(l & 0xFFFF));
-            } else {
-                header[0] = QChar(char16_t((col << 8) | length));
-            }
+            writeHeader(header, col, out - header - (isLong ? 5 : 1), isLong);
         }
         before = text;
     }

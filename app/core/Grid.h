@@ -2,12 +2,13 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
 #include <optional>
+
+class QStringDecoder;
 
 // Text colour of a row's non-fixed cells, as 0xRRGGBB.
 using RowColour = quint32;

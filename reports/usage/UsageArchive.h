@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class QIODevice;
 // enciphered with the archive password (traditional PKWARE encryption).
 struct ArchiveLog {
     enum class Status {
-        Read,         // the entry was read to its end
+        Read,         // the entry was read without an error (as far as the reader went)
         Missing,      // no such file: nothing to read, nothing to say
         BadPassword,  // the password does not open the entry
         NoLog,        // a ZIP file without the entry
