@@ -86,10 +86,6 @@ bool IsNonTextElement(const xmlNode* node)
            (xmlStrcasecmp(node->name, BAD_CAST "script") == 0 || xmlStrcasecmp(node->name, BAD_CAST "style") == 0);
 }
 
-} // namespace
-
-namespace {
-
 struct CurlUrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
