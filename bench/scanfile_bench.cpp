@@ -3,6 +3,8 @@
 // goal: a loaded scan holds at most 4 times its file size). Also the awkward
 // files: a megabyte of blank lines, many trailer lines, and Clear giving the
 // memory back. Memory is read from /proc: run without sanitizers.
+#include "ProcessMemory.h"
+
 #include "ColumnIndex.h"
 #include "Grid.h"
 #include "GridCaptions.h"
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -22,28 +23,9 @@ namespace {
 
 constexpr int kColumns = kScanGridColumns;
 
-// Resident and peak resident memory of the process, in bytes.
-long long statusValue(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    long long kb = 0;
-    while (status >> name) {
-        if (name == key) {
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
-long long residentBytes() { return statusValue("VmRSS:"); }
-long long peakBytes() { return statusValue("VmHWM:"); }
-// Starts a new peak from the present resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::peakBytes;
+using bench::residentBytes;
+using bench::resetPeak;
 
 Grid emptyScanGrid()
 {

@@ -5,6 +5,7 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -98,8 +99,19 @@ TMibWalkSession::Step TMibWalkSession::Next()
     const int status = snmp_sess_synch_response(handle_, pdu, &response);  // frees pdu
     if (status == STAT_SUCCESS && response) {
         const netsnmp_variable_list* var = response->variables;
+        const bool named = var && var->name_length > 0 && var->name_length <= MAX_OID_LEN;
+        // A value must come from after the name asked, as snmpwalk insists;
+        // an error reply echoes the request's name and is judged as an error.
+        if (named && response->errstat == SNMP_ERR_NOERROR &&
+            !std::lexicographical_compare(current_.begin(), current_.end(), var->name, var->name + var->name_length)) {
+            step.kind = Step::Kind::NotIncreasing;
+            step.asked = step.oid;
+            step.oid = DottedOid(var->name, var->name_length);
+            snmp_free_pdu(response);
+            return step;
+        }
         // The reply's binding replaces ours; an error reply echoes the request's.
-        if (var && var->name_length > 0 && var->name_length <= MAX_OID_LEN) {
+        if (named) {
             current_.assign(var->name, var->name + var->name_length);
             step.oid = DottedOid(current_.data(), current_.size());
         }
@@ -176,6 +188,8 @@ std::string MibWalkLine(const TMibWalkSession::Step& step)
         return step.oid + " : " + std::to_string(step.type) + " : " + (step.hex ? "1" : "0") + " : " + step.text;
     case TMibWalkSession::Step::Kind::ErrorStatus:
         return "**Error " + std::to_string(step.errorStatus) + " retrieving - " + step.oid;
+    case TMibWalkSession::Step::Kind::NotIncreasing:
+        return "**OID not increasing - " + step.oid + " is not after " + step.asked;
     case TMibWalkSession::Step::Kind::Failed:
         break;
     }

@@ -13,9 +13,12 @@ class TMibWalkSession {
 public:
     // Outcome of one GETNEXT.
     struct Step {
-        enum class Kind { Value, ErrorStatus, Failed };
+        // NotIncreasing: a reply whose name is not after the one asked; a walk
+        // that went on from it would ask the same again, or go round for ever.
+        enum class Kind { Value, ErrorStatus, Failed, NotIncreasing };
         Kind kind = Kind::Failed;
         std::string oid;       // dotted decimal, no leading dot: the binding after the request
+        std::string asked;     // for NotIncreasing: the name the request asked after
         int type = 0;          // ASN type number of the value
         bool hex = false;      // the value text is hexadecimal
         std::string text;      // the value text (see MibValueText)
@@ -31,7 +34,8 @@ public:
     bool Open(const std::string& host, const std::string& community, int timeOutMs, int retries);
     // The identifier the walk starts from (".1.3.1" and the like). False when it does not convert.
     bool SetStart(const std::string& oidText);
-    // One GETNEXT with the current binding; a reply replaces the binding.
+    // One GETNEXT with the current binding; a reply replaces the binding,
+    // unless its value's name is not after the binding (NotIncreasing).
     Step Next();
     void Close();
 
@@ -49,4 +53,5 @@ std::string MibValueText(int type, int64_t integer, const std::vector<uint8_t>& 
 //   value:  oid " : " type " : " hexflag " : " text
 //   error:  "**Error " status " retrieving - " oid
 //   failed: "**SNMPAPI Error retrieving - " oid
+//   not increasing: "**OID not increasing - " oid " is not after " asked
 std::string MibWalkLine(const TMibWalkSession::Step& step);

@@ -7,6 +7,9 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -83,6 +86,35 @@ bool IsNonTextElement(const xmlNode* node)
            (xmlStrcasecmp(node->name, BAD_CAST "script") == 0 || xmlStrcasecmp(node->name, BAD_CAST "style") == 0);
 }
 
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+bool SameHostName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether a redirect stays on the device: certificates are not checked, so
+// a page sent on to another host could be anyone's, and the scan's requests
+// must not be steered into the rest of the network.
+bool OnHost(const char* url, const std::string& host)
+{
+    std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK)
+        return false;
+    char* part = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK || !part)
+        return false;
+    const bool same = SameHostName(part, host);
+    curl_free(part);
+    return same;
+}
+
+constexpr int kMaxRedirects = 10;
+
 } // namespace
 
 bool FetchWebPage(const std::string& host, const std::string& path, int32_t timeOutMs, std::string& body)
@@ -95,28 +127,42 @@ bool FetchWebPage(const std::string& host, const std::string& path, int32_t time
     if (!curl)
         return false;
     CURL* h = curl.get();
-    const std::string url = "http://" + host + path;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeOutMs > 0 ? timeOutMs : 1));
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes: gzip, deflate
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    // The request itself is plain HTTP (the URL above); devices often send it on to
+    // Redirects are followed here, one at a time, so that each is checked
+    // against the device's address before it is taken.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    // The request itself is plain HTTP (the URL below); devices often send it on to
     // HTTPS with a certificate of their own making, hence https and no checks.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(h) != CURLE_OK) {
+
+    // The time-out covers the whole request, redirects included.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeOutMs > 0 ? timeOutMs : 1);
+    std::string url = "http://" + host + path;
+    for (int redirects = 0;; ++redirects) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
         body.clear();
-        return false;
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        if (curl_easy_perform(h) != CURLE_OK)
+            break;
+        char* next = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+            return true;  // a success status: this is the page
+        if (redirects == kMaxRedirects || !OnHost(next, host))
+            break;
+        url = next;
     }
-    return true;
+    body.clear();
+    return false;
 }
 
 void ForEachHtmlTextNode(const std::string& html, const WebTextHandler& onText)

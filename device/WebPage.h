@@ -15,7 +15,8 @@ constexpr size_t kWebPageMaxBytes = 8u * 1024u * 1024u;
 
 // Fetches "http://" + host + path. True with the decoded body when a success
 // status arrived whole within timeOutMs (the whole request, redirects included);
-// false for no server, a time-out, an error status or an oversized body.
+// false for no server, a time-out, an error status, an oversized body, or a
+// redirect to any host but `host` (followed there, over http or https).
 bool FetchWebPage(const std::string& host, const std::string& path, int32_t timeOutMs, std::string& body);
 
 // Runs the HTML parser over a page and hands every text node to onText in

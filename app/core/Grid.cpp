@@ -1,6 +1,7 @@
 #include "Grid.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -29,16 +30,25 @@ namespace {
 
 // A packed cell: header and text. The short header is one character, the
 // column in its high byte and the length in its low byte; longer texts and
-// columns past 254 use a marker and two characters for each number.
+// columns past 254 use a marker and two characters for each number. A cell
+// whose text is that of the cell packed before it is a repeat marker and its
+// column, with no text of its own: the job lines of the usage logs repeat
+// their last field into every column after it.
 constexpr char16_t kLongHeader = 0xFFFF;
+constexpr char16_t kRepeatHeader = 0xFFFE;
 constexpr int kShortLimit = 0xFF;
+// Shorter texts cost no more than the repeat marker.
+constexpr qsizetype kShortestRepeat = 2;
 
 struct PackedCell {
     int col = 0;
     qsizetype start = 0;      // of the header
+    qsizetype next = 0;       // where the next cell starts
+    // The text: of this cell, or of the cell before it for a repeat. Kept
+    // from one call to the next, which is how a repeat finds its text.
     qsizetype textStart = 0;
     qsizetype length = 0;
-    qsizetype end() const { return textStart + length; }
+    bool repeat = false;
 };
 
 quint32 twoChars(const QChar* p)
@@ -46,7 +56,8 @@ quint32 twoChars(const QChar* p)
     return (quint32(p[0].unicode()) << 16) | p[1].unicode();
 }
 
-// The cell at `pos`; false past the end (or on a damaged header).
+// The cell at `pos`, read over the cell read before it (or a fresh
+// PackedCell for the first); false past the end (or on a damaged header).
 bool readCell(const QString& packed, qsizetype pos, PackedCell& cell)
 {
     const qsizetype n = packed.size();
@@ -54,6 +65,15 @@ bool readCell(const QString& packed, qsizetype pos, PackedCell& cell)
         return false;
     const QChar* p = packed.constData() + pos;
     cell.start = pos;
+    cell.repeat = false;
+    if (p->unicode() == kRepeatHeader) {
+        if (pos + 2 > n)
+            return false;
+        cell.col = p[1].unicode();
+        cell.repeat = true;
+        cell.next = pos + 2;
+        return true;
+    }
     if (p->unicode() != kLongHeader) {
         cell.col = p->unicode() >> 8;
         cell.length = p->unicode() & 0xFF;
@@ -65,22 +85,32 @@ bool readCell(const QString& packed, qsizetype pos, PackedCell& cell)
         cell.length = twoChars(p + 3);
         cell.textStart = pos + 5;
     }
-    return cell.end() <= n;
+    cell.next = cell.textStart + cell.length;
+    return cell.next <= n;
 }
 
-void appendHeader(QString& out, int col, qsizetype length)
+// Writes a header of 1 character (`isLong` false) or 5 at `at`.
+void writeHeader(QChar* at, int col, qsizetype length, bool isLong)
 {
-    if (col < kShortLimit && length < kShortLimit) {
-        out += QChar(char16_t((col << 8) | length));
+    if (!isLong) {
+        at[0] = QChar(char16_t((col << 8) | length));
         return;
     }
     const quint32 c = static_cast<quint32>(col);
     const quint32 l = static_cast<quint32>(length);
-    out += QChar(kLongHeader);
-    out += QChar(char16_t(c >> 16));
-    out += QChar(char16_t(c & 0xFFFF));
-    out += QChar(char16_t(l >> 16));
-    out += QChar(char16_t(l & 0xFFFF));
+    at[0] = QChar(kLongHeader);
+    at[1] = QChar(char16_t(c >> 16));
+    at[2] = QChar(char16_t(c & 0xFFFF));
+    at[3] = QChar(char16_t(l >> 16));
+    at[4] = QChar(char16_t(l & 0xFFFF));
+}
+
+void appendHeader(QString& out, int col, qsizetype length)
+{
+    const bool isLong = col >= kShortLimit || length >= kShortLimit;
+    QChar header[5];
+    writeHeader(header, col, length, isLong);
+    out.append(header, isLong ? 5 : 1);
 }
 
 qsizetype headerSize(int col, qsizetype length)
@@ -88,12 +118,62 @@ qsizetype headerSize(int col, qsizetype length)
     return col < kShortLimit && length < kShortLimit ? 1 : 5;
 }
 
+// Whether `text` goes in as a repeat of `before`, the text packed last (if
+// any); texts or bytes.
+template <typename View>
+bool packsAsRepeat(int col, View text, View before)
+{
+    return !before.isEmpty() && col <= 0xFFFF && text.size() >= kShortestRepeat && text == before;
+}
+
+// Non-empty cells of `cells` (texts or views) in column order; with
+// `repeats`, a text equal to the one packed before it becomes a repeat (and
+// `repeated` says so).
+template <typename Cells>
+QString packCells(const Cells& cells, int count, bool repeats, bool* repeated = nullptr)
+{
+    if (repeated)
+        *repeated = false;
+    count = std::min<int>(count, static_cast<int>(cells.size()));
+    qsizetype size = 0;
+    QStringView before;
+    for (int col = 0; col < count; ++col) {
+        const QStringView text(cells[col]);
+        if (text.isEmpty())
+            continue;
+        const bool repeat = repeats && packsAsRepeat(col, text, before);
+        size += repeat ? 2 : headerSize(col, text.size()) + text.size();
+        before = text;
+    }
+    QString packed;
+    if (size == 0)
+        return packed;
+    packed.reserve(size);
+    before = QStringView();
+    for (int col = 0; col < count; ++col) {
+        const QStringView text(cells[col]);
+        if (text.isEmpty())
+            continue;
+        if (repeats && packsAsRepeat(col, text, before)) {
+            packed += QChar(kRepeatHeader);
+            packed += QChar(char16_t(col));
+            if (repeated)
+                *repeated = true;
+        } else {
+            appendHeader(packed, col, text.size());
+            packed += text;
+        }
+        before = text;
+    }
+    return packed;
+}
+
 } // namespace
 
 QStringView Grid::Row::cell(int col) const
 {
     PackedCell c;
-    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.end()) {
+    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.next) {
         if (c.col == col)
             return QStringView(packed).mid(c.textStart, c.length);
         if (c.col > col)
@@ -102,16 +182,42 @@ QStringView Grid::Row::cell(int col) const
     return {};
 }
 
+QStringList Grid::Row::cells(int columnCount) const
+{
+    QStringList cells;
+    cells.reserve(columnCount);
+    for (int col = 0; col < columnCount; ++col)
+        cells.append(QString());
+    PackedCell c;
+    int before = -1;
+    for (qsizetype pos = 0; readCell(packed, pos, c) && c.col < columnCount; pos = c.next) {
+        // A repeat shares the text of the cell before it rather than copying it.
+        cells[c.col] = c.repeat && before >= 0 ? cells[before] : packed.mid(c.textStart, c.length);
+        before = c.col;
+    }
+    return cells;
+}
+
 void Grid::Row::setCell(int col, QStringView text)
 {
+    // An edit could change the text that a repeat after it stands for: the
+    // row goes back to one text per cell first.
+    if (hasRepeats) {
+        PackedCell c;
+        int columns = 0;
+        for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.next)
+            columns = c.col + 1;
+        packed = packCells(cells(columns), columns, false);
+        hasRepeats = false;
+    }
     // Where the cell is, or where it would go to keep the column order.
     PackedCell c;
     qsizetype at = packed.size();
     qsizetype oldEnd = at;
-    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.end()) {
+    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.next) {
         if (c.col >= col) {
             at = c.start;
-            oldEnd = c.col == col ? c.end() : c.start;
+            oldEnd = c.col == col ? c.next : c.start;
             break;
         }
     }
@@ -163,38 +269,76 @@ QStringList Grid::rowCells(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    QStringList cells;
-    cells.reserve(columnCount_);
-    for (int col = 0; col < columnCount_; ++col)
-        cells.append(QString());
-    const QString& packed = rows_[row].packed;
-    PackedCell c;
-    for (qsizetype pos = 0; readCell(packed, pos, c); pos = c.end())
-        if (c.col < columnCount_)
-            cells[c.col] = packed.mid(c.textStart, c.length);
-    return cells;
+    return rows_[row].cells(columnCount_);
 }
 
 void Grid::setRowCells(int row, const QStringList& cells)
 {
     if (row < 0 || row >= rowCount())
         return;
+    Row& r = rows_[row];
+    r.packed = packCells(cells, columnCount_, true, &r.hasRepeats);
+    if (observer_)
+        observer_->rowChanged(row);
+}
+
+bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecoder& decoder)
+{
+    if (row < 0 || row >= rowCount())
+        return true;
     const int count = std::min<int>(columnCount_, static_cast<int>(cells.size()));
+    // The decoded length is known only once decoded: a header takes the room
+    // the most the text can decode to needs, and is written after the text.
+    auto longHeader = [&decoder](int col, qsizetype bytes) {
+        return headerSize(col, decoder.requiredSpace(bytes)) > 1;
+    };
     qsizetype size = 0;
-    for (int col = 0; col < count; ++col)
-        if (!cells[col].isEmpty())
-            size += headerSize(col, cells[col].size()) + cells[col].size();
-    QString packed;
-    if (size > 0) {
-        packed.reserve(size);
-        for (int col = 0; col < count; ++col) {
-            if (cells[col].isEmpty())
-                continue;
-            appendHeader(packed, col, cells[col].size());
-            packed += cells[col];
-        }
+    QByteArrayView before;
+    for (int col = 0; col < count; ++col) {
+        const QByteArrayView text = cells[col];
+        if (text.isEmpty())
+            continue;
+        size += packsAsRepeat(col, text, before) ? 2
+                                                 : (longHeader(col, text.size()) ? 5 : 1) + decoder.requiredSpace(text.size());
+        before = text;
     }
-    rows_[row].packed = packed;
+    QString packed(size, Qt::Uninitialized);
+    QChar* out = packed.data();
+    bool repeated = false;
+    before = QByteArrayView();
+    for (int col = 0; col < count; ++col) {
+        const QByteArrayView text = cells[col];
+        if (text.isEmpty())
+            continue;
+        if (packsAsRepeat(col, text, before)) {
+            *out++ = QChar(kRepeatHeader);
+            *out++ = QChar(char16_t(col));
+            repeated = true;
+        } else {
+            QChar* header = out;
+            const bool isLong = longHeader(col, text.size());
+            out = decoder.appendToBuffer(out + (isLong ? 5 : 1), text);
+            writeHeader(header, col, out - header - (isLong ? 5 : 1), isLong);
+        }
+        before = text;
+    }
+    if (decoder.hasError())
+        return false;
+    packed.truncate(out - packed.constData());
+    Row& r = rows_[row];
+    r.packed = packed.isEmpty() ? QString() : packed;
+    r.hasRepeats = repeated;
+    if (observer_)
+        observer_->rowChanged(row);
+    return true;
+}
+
+void Grid::setRowCells(int row, const QList<QStringView>& cells)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    Row& r = rows_[row];
+    r.packed = packCells(cells, columnCount_, true, &r.hasRepeats);
     if (observer_)
         observer_->rowChanged(row);
 }
@@ -302,6 +446,37 @@ void Grid::clearToCaptionRow()
     setRowCount(1);
     rows_.squeeze();
     ReleaseFreedMemory();
+}
+
+void Grid::removeRowsIf(int first, const std::function<bool(int row)>& drop)
+{
+    first = std::max(first, 1);
+    if (first >= rowCount())
+        return;
+    if (observer_)
+        observer_->gridAboutToReset();
+    int kept = first;
+    for (int row = first; row < rowCount(); ++row) {
+        if (drop(row))
+            continue;
+        if (row != kept)
+            rows_[kept] = std::move(rows_[row]);
+        ++kept;
+    }
+    rows_.resize(kept);
+    if (observer_)
+        observer_->gridReset();
+}
+
+qsizetype Grid::rowBytes(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    // The packed text's block: its characters, Qt's header and the allocator's own.
+    constexpr qsizetype kBlockOverhead = 32;
+    const QString& packed = rows_[row].packed;
+    return static_cast<qsizetype>(sizeof(Row)) +
+           (packed.isEmpty() ? 0 : packed.capacity() * static_cast<qsizetype>(sizeof(QChar)) + kBlockOverhead);
 }
 
 void Grid::appendRowsFrom(Grid& source)

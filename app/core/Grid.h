@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QStringDecoder;
+
 // Text colour of a row's non-fixed cells, as 0xRRGGBB.
 using RowColour = quint32;
 constexpr RowColour kRowBlack = 0x000000;
@@ -54,6 +56,11 @@ public:
     QStringList rowCells(int row) const;
     // Sets every cell of a row at once (cells past the list become empty).
     void setRowCells(int row, const QStringList& cells);
+    void setRowCells(int row, const QList<QStringView>& cells);
+    // The same from 8-bit texts, each decoded by `decoder` (stateless) straight
+    // into the row, with no text of the cell in between: a long field is held
+    // once. False, and the row unchanged, when the decoder met bytes it does not read.
+    bool setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecoder& decoder);
     QString caption(int col) const { return cell(col, 0); }
     void setCaptions(const QStringList& captions);
     QStringList captions() const { return rowCells(0); }
@@ -76,6 +83,11 @@ public:
     void setRowCount(int rows);
     // Keeps only the caption row and gives the memory of the others back.
     void clearToCaptionRow();
+    // Removes the data rows from `first` on for which `drop` holds, in one
+    // pass: the rows kept move up in their order, with colours and comments.
+    void removeRowsIf(int first, const std::function<bool(int row)>& drop);
+    // The memory that a row's cells take, so that a load can bound what it adds.
+    qsizetype rowBytes(int row) const;
     // Moves the data rows of `source` (same column count) to the end of this
     // grid, with their colours and comments; `source` keeps its caption row only.
     void appendRowsFrom(Grid& source);
@@ -111,13 +123,16 @@ public:
 private:
     // One row: its non-empty cells packed into one text in column order, each
     // as a small header (column and length) followed by its characters, so an
-    // empty cell costs nothing and a row little more than its text.
+    // empty cell costs nothing and a row little more than its text. A row set
+    // whole keeps a cell equal to the one before it once.
     struct Row {
         QString packed;
         QHash<int, QString> comments;
         RowColour colour = kRowBlack;
+        bool hasRepeats = false;  // some cell is packed as a repeat of the one before it
 
         QStringView cell(int col) const;
+        QStringList cells(int columnCount) const;
         void setCell(int col, QStringView text);
     };
     Row emptyRow() const { return Row(); }

@@ -30,13 +30,15 @@ const QString kDelimiterCandidates = QStringLiteral(",;#\t|@*-+&");
 
 namespace {
 
-// Appends one cell as the dialect writes it.
-void appendEncoded(QString& out, QStringView text)
+// How a cell is written: enclosed in double quotes (a comma or a double
+// quote in it), and whether characters change (double quotes, line breaks).
+struct CellQuoting {
+    bool enclose = false;
+    bool rewrite = false;
+};
+
+CellQuoting quotingOf(QStringView text)
 {
-    if (text.isEmpty()) {
-        out += QLatin1String("\"\"");
-        return;
-    }
     bool comma = false;
     bool quote = false;
     bool lineBreak = false;
@@ -45,12 +47,16 @@ void appendEncoded(QString& out, QStringView text)
         quote |= c == kQuote;
         lineBreak |= c == QLatin1Char('\r') || c == QLatin1Char('\n');
     }
-    if (!comma && !quote && !lineBreak) {
+    return {comma || quote, quote || lineBreak};
+}
+
+// Appends a cell's characters, or a slice of them, as the dialect writes them.
+void appendBody(QString& out, QStringView text, bool rewrite)
+{
+    if (!rewrite) {
         out += text;
         return;
     }
-    if (comma || quote)
-        out += kQuote;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
@@ -66,9 +72,104 @@ void appendEncoded(QString& out, QStringView text)
             out += c;
         }
     }
-    if (comma || quote)
+}
+
+// Appends one cell as the dialect writes it.
+void appendEncoded(QString& out, QStringView text)
+{
+    if (text.isEmpty()) {
+        out += QLatin1String("\"\"");
+        return;
+    }
+    const CellQuoting quoting = quotingOf(text);
+    if (quoting.enclose)
+        out += kQuote;
+    appendBody(out, text, quoting.rewrite);
+    if (quoting.enclose)
         out += kQuote;
 }
+
+// The rows of a grid as lines of the dialect, handed on in pieces of about a
+// megabyte, a long cell in slices: what is written can be many times what the
+// grid holds (a usage row keeps a repeated field once, the file has it in
+// every column), so neither the file nor a long line is ever held whole.
+class CsvPieces {
+public:
+    explicit CsvPieces(const FilePieceWriter& write)
+        : write_(write)
+    {
+    }
+
+    // False when a write failed or `progress` cancelled.
+    bool writeGrid(const Grid& grid, const WorkProgress& progress = {})
+    {
+        QList<int> columns;
+        for (int col = 0; col < grid.columnCount(); ++col)
+            if (!grid.isColumnHidden(col))
+                columns.append(col);
+        for (int row = 0; row < grid.rowCount() && ok_; ++row) {
+            if (progress && row % 1024 == 0 && !progress(row, grid.rowCount()))
+                return false;
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    text_ += QLatin1Char(',');
+                appendCell(grid.cellView(columns[i], row));
+            }
+            text_ += QLatin1String("\r\n");
+            take();
+        }
+        return finish();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 20;
+    static constexpr qsizetype kSlice = 1 << 16;
+
+    void appendCell(QStringView cell)
+    {
+        if (cell.size() <= kSlice) {
+            appendEncoded(text_, cell);
+            return;
+        }
+        const CellQuoting quoting = quotingOf(cell);
+        if (quoting.enclose)
+            text_ += kQuote;
+        for (qsizetype at = 0; at < cell.size() && ok_;) {
+            qsizetype end = std::min(at + kSlice, cell.size());
+            // A slice neither splits a surrogate pair nor a CR LF.
+            if (end < cell.size() && (cell[end - 1].isHighSurrogate() || cell[end - 1] == QLatin1Char('\r')))
+                --end;
+            appendBody(text_, cell.mid(at, end - at), quoting.rewrite);
+            take();
+            at = end;
+        }
+        if (quoting.enclose)
+            text_ += kQuote;
+    }
+
+    // Moves the text so far into the piece, handing the piece on once full.
+    void take()
+    {
+        piece_ += text_.toUtf8();
+        text_.resize(0);
+        if (piece_.size() >= kPiece && ok_) {
+            ok_ = write_(piece_);
+            piece_.resize(0);
+        }
+    }
+
+    bool finish()
+    {
+        if (ok_ && !piece_.isEmpty())
+            ok_ = write_(piece_);
+        return ok_;
+    }
+
+    const FilePieceWriter& write_;
+    QString text_;
+    QByteArray piece_;
+    bool ok_ = true;
+};
 
 } // namespace
 
@@ -86,31 +187,20 @@ QByteArray GridToCsv(const Grid& grid)
 
 std::optional<QByteArray> GridToCsv(const Grid& grid, const WorkProgress& progress)
 {
-    QList<int> columns;
-    for (int col = 0; col < grid.columnCount(); ++col)
-        if (!grid.isColumnHidden(col))
-            columns.append(col);
-
     QByteArray out;
-    QString line;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (progress && row % 1024 == 0 && !progress(row, grid.rowCount()))
-            return std::nullopt;
-        line.clear();
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                line += QLatin1Char(',');
-            appendEncoded(line, grid.cellView(columns[i], row));
-        }
-        line += QLatin1String("\r\n");
-        out += line.toUtf8();
-    }
+    const bool done = CsvPieces(FilePieceWriter([&out](QByteArrayView piece) {
+                          out += piece;
+                          return true;
+                      }))
+                          .writeGrid(grid, progress);
+    if (!done)
+        return std::nullopt;
     return out;
 }
 
 FileResult SaveGridCsv(const Grid& grid, const QString& path)
 {
-    return WriteFileAtomically(path, GridToCsv(grid));
+    return WriteFileAtomically(path, [&grid](const FilePieceWriter& write) { return CsvPieces(write).writeGrid(grid); });
 }
 
 QChar DetectCsvDelimiter(const QString& firstLine, const QString& secondLine)

@@ -23,6 +23,8 @@ void RunMibWalk(const QString& host, const std::atomic<bool>& walking,
     while (walking.load()) {
         const TMibWalkSession::Step step = session.Next();
         addLine(QString::fromLatin1(MibWalkLine(step)));
+        if (step.kind == TMibWalkSession::Step::Kind::NotIncreasing)
+            break;  // going on would never end
         failures = step.kind == TMibWalkSession::Step::Kind::Value ? 0 : failures + 1;
         if (failures >= TMibWalkJob::kMaxFailures)
             break;

@@ -11,7 +11,8 @@
 
 // The MIB walk tool's walk: GETNEXT after GETNEXT from the top of the tree
 // with community "public", a 100 ms time-out and one retry, one line per
-// request, until Stop or the fourth failed request in a row. It runs on a
+// request, until Stop, the fourth failed request in a row, or a reply whose
+// name is not after the one asked. It runs on a
 // worker thread so that the window keeps answering; the lines reach the
 // window's thread in order through the post function, in batches.
 class TMibWalkJob {
@@ -52,7 +53,7 @@ private:
 
 // The walk loop itself, on the caller's thread: opens the session, then adds
 // one line per request while `walking` holds, ending at the fourth failure
-// in a row. An address that cannot be opened or a start that does not
+// in a row or after the line of a reply that does not advance. An address that cannot be opened or a start that does not
 // convert give no line.
 void RunMibWalk(const QString& host, const std::atomic<bool>& walking,
                 const std::function<void(const QString&)>& addLine);

@@ -63,10 +63,11 @@ QString SystemErrorText(int error)
 
 namespace {
 
-// Writes `bytes` to a new temporary file beside `path`, flushed to the disk and
-// closed, with the permissions of the file it is to replace; sets `temporary`
-// to its name. On failure nothing is left behind.
-FileResult writeTemporary(const QString& path, const QByteArray& bytes, QByteArray& temporary)
+// Writes what `produce` makes to a new temporary file beside `path`, flushed
+// to the disk and closed, with the permissions of the file it is to replace;
+// sets `temporary` to its name. On failure nothing is left behind.
+FileResult writeTemporary(const QString& path, const std::function<bool(const FilePieceWriter&)>& produce,
+                          QByteArray& temporary)
 {
     const QByteArray finalName = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     // The new file keeps the permissions of the one it replaces; a first one
@@ -78,8 +79,14 @@ FileResult writeTemporary(const QString& path, const QByteArray& bytes, QByteArr
         return failure("Cannot create", path, errno);
 
     int error = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
-        error = errno;
+    int writeError = 0;
+    const FilePieceWriter write = [fd, &writeError](QByteArrayView piece) {
+        if (writeError == 0 && !writeAll(fd, piece.data(), piece.size()))
+            writeError = errno;
+        return writeError == 0;
+    };
+    if (!produce(write))
+        error = writeError != 0 ? writeError : ECANCELED;
     else if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;
     else if (::fsync(fd) != 0)
@@ -114,8 +121,13 @@ void syncFolderOf(const QString& path)
 
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    return WriteFileAtomically(path, [&bytes](const FilePieceWriter& write) { return write(bytes); });
+}
+
+FileResult WriteFileAtomically(const QString& path, const std::function<bool(const FilePieceWriter&)>& produce)
+{
     QByteArray temporary;
-    if (FileResult written = writeTemporary(path, bytes, temporary); !written)
+    if (FileResult written = writeTemporary(path, produce, temporary); !written)
         return written;
     if (FileResult replaced = replaceWith(temporary, path); !replaced)
         return replaced;
@@ -143,7 +155,8 @@ AtomicFileSet::~AtomicFileSet()
 FileResult AtomicFileSet::add(const QString& path, const QByteArray& bytes)
 {
     QByteArray temporary;
-    FileResult written = writeTemporary(path, bytes, temporary);
+    FileResult written =
+        writeTemporary(path, [&bytes](const FilePieceWriter& write) { return write(bytes); }, temporary);
     if (written)
         pending_.push_back({path, temporary});
     return written;
@@ -231,7 +244,15 @@ bool TextLineReader::fill()
 
 bool TextLineReader::readLine(QByteArray& line)
 {
-    line.clear();
+    QByteArrayView view;
+    const bool read = readLine(view);
+    line = view.toByteArray();
+    return read;
+}
+
+bool TextLineReader::readLine(QByteArrayView& line)
+{
+    line = QByteArrayView();
     qsizetype scanFrom = start_;
     for (;;) {
         if (skipLf_ && start_ < buffer_.size()) {
@@ -247,7 +268,7 @@ bool TextLineReader::readLine(QByteArray& line)
             const char c = buffer_[i];
             if (c != '\n' && c != '\r')
                 continue;
-            line = buffer_.mid(start_, i - start_);
+            line = QByteArrayView(buffer_.constData() + start_, i - start_);
             consumed_ += i + 1 - start_;
             start_ = i + 1;
             skipLf_ = c == '\r';
@@ -255,7 +276,7 @@ bool TextLineReader::readLine(QByteArray& line)
         }
         const qsizetype scanned = buffer_.size() - start_;
         if (longestLine_ >= 0 && scanned > longestLine_) {
-            line = buffer_.mid(start_, longestLine_ + 1);
+            line = QByteArrayView(buffer_.constData() + start_, longestLine_ + 1);
             consumed_ += line.size();
             start_ += line.size();
             return true;
@@ -264,7 +285,7 @@ bool TextLineReader::readLine(QByteArray& line)
             if (failed_ || start_ >= buffer_.size())
                 return false;
             // A last line without a line end.
-            line = buffer_.mid(start_);
+            line = QByteArrayView(buffer_.constData() + start_, buffer_.size() - start_);
             consumed_ += line.size();
             start_ = buffer_.size();
             return true;
@@ -278,14 +299,22 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
     return firstLine.startsWith("\xEF\xBB\xBF") ? firstLine.mid(3) : firstLine;
 }
 
+QStringDecoder FileTextDecoder(bool utf8, QStringDecoder::Flags flags)
+{
+    if (utf8)
+        return QStringDecoder(QStringDecoder::Utf8, flags);
+    QStringDecoder windows("windows-1252", flags);
+    if (windows.isValid())
+        return windows;
+    return QStringDecoder(QStringDecoder::Latin1, flags);
+}
+
 QString DecodeFileText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8 = FileTextDecoder(true);
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder windows(QStringLiteral("windows-1252").toLatin1().constData());
-    if (windows.isValid())
-        return windows(bytes);
-    return QString::fromLatin1(bytes);
+    QStringDecoder other = FileTextDecoder(false);
+    return other(bytes);
 }

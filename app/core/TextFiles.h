@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
+
+#include <functional>
 
 #include <vector>
 
@@ -17,6 +20,13 @@ class QIODevice;
 // renamed over the old file, so that a failed write never destroys what was
 // there. The error names the file and the cause ("No space left on device").
 FileResult WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The same for a file made piece by piece, so that a large file is never
+// held whole: `produce` hands each piece to the writer it is given, which
+// says whether the piece was written, and returns false to give up; a file
+// given up on replaces nothing.
+using FilePieceWriter = std::function<bool(QByteArrayView piece)>;
+FileResult WriteFileAtomically(const QString& path, const std::function<bool(const FilePieceWriter&)>& produce);
 
 // Flushes the file or folder at `path` to the disk (fsync); the error names
 // the path and the cause.
@@ -61,6 +71,8 @@ public:
     explicit TextLineReader(QIODevice& device, qsizetype longestLine = -1);
     // The next line without its line end; false at the end or on a read error.
     bool readLine(QByteArray& line);
+    // The same without a copy: the view holds until the next call.
+    bool readLine(QByteArrayView& line);
     bool failed() const { return failed_; }
     // Bytes consumed so far (for progress).
     qint64 position() const { return consumed_; }
@@ -84,6 +96,10 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 // Files are written as UTF-8; a line that is not valid UTF-8 comes from an
 // older Windows file and is read as Windows-1252.
 QString DecodeFileText(const QByteArray& bytes);
+// The decoders DecodeFileText uses, for readers that decode a line in pieces
+// (split at ASCII characters): the UTF-8 one, or the one for a line that is
+// not UTF-8.
+QStringDecoder FileTextDecoder(bool utf8, QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless);
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);

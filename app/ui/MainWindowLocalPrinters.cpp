@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -101,11 +102,16 @@ void TfrmMain::LocalPrintUsageLoad()
 
     const WaitCursor wait;
     const FileDialogChoice choice = openFileDialog(request);
+    qint64 loadBytesLeft = kMaxUsageLoadBytes;
     for (const QString& path : choice.paths) {
-        const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path);
+        const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path, loadBytesLeft);
         if (outcome.status == UsageFileOutcome::Status::BadPassword) {
-            showLocalizedBox(UiText(863) + QLatin1Char('\r') + UiText(864), MsgType::Error);
-        } else if (outcome.status == UsageFileOutcome::Status::Refused) {
+            // One Load may choose several archives: the box says which one.
+            showLocalizedBox(QDir::toNativeSeparators(path) + QLatin1Char('\n') + UiText(863) + QLatin1Char('\n') +
+                                 UiText(864),
+                             MsgType::Error);
+        } else if (outcome.status == UsageFileOutcome::Status::Refused ||
+                   outcome.status == UsageFileOutcome::Status::OverLoadBound) {
             showError(outcome.message);
         } else if (outcome.status == UsageFileOutcome::Status::ListUnreadable) {
             showError(outcome.message);

@@ -5,6 +5,8 @@
 #include "GridCaptions.h"
 #include "usage/UsageRows.h"
 
+#include <QBuffer>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -14,14 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)built;
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     Grid grid(kUsageGridColumns, 0);
-    const int jobs = AppendArchiveJobs(grid, text);
+    qint64 bytesLeft = 1ll << 40;  // no bound here
+    QBuffer log(const_cast<QByteArray*>(&text));
+    log.open(QIODevice::ReadOnly);
+    const int jobs = AppendArchiveJobs(grid, log, bytesLeft);
     if (grid.rowCount() != 1 + jobs)
         __builtin_trap();
     for (int row = 1; row < grid.rowCount(); ++row)
         if (!grid.cell(0, row).startsWith(QStringLiteral("\\\\")))
             __builtin_trap();  // only job lines become rows
     grid.clearToCaptionRow();
-    const int listed = AppendUsageListRows(grid, text);
+    log.seek(0);
+    const int listed = AppendUsageListRows(grid, log, bytesLeft);
     if (grid.rowCount() != 1 + listed)
         __builtin_trap();
     RemoveEmptyUsageRows(grid);

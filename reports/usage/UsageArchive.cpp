@@ -1,6 +1,8 @@
 #include "UsageArchive.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <zip.h>
 
@@ -23,9 +25,55 @@ ArchiveLog Failure(ArchiveLog::Status status, const QString& detail = QString())
     return log;
 }
 
+// The opened entry as a sequential device, bounded to kMaxLogBytes. A read
+// error ends its data and is kept for the caller.
+class EntryDevice : public QIODevice {
+public:
+    EntryDevice(zip_file_t* entry, bool encrypted)
+        : entry_(entry)
+        , encrypted_(encrypted)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    const ArchiveLog& outcome() const { return outcome_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (outcome_.status != ArchiveLog::Status::Read)
+            return -1;
+        const zip_int64_t n = zip_fread(entry_, data, static_cast<zip_uint64_t>(maxSize));
+        if (n < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(entry_));
+            // The traditional cipher lets one wrong password in 256 past the
+            // header check; the checksum at the end then fails. An entry that
+            // is not enciphered fails its checksum only when it is damaged.
+            if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && encrypted_))
+                outcome_ = Failure(ArchiveLog::Status::BadPassword);
+            else
+                outcome_ = Failure(ArchiveLog::Status::Damaged, QString::fromUtf8(zip_file_strerror(entry_)));
+            return -1;
+        }
+        total_ += n;
+        if (total_ > kMaxLogBytes) {
+            outcome_ = Failure(ArchiveLog::Status::TooLarge);
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* entry_;
+    bool encrypted_;
+    qint64 total_ = 0;
+    ArchiveLog outcome_ = Failure(ArchiveLog::Status::Read);
+};
+
 }  // namespace
 
-ArchiveLog ReadArchiveLog(const QString& path, const char* password)
+ArchiveLog ReadArchiveLog(const QString& path, const std::function<void(QIODevice& log)>& read, const char* password)
 {
     if (!QFileInfo(path).isFile())
         return Failure(ArchiveLog::Status::Missing);
@@ -44,9 +92,10 @@ ArchiveLog ReadArchiveLog(const QString& path, const char* password)
     zip_stat_init(&stat);
     if (zip_stat(archive.get(), "log", 0, &stat) != 0)
         return Failure(ArchiveLog::Status::NoLog);
-    // The size in the directory is the archive's word; the read below is bounded on its own as well.
+    // The size in the directory is the archive's word; the read is bounded on its own as well.
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(kMaxLogBytes))
         return Failure(ArchiveLog::Status::TooLarge);
+    const bool encrypted = !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method != ZIP_EM_NONE;
 
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_encrypted(archive.get(), "log", 0, password));
     if (!entry) {
@@ -56,24 +105,7 @@ ArchiveLog ReadArchiveLog(const QString& path, const char* password)
         return Failure(ArchiveLog::Status::Damaged, QString::fromUtf8(zip_strerror(archive.get())));
     }
 
-    ArchiveLog log;
-    log.status = ArchiveLog::Status::Read;
-    char buffer[64 * 1024];
-    for (;;) {
-        const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            const int code = zip_error_code_zip(zip_file_get_error(entry.get()));
-            // The traditional cipher lets one wrong password in 256 past the
-            // header check; the checksum at the end then fails.
-            if (code == ZIP_ER_CRC || code == ZIP_ER_WRONGPASSWD)
-                return Failure(ArchiveLog::Status::BadPassword);
-            return Failure(ArchiveLog::Status::Damaged, QString::fromUtf8(zip_file_strerror(entry.get())));
-        }
-        if (n == 0)
-            break;
-        if (log.text.size() + n > kMaxLogBytes)
-            return Failure(ArchiveLog::Status::TooLarge);
-        log.text.append(buffer, static_cast<qsizetype>(n));
-    }
-    return log;
+    EntryDevice device(entry.get(), encrypted);
+    read(device);
+    return device.outcome();
 }

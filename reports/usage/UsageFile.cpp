@@ -2,12 +2,17 @@
 
 #include "Grid.h"
 #include "GridBulkUpdate.h"
+#include "Language.h"
 #include "UsageArchive.h"
 #include "UsageRows.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
+
+// "... more jobs than one load can hold ..."
+constexpr int kTextUsageLoadTooLarge = 1327;
 
 UsageFileOutcome Outcome(UsageFileOutcome::Status status, const QString& message = QString())
 {
@@ -21,13 +26,29 @@ UsageFileOutcome Outcome(UsageFileOutcome::Status status, const QString& message
 
 UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path)
 {
-    QByteArray text;
-    const bool archive = IsUsageArchiveName(path);
-    if (archive) {
-        ArchiveLog log = ReadArchiveLog(path);
+    qint64 loadBytesLeft = kMaxUsageLoadBytes;
+    return ProcessUKTFile(usageGrid, path, loadBytesLeft);
+}
+
+UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& loadBytesLeft)
+{
+    UsageFileOutcome outcome;
+    GridBulkUpdate quiet(usageGrid);
+    const int before = usageGrid.rowCount();
+    qint64 left = loadBytesLeft;
+    // A file adds all of its rows or none.
+    auto dropRows = [&] {
+        usageGrid.setRowCount(before);
+        ReleaseFreedMemory();
+    };
+
+    if (IsUsageArchiveName(path)) {
+        const ArchiveLog log =
+            ReadArchiveLog(path, [&](QIODevice& device) { outcome.rows = AppendArchiveJobs(usageGrid, device, left); });
+        if (log.status != ArchiveLog::Status::Read)
+            dropRows();
         switch (log.status) {
         case ArchiveLog::Status::Read:
-            text = std::move(log.text);
             break;
         case ArchiveLog::Status::Missing:
             return Outcome(UsageFileOutcome::Status::Missing);
@@ -49,14 +70,18 @@ UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path)
         if (file.size() > kMaxLogBytes)
             return Outcome(UsageFileOutcome::Status::ListUnreadable,
                            path + QStringLiteral(": larger than %1 MB").arg(kMaxLogBytes >> 20));
-        text = file.read(kMaxLogBytes + 1);
-        if (text.size() > kMaxLogBytes)
-            return Outcome(UsageFileOutcome::Status::ListUnreadable,
-                           path + QStringLiteral(": larger than %1 MB").arg(kMaxLogBytes >> 20));
+        outcome.rows = AppendUsageListRows(usageGrid, file, left);
+        if (file.error() != QFileDevice::NoError) {
+            dropRows();
+            return Outcome(UsageFileOutcome::Status::ListUnreadable, path + QStringLiteral(": ") + file.errorString());
+        }
     }
 
-    UsageFileOutcome outcome;
-    GridBulkUpdate quiet(usageGrid);
-    outcome.rows = archive ? AppendArchiveJobs(usageGrid, text) : AppendUsageListRows(usageGrid, text);
+    if (left < 0) {
+        dropRows();
+        return Outcome(UsageFileOutcome::Status::OverLoadBound,
+                       QDir::toNativeSeparators(path) + QLatin1Char('\n') + UiText(kTextUsageLoadTooLarge));
+    }
+    loadBytesLeft = left;
     return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class Grid;
 
@@ -13,10 +14,21 @@ struct UsageFileOutcome {
         BadPassword,  // an archive the password does not open: no rows
         Refused,      // an archive that cannot be read: `message` tells why; no rows
         ListUnreadable,  // a list that cannot be opened: `message`; ends the load
+        OverLoadBound,   // the rows would take the load past its bound: `message`; no rows
     };
     Status status = Status::Added;
     int rows = 0;
     QString message;
 };
 
+// What the rows of one Load (its files together) may take of memory. A job
+// log is bounded by its text (kMaxLogBytes), but its rows take more than the
+// text, and a Load may choose many files.
+inline constexpr qint64 kMaxUsageLoadBytes = 1024ll * 1024 * 1024;
+
+// `loadBytesLeft` is what the Load may still add; the file's rows are taken
+// from it. A file whose rows would go past it adds none, and the rows already
+// in the grid stay.
+UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& loadBytesLeft);
+// A Load of this one file.
 UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path);

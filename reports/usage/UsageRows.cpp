@@ -23,26 +23,27 @@ std::array<int, 9> FieldColumns()
 // The first `count` fields of a line cut at every comma, as the lines of the
 // job logs are written: a field past the last one repeats the last field (an
 // empty one when the line ends with a comma). Splits no further than needed,
-// so a long line costs no more than its first fields.
-QStringList FirstCommaFields(QStringView line, int count)
+// so a long line costs no more than its first fields. The fields are views
+// of the line's bytes (a comma is a comma in UTF-8 and Windows-1252 alike).
+QList<QByteArrayView> FirstCommaFields(QByteArrayView line, int count)
 {
-    QStringList fields;
+    QList<QByteArrayView> fields;
     if (line.isEmpty()) {
         for (int i = 0; i < count; ++i)
-            fields.append(QString());
+            fields.append(QByteArrayView());
         return fields;
     }
     qsizetype start = 0;
     while (fields.size() < count) {
-        const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+        const qsizetype comma = line.indexOf(',', start);
         if (comma < 0) {
-            fields.append(line.mid(start).toString());
+            fields.append(line.sliced(start));
             break;
         }
-        fields.append(line.mid(start, comma - start).toString());
+        fields.append(line.sliced(start, comma - start));
         start = comma + 1;
         if (start == line.size() && fields.size() < count) {
-            fields.append(QString());  // the line ends with a comma
+            fields.append(QByteArrayView());  // the line ends with a comma
             break;
         }
     }
@@ -51,70 +52,71 @@ QStringList FirstCommaFields(QStringView line, int count)
     return fields;
 }
 
-// The same rule over fields already split by the CSV reader of the lists.
-QString FieldOrLast(const QStringList& fields, int n)
+// The fields of a line in the grid's columns (fields past the last repeat it).
+template <typename Field>
+QList<Field> RowCells(const Grid& grid, const std::array<int, 9>& columns, const QList<Field>& fields, int used)
 {
+    QList<Field> cells(grid.columnCount());
     if (fields.isEmpty())
-        return QString();
-    return fields[std::min<qsizetype>(n, fields.size() - 1)];
-}
-
-void AppendRow(Grid& grid, const std::array<int, 9>& columns, const QStringList& fields, int used)
-{
-    const int row = grid.addRow();
-    for (int i = 0; i < used; ++i)
-        grid.setCell(columns[static_cast<size_t>(i)], row, FieldOrLast(fields, i));
+        return cells;
+    for (int i = 0; i < used; ++i) {
+        const int col = columns[static_cast<size_t>(i)];
+        if (col >= 0 && col < cells.size())
+            cells[col] = fields[std::min<qsizetype>(i, fields.size() - 1)];
+    }
+    return cells;
 }
 
 }  // namespace
 
-void ForEachTextLine(const QByteArray& text, const std::function<void(QByteArrayView)>& line)
-{
-    const char* data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        line(QByteArrayView(data + start, end - start));
-        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-}
-
-int AppendArchiveJobs(Grid& grid, const QByteArray& log)
+int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft)
 {
     const auto columns = FieldColumns();
+    // Each field is decoded straight into its row, as DecodeFileText reads a
+    // line: UTF-8 when the line is, else Windows-1252.
+    const QStringDecoder::Flags flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder utf8 = FileTextDecoder(true, flags);
+    QStringDecoder windows = FileTextDecoder(false, flags);
     int added = 0;
-    ForEachTextLine(log, [&](QByteArrayView bytes) {
-        if (!bytes.startsWith("\\\\"))
-            return;
-        const QString line = DecodeFileText(bytes.toByteArray());
-        AppendRow(grid, columns, FirstCommaFields(line, 8), 8);
+    TextLineReader reader(log);
+    QByteArrayView line;
+    while (bytesLeft >= 0 && reader.readLine(line)) {
+        if (!line.startsWith("\\\\"))
+            continue;
+        // The grid keeps the repeated last field of a short line once, where
+        // a cell-by-cell fill would store it in every column.
+        const QList<QByteArrayView> cells = RowCells(grid, columns, FirstCommaFields(line, 8), 8);
+        const int row = grid.addRow();
+        utf8.resetState();
+        if (!grid.setRowCells(row, cells, utf8)) {
+            windows.resetState();
+            grid.setRowCells(row, cells, windows);
+        }
+        bytesLeft -= grid.rowBytes(row);
         ++added;
-    });
+    }
     return added;
 }
 
-int AppendUsageListRows(Grid& grid, const QByteArray& list)
+int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft)
 {
     const auto columns = FieldColumns();
     int added = 0;
-    bool captionLine = true;
-    ForEachTextLine(list, [&](QByteArrayView bytes) {
-        if (captionLine) {
-            captionLine = false;
-            return;
-        }
+    TextLineReader reader(list);
+    QByteArray bytes;
+    if (!reader.readLine(bytes))
+        return 0;  // the caption line
+    QStringList texts;
+    while (bytesLeft >= 0 && reader.readLine(bytes)) {
         // The lists are written by the grid's CSV writer: read its quoting
         // back, so that empty cells and cells with commas come back as written.
-        QStringList fields;
-        SplitCsvLine(DecodeFileText(bytes.toByteArray()), fields);
-        AppendRow(grid, columns, fields, 9);
+        texts.clear();
+        SplitCsvLine(DecodeFileText(bytes), texts);
+        const int row = grid.addRow();
+        grid.setRowCells(row, RowCells(grid, columns, QList<QStringView>(texts.begin(), texts.end()), 9));
+        bytesLeft -= grid.rowBytes(row);
         ++added;
-    });
+    }
     return added;
 }
 
@@ -123,16 +125,7 @@ void RemoveEmptyUsageRows(Grid& grid)
     // One pass that moves the kept rows up, rather than a removal per row,
     // which would shift the rows below once for every empty row.
     const int computer = ColumnIndex(QStringLiteral("idxLUComputer"));
-    int kept = std::min(grid.rowCount(), 2);
-    for (int row = 2; row < grid.rowCount(); ++row) {
-        if (grid.cell(computer, row).isEmpty())
-            continue;
-        if (row != kept)
-            for (int col = 0; col < grid.columnCount(); ++col)
-                grid.setCell(col, kept, grid.cell(col, row));
-        ++kept;
-    }
-    grid.setRowCount(kept);
+    grid.removeRowsIf(2, [&](int row) { return grid.cellView(computer, row).isEmpty(); });
 }
 
 bool IsUsageArchiveName(const QString& path)

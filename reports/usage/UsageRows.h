@@ -4,27 +4,28 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class Grid;
+class QIODevice;
 
 // The jobs of a usage archive or a saved usage list, turned into rows of the
 // usage grid (Computer, Printer, User, Job Name, Date, Time, Pages, Bytes,
 // Port, Copies, JobID).
 
-// Splits text into lines at CR LF, LF or a lone CR; the last line counts only
-// when it holds something.
-void ForEachTextLine(const QByteArray& text, const std::function<void(QByteArrayView)>& line);
+// The lines of both are read from a device in pieces (TextLineReader), so
+// that the text is never held whole. Each row's memory (Grid::rowBytes) is
+// taken from `bytesLeft`; the row that takes it below 0 is the last one
+// appended, and the caller decides what becomes of the rows. A read error
+// ends the rows as well; the device tells.
 
 // A job line of an archive log starts with the computer in UNC form
 // ("\\PC01"); its first eight comma fields fill Computer to Bytes. Any other
 // line is skipped. Appends one row per job; returns how many.
-int AppendArchiveJobs(Grid& grid, const QByteArray& log);
+int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft);
 
 // A usage list: the caption line, then one line per row whose first nine
 // comma fields fill Computer to Port. Every line after the first is used,
 // empty ones included. Returns the rows appended.
-int AppendUsageListRows(Grid& grid, const QByteArray& list);
+int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft);
 
 // Removes the data rows after the first whose Computer cell is empty.
 void RemoveEmptyUsageRows(Grid& grid);

@@ -52,6 +52,30 @@ TEST(GridCsvWriter, WritesVisibleColumnsOfEveryRowWithCrLf)
                                           "10.0.0.1,\"Caf\xc3\xa9, \"\"Lobby\"\"\",\"\"\r\n"));
 }
 
+// A cell too long to write in one go is written in slices: what comes out is
+// the cell as written whole, even where a slice would end inside a CR LF or a
+// surrogate pair, and the saved file holds the same.
+TEST(GridCsvWriter, LongCellsAreWrittenAsWhole)
+{
+    const QString upTo(65535, QLatin1Char('a'));
+    const QStringList cells = {upTo + "\r\nb,c\"", upTo + QString::fromUtf8("\xF0\x9F\x98\x80") + "z",
+                               QString(200000, QLatin1Char('q'))};
+    Grid grid(3);
+    grid.setRowCells(grid.addRow(), cells);
+    QString expected = "\"\",\"\",\"\"\r\n";
+    for (int i = 0; i < cells.size(); ++i)
+        expected += (i > 0 ? "," : "") + EncodeCsvCell(cells[i]);
+    expected += "\r\n";
+    EXPECT_EQ(GridToCsv(grid), expected.toUtf8());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    ASSERT_TRUE(SaveGridCsv(grid, path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), expected.toUtf8());
+}
+
 // A small scan grid: the awkward cells of real devices, written and read back.
 class GridCsvRoundTrip : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 namespace {
 
 // A grid of four columns, the first fixed, with captions and three data rows.
@@ -93,6 +95,62 @@ TEST(Grid, CellsReadBackAsWrittenWhateverTheirOrderAndLength)
     EXPECT_EQ(grid.cell(299, 3), "last");
     EXPECT_EQ(grid.rowColour(3), kRowRed);
     EXPECT_EQ(grid.comment(0, 3), "note");
+}
+
+// A row set whole keeps a text equal to the one before it once (the usage
+// logs repeat a line's last field into every column after it), from texts,
+// views or bytes alike; it reads back, sorts, finds and edits cell by cell as
+// if every cell held its own text.
+TEST(Grid, RowsSetWholeKeepARepeatedTextOnce)
+{
+    constexpr int kColumns = 300;
+    const QString field(1000, QLatin1Char('f'));
+    QStringList cells(kColumns);
+    for (int col = 1; col <= 7; ++col)
+        cells[col] = field;
+    cells[0] = "\\\\PC01";
+    cells[9] = cells[10] = "x";  // too short to be worth a repeat
+    cells[280] = cells[299] = "far columns";
+    cells[281] = QString::fromUtf8("d\u00e9j\u00e0");
+
+    Grid grid(kColumns);
+    grid.setRowCount(4);
+    grid.setRowCells(1, cells);
+    grid.setRowCells(2, QList<QStringView>(cells.begin(), cells.end()));
+    QList<QByteArray> utf8;
+    for (const QString& cell : cells)
+        utf8 << cell.toUtf8();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    ASSERT_TRUE(grid.setRowCells(3, QList<QByteArrayView>(utf8.begin(), utf8.end()), decoder));
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(grid.rowCells(row), cells);
+        for (int col = 0; col < kColumns; ++col)
+            ASSERT_EQ(grid.cellView(col, row), cells[col]) << col;
+        // Seven copies of the field, held as one.
+        EXPECT_LT(grid.rowBytes(row), 2 * qsizetype(sizeof(QChar)) * field.size());
+    }
+
+    // Bytes the decoder does not read leave the row as it was.
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    EXPECT_FALSE(grid.setRowCells(3, {QByteArrayView("\\\\PC02"), QByteArrayView("caf\xe9")}, strict));
+    EXPECT_EQ(grid.rowCells(3), cells);
+
+    // An edit of the cell the repeats follow, or of a repeat, changes that cell alone.
+    grid.setCell(1, 1, "edited");
+    grid.setCell(5, 2, "edited");
+    QStringList edited1 = cells, edited2 = cells;
+    edited1[1] = "edited";
+    edited2[5] = "edited";
+    EXPECT_EQ(grid.rowCells(1), edited1);
+    EXPECT_EQ(grid.rowCells(2), edited2);
+    EXPECT_EQ(grid.cell(7, 1), field);
+
+    grid.sortByColumn(5, true, Grid::SortStyle::Text);
+    EXPECT_EQ(grid.rowCells(1), edited2);
+    Grid::FindOptions options;
+    options.nonFixedOnly = false;
+    EXPECT_EQ(grid.find(field, options, Grid::CellPos{1, 3}), (Grid::CellPos{2, 3}));
 }
 
 TEST(Grid, InsertRemoveAndClearKeepTheCaptionRow)

@@ -4,6 +4,7 @@
 #include "MibWalk.h"
 #include "MibWalkJob.h"
 #include "Paths.h"
+#include "ScriptedSnmpAgent.h"
 #include "SnmpAgent.h"
 #include "Snmprec.h"
 
@@ -205,6 +206,42 @@ TEST(MibWalkSilent, ASilentAddressGivesFourErrorLines)
     TMibWalkJob job(queue.post());
     const QStringList lines = Walk(job, queue, testsupport::processBlock().address(22));
     EXPECT_EQ(lines, QStringList(4, "**SNMPAPI Error retrieving - 1.3.1"));
+}
+
+// Agents whose GETNEXT goes back or stands still after two good replies: the
+// walk ends with a line that says so instead of going round until Stop (the
+// stop after 50 lines only keeps a broken walk from hanging the test).
+TEST(MibWalkBadAgent, AReplyNotAfterTheNameAskedEndsTheWalk)
+{
+    const std::string first = "1.3.6.1.2.1.1.1.0", second = "1.3.6.1.2.1.1.2.0";
+    const struct {
+        const char* name;
+        std::string reply;  // to the request after `second`
+        int host;
+    } cases[] = {
+        {"same name", second, 23},
+        {"earlier name", first, 24},
+        {"the name's own prefix", "1.3.6.1.2.1.1.2", 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        using Binding = testsupport::ScriptedSnmpAgent::Binding;
+        testsupport::ScriptedSnmpAgent agent(testsupport::processBlock().address(c.host),
+                                             [&](const std::string& requested) {
+                                                 if (requested == "1.3.1")
+                                                     return std::optional<Binding>(Binding{first, 1});
+                                                 if (requested == first)
+                                                     return std::optional<Binding>(Binding{second, 2});
+                                                 return std::optional<Binding>(Binding{c.reply, 3});
+                                             });
+        PostQueue queue;
+        TMibWalkJob job(queue.post());
+        const QStringList lines = Walk(job, queue, testsupport::processBlock().address(c.host), 50);
+        EXPECT_EQ(lines.join(QLatin1Char('\n')).toStdString(),
+                  first + " : 2 : 0 : 1\n" + second + " : 2 : 0 : 2\n**OID not increasing - " + c.reply +
+                      " is not after " + second);
+        EXPECT_EQ(agent.requests(), 3);
+    }
 }
 
 TEST(MibWalkSilent, AnEmptyAddressGivesNoLine)

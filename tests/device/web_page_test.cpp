@@ -116,13 +116,28 @@ TEST_F(WebPageFetch, ErrorStatusMissingPageAndNoServerFailWithoutText)
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(WebPageFetch, FollowsRedirects)
+TEST_F(WebPageFetch, FollowsRedirectsOnlyOnTheDevicesOwnAddress)
 {
-    server_->serve("/old.html", HttpServer::Page::redirect("/new.html"));
+    // Another host on loopback that would answer, were it asked.
+    HttpServer elsewhere(processBlock().address(32));
+    elsewhere.serve("/new.html", HttpServer::Page::html("<p>someone else</p>"));
     server_->serve("/new.html", HttpServer::Page::html("<p>moved here</p>"));
-    std::string body;
-    ASSERT_TRUE(FetchWebPage(server_->address(), "/old.html", 5000, body));
-    EXPECT_EQ(body, "<p>moved here</p>");
+    const struct {
+        std::string location;
+        bool followed;
+    } cases[] = {
+        {"/new.html", true},
+        {"http://" + server_->address() + "/new.html", true},
+        {"http://" + elsewhere.address() + "/new.html", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        server_->serve("/old.html", HttpServer::Page::redirect(c.location));
+        std::string body;
+        EXPECT_EQ(FetchWebPage(server_->address(), "/old.html", 5000, body), c.followed);
+        EXPECT_EQ(body, c.followed ? "<p>moved here</p>" : "");
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST_F(WebPageFetch, GivesUpOnASilentServerAtItsTimeOut)

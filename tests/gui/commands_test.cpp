@@ -15,6 +15,7 @@
 #include "RunSettings.h"
 #include "ScanDate.h"
 #include "ScanFiles.h"
+#include "usage/UsageArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -188,6 +192,29 @@ protected:
         while (window->scanRunning() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return !window->scanRunning();
+    }
+
+    // A usage archive of one job line, its entry enciphered with `password`.
+    QString usageArchive(const QString& name, const QString& password = QString::fromLatin1(kUsageArchivePassword))
+    {
+        QTemporaryDir work;
+        QFile log(work.filePath(QStringLiteral("log")));
+        EXPECT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("\\\\PC01,P1,ann,a.doc,01/03/2012,10:00:00,3,100\r\n");
+        log.close();
+        QProcess zip;
+        zip.setWorkingDirectory(work.path());
+        zip.start(QStringLiteral("zip"), {"-q", "-P", password, dir.filePath(name), "log"});
+        EXPECT_TRUE(zip.waitForFinished(60000));
+        return dir.filePath(name);
+    }
+
+    void answerFiles(const QStringList& paths)
+    {
+        FileDialogChoice choice;
+        choice.paths = paths;
+        choice.path = paths.value(0);
+        services->fileAnswers.push_back(choice);
     }
 
     QString cmp(const char* key, int row) const { return window->asgComparison.cell(col(key), row); }
@@ -703,6 +730,44 @@ TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
     EXPECT_EQ(choosePlain(2), "");
     EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1");
     EXPECT_EQ(choosePlain(0), "csv");
+}
+
+} // namespace
+
+namespace {
+
+// Each archive of one Load that the password does not open gets a box that
+// names it, and the box shows its texts on lines of their own: as many lines
+// as the texts take one by one.
+TEST_F(Commands, UsageArchiveOfAnotherPasswordIsNamedInABoxOfSeparateLines)
+{
+    const QStringList archives = {usageArchive("first.ukt", "other"), usageArchive("good.ukt"),
+                                  usageArchive("second.ukt", "other")};
+    answerFiles(archives);
+    window->popLocalPrinterUsageLoad->trigger();
+    EXPECT_EQ(window->asgLocalPrinterUsage.rowCount(), 2);
+    ASSERT_EQ(services->boxes.size(), 2);
+
+    const int wrapWidth = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    for (int i = 0; i < 2; ++i) {
+        const QString archive = QDir::toNativeSeparators(archives[i * 2]);
+        SCOPED_TRACE(archive.toStdString());
+        EXPECT_EQ(services->boxes[i].second, MsgType::Error);
+        std::unique_ptr<MessageForm> box(CreateLocalizedMessageForm(services->boxes[i].first, MsgType::Error, kOkOnly, 1));
+        const QFontMetrics fm(box->messageLabel()->font());
+        auto lines = [&](int height) { return qRound(height / double(fm.lineSpacing())); };
+        // The texts one below the other: their lines added up, the widest of them.
+        int expected = 0, widest = 0;
+        for (const QString& part : {archive, LanguageText(1, 863), LanguageText(1, 864)}) {
+            const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 0), Qt::TextWordWrap | Qt::AlignLeft, part);
+            expected += lines(r.height());
+            widest = std::max(widest, r.width());
+        }
+        EXPECT_GE(expected, 3);
+        EXPECT_EQ(lines(box->messageLabel()->height()), expected);
+        EXPECT_EQ(box->messageLabel()->width(), widest);
+        EXPECT_TRUE(box->messageLabel()->text().contains(archive));
+    }
 }
 
 } // namespace

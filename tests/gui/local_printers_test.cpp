@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -179,7 +180,8 @@ TEST_F(LocalPrintersWindow, LoadReadsEveryChosenFileInOrder)
     EXPECT_EQ(services->fileRequests[0].filters, (QStringList{"Ostrelle (*.ukt)", "Previous Scan Results (*.csv)"}));
     EXPECT_EQ(services->fileRequests[0].title, LanguageText(1, 751));
     ASSERT_EQ(services->boxes.size(), 1);  // the archive with the other password
-    EXPECT_EQ(services->boxes[0].first, LanguageText(1, 863) + "\r" + LanguageText(1, 864));
+    EXPECT_EQ(services->boxes[0].first,
+              QDir::toNativeSeparators(wrong) + "\n" + LanguageText(1, 863) + "\n" + LanguageText(1, 864));
     EXPECT_EQ(services->boxes[0].second, MsgType::Error);
     const Grid& usage = window->asgLocalPrinterUsage;
     EXPECT_EQ(column(usage, 0), (QStringList{"\\\\PC01", "\\\\PC02", "\\\\PC03"}));  // the empty list line is gone

@@ -101,12 +101,30 @@ TEST_F(UsageFiles, ArchivesThatGiveNoRows)
                                           QStringLiteral("nolog.ukt"), QStringLiteral("notes.txt")});
         ASSERT_TRUE(zip.waitForFinished(60000));
     }
+    {
+        // Not enciphered, stored as it is, one byte of the log changed: its checksum fails.
+        QProcess zip;
+        zip.setWorkingDirectory(dir.path());
+        writeFile(QStringLiteral("log"), kJob.join(',').toUtf8());
+        zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-0"), QStringLiteral("-X"),
+                                          QStringLiteral("crc.ukt"), QStringLiteral("log")});
+        ASSERT_TRUE(zip.waitForFinished(60000));
+        QFile archive(path(QStringLiteral("crc.ukt")));
+        ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
+        QByteArray bytes = archive.readAll();
+        const qsizetype at = bytes.indexOf("Printer1");
+        ASSERT_GT(at, 0);
+        bytes[at] = 'p';
+        archive.seek(0);
+        archive.write(bytes);
+    }
     struct Case {
         const char* file;
         Status status;
     };
     for (const Case& c : {Case{"wrong.ukt", Status::BadPassword}, Case{"missing.ukt", Status::Missing},
-                          Case{"damaged.ukt", Status::Refused}, Case{"nolog.ukt", Status::Refused}}) {
+                          Case{"damaged.ukt", Status::Refused}, Case{"nolog.ukt", Status::Refused},
+                          Case{"crc.ukt", Status::Refused}}) {
         SCOPED_TRACE(c.file);
         const UsageFileOutcome outcome = ProcessUKTFile(grid, path(QString::fromLatin1(c.file)));
         EXPECT_EQ(outcome.status, c.status);
@@ -136,6 +154,40 @@ TEST_F(UsageFiles, OversizedLogIsRefusedWithoutReadingIt)
     EXPECT_EQ(outcome.status, Status::Refused);
     EXPECT_TRUE(outcome.message.contains(QStringLiteral("larger than")));
     EXPECT_EQ(grid.rowCount(), 1);
+}
+
+// One Load holds what its bound allows: the archive whose rows would take it
+// past the bound adds none and is named in the refusal, the rows of the file
+// before it stay, and a file that still fits is read after it.
+TEST_F(UsageFiles, AnArchiveOverTheBoundOfOneLoadIsRefusedAndWhatWasLoadedStays)
+{
+    auto jobs = [](int count) {
+        QByteArray log;
+        for (int i = 0; i < count; ++i)
+            log += "\\\\PC01,Printer1,jsmith,Report " + QByteArray::number(i) + ".doc,01/03/2012,10:15:00,3,24576\r\n";
+        return log;
+    };
+    makeArchive(QStringLiteral("small.ukt"), jobs(10));
+    makeArchive(QStringLiteral("large.ukt"), jobs(200));
+    qint64 left = 32 * 1024;
+
+    UsageFileOutcome outcome = ProcessUKTFile(grid, path(QStringLiteral("small.ukt")), left);
+    ASSERT_EQ(outcome.status, Status::Added);
+    EXPECT_EQ(grid.rowCount(), 11);
+    const qint64 afterSmall = left;
+    EXPECT_LT(afterSmall, 32 * 1024);
+
+    outcome = ProcessUKTFile(grid, path(QStringLiteral("large.ukt")), left);
+    EXPECT_EQ(outcome.status, Status::OverLoadBound);
+    EXPECT_TRUE(outcome.message.contains(QDir::toNativeSeparators(path(QStringLiteral("large.ukt")))))
+        << outcome.message.toStdString();
+    EXPECT_EQ(outcome.rows, 0);
+    EXPECT_EQ(left, afterSmall);
+    ASSERT_EQ(grid.rowCount(), 11);
+    EXPECT_EQ(grid.cell(3, 10), QStringLiteral("Report 9.doc"));
+
+    EXPECT_EQ(ProcessUKTFile(grid, path(QStringLiteral("small.ukt")), left).status, Status::Added);
+    EXPECT_EQ(grid.rowCount(), 21);
 }
 
 TEST_F(UsageFiles, ListsAndArchivesAreToldApartByExtension)
