@@ -96,14 +96,18 @@ std::optional<QDateTime> agreedForeignReading(const QString& text)
 
 } // namespace
 
+std::optional<QDateTime> ScanTimeFromFileText(const QString& text, const QLocale& locale)
+{
+    if (const auto when = ScanTimeFromText(text, locale))
+        return when;
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return agreedForeignReading(text);
+}
+
 LoadedScanDate ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath, const QLocale& locale)
 {
-    const QString text = loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1);
-    if (const auto when = ScanTimeFromText(text, locale))
+    if (const auto when = ScanTimeFromFileText(loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1), locale))
         return {*when, false};
-    if (!text.trimmed().isEmpty()) {
-        if (const auto when = agreedForeignReading(text))
-            return {*when, false};
-    }
     return {QFileInfo(filePath).lastModified(), true};
 }

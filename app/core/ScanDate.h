@@ -19,13 +19,16 @@ QString ScanTimeText(const QDateTime& when, const QLocale& locale = QLocale::sys
 // file may hold. Two-digit years fall within fifty years of today.
 std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale = QLocale::system());
 
-// Scan date of a loaded scan file: the ScanTime cell of its first data row.
-// A text the system's formats do not read may come from a machine with other
-// regional settings: it is then read with the formats of the locales of the
-// program's languages, and taken only when every format that reads it gives the
-// same date and time. Otherwise (no rows, empty cell, no reading or readings
-// that differ) the file's last modification time stands in, and fromFileTime
-// says so. `when` is invalid when neither exists.
+// A scan time as a scan file holds it. A text the system's formats do not read
+// may come from a machine with other regional settings: it is then read with
+// the formats of the locales of the program's languages, and taken only when
+// every format that reads it gives the same date and time.
+std::optional<QDateTime> ScanTimeFromFileText(const QString& text, const QLocale& locale = QLocale::system());
+
+// Scan date of a loaded scan file: the ScanTime cell of its first data row,
+// read as above. Otherwise (no rows, empty cell, no reading or readings that
+// differ) the file's last modification time stands in, and fromFileTime says
+// so. `when` is invalid when neither exists.
 struct LoadedScanDate {
     QDateTime when;
     bool fromFileTime = false;

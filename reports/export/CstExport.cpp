@@ -48,7 +48,7 @@ FileResult CreateCSTFile(const Grid& current, const QString& clientName, const Q
         }
         const qint64 largeBW = *values[0], largeColour = *values[1], monoTotal = *values[2], colourTotal = *values[3];
         const QString scanTimeText = current.cell(cell("idxScanTime"), g);
-        const std::optional<QDateTime> scanTime = ScanTimeFromText(scanTimeText, locale);
+        const std::optional<QDateTime> scanTime = ScanTimeFromFileText(scanTimeText, locale);
         if (!scanTime)
             return FileResult::failure(
                 QStringLiteral("'%1' is not a valid date and time (current scan, row %2, column \"%3\"); "

@@ -492,10 +492,12 @@ TEST(CstExport, TemplateRowsFourTo5000GoAndRow5001MovesUp)
               "s.write(5000, 0, 'moved')\ns.write(5000, 31, 'beyond AD')\nb.save(sys.argv[1])\n",
               {foreign}, &pyError);
     ASSERT_TRUE(pyError.isEmpty()) << pyError.toStdString();
-    const QString when = ScanTimeText(QDateTime(QDate(2026, 1, 2), QTime(8, 0)), kUs);
+    // A scan saved under German regional settings, exported in an American session.
+    const QString when = ScanTimeText(QDateTime(QDate(2026, 1, 2), QTime(8, 0)), QLocale(QLocale::German, QLocale::Germany));
     const Grid current = ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", when)});
     const QString path = dir.filePath("cst.xls");
-    ASSERT_TRUE(CreateCSTFile(current, "Site", foreign, path, kUs).ok);
+    const FileResult result = CreateCSTFile(current, "Site", foreign, path, kUs);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
     const XlrdSheet sheet = XlrdSheet::read(path);
     ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
     EXPECT_EQ(sheet.rows, 4);
