@@ -141,7 +141,7 @@ TEST_F(ScanFileLoads, EveryLineEndAndBlankLinesAddNoRows)
 {
     const QByteArray lines[] = {"IP Address,Serial Number,Device Description,Device Total", "10.0.0.1,S1", "", "10.0.0.2,S2",
                                 "QuickScan,10.0.0.5,255.255.255.0, Domain - x"};
-    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
         QByteArray content;
         for (const QByteArray& line : lines)
             content += line + end;

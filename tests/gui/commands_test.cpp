@@ -606,8 +606,8 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
 TEST_F(Commands, ScanAndRangeFilesUseTheSameDialogs)
 {
     const QString rangeFile = AppSettings().clientFolder + "/IPRange.ips";
-    services->fileAnswers = {FileDialogChoice{dir.path() + "/scan.csv", 1}, FileDialogChoice{rangeFile, 1},
-                             FileDialogChoice{rangeFile, 1}};
+    services->fileAnswers = {FileDialogChoice{dir.path() + "/scan.csv", 1, {}}, FileDialogChoice{rangeFile, 1, {}},
+                             FileDialogChoice{rangeFile, 1, {}}};
     const std::vector<FileDialogRequest>& requests = services->fileRequests;
     window->popScanSaveAs->trigger();
     window->scanRanges.ranges.add("10.0.0.1", "10.0.0.9");
@@ -672,7 +672,7 @@ TEST(FileDialogs, OneSetOfOptionsAndAFolderPerDialog)
         folders << request.folder;
         const QString path = paths.front();
         paths.pop_front();
-        return FileDialogChoice{path, 1};
+        return FileDialogChoice{path, 1, {}};
     };
     dialogs.setFolder("ODLoadFile", "/start");
     FileDialogRequest load;

@@ -217,7 +217,7 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
 
     // Save As, then Load Scan Results of that file, through the scan page's menu.
     const QString copy = saves.filePath("copy.csv");
-    services->onFileDialog = [copy](const FileDialogRequest&) { return FileDialogChoice{copy, 1}; };
+    services->onFileDialog = [copy](const FileDialogRequest&) { return FileDialogChoice{copy, 1, {}}; };
     window->popScanSaveAs->trigger();
     ASSERT_TRUE(QFile::exists(copy));
     window->btnPricing->setEnabled(false);

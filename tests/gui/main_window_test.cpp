@@ -189,12 +189,15 @@ TEST_F(StartedWindow, TopPanelAndFooterShowEveryTextWholeInEachLanguage)
             if (!w->isHidden())
                 controls << w;
         for (QWidget* w : controls) {
-            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
                 EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
-            for (QWidget* other : controls)
-                if (other != w)
+            }
+            for (QWidget* other : controls) {
+                if (other != w) {
                     EXPECT_FALSE(w->geometry().intersects(other->geometry()))
                         << w->objectName().toStdString() << " covers " << other->objectName().toStdString();
+                }
+            }
         }
         QCheckBox* matchCase = window->currentScanView->matchCaseBox();
         EXPECT_GE(matchCase->width(), matchCase->sizeHint().width());

@@ -292,7 +292,7 @@ TEST_F(PricingDialog, FileModeAppliesTheChosenFileAndReportsItsErrors)
     FileDialogs files;
     files.answer = [&](const FileDialogRequest& request) {
         requests.push_back(request);
-        return FileDialogChoice{rules, 1};
+        return FileDialogChoice{rules, 1, {}};
     };
     dialog->fileDialogs = &files;
     dialog->show();

@@ -188,7 +188,7 @@ TEST_F(ToolsTest, WalkWindowListsTheDeviceAndSavesUnderItsDefaultName)
     const QString path = folder.path() + "/walk.txt";
     walk.fileDialog = [&](const FileDialogRequest& request) {
         asked = request;
-        return FileDialogChoice{path, 1};
+        return FileDialogChoice{path, 1, {}};
     };
     walk.btnSaveClick();
     const QString prefix = QString::fromStdString(agent.address()).replace('.', '_') + "_MIB_walk_";
@@ -204,7 +204,7 @@ TEST_F(ToolsTest, WalkWindowListsTheDeviceAndSavesUnderItsDefaultName)
     // A file that cannot be written is reported.
     QStringList shownErrors;
     walk.errorBox = [&](const QString& m) { shownErrors << m; };
-    walk.fileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{folder.path() + "/missing/walk.txt", 1}; };
+    walk.fileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{folder.path() + "/missing/walk.txt", 1, {}}; };
     walk.btnSaveClick();
     EXPECT_EQ(shownErrors.size(), 1);
     walk.accept();
