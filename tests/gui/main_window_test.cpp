@@ -8,6 +8,7 @@
 #include "MessageForm.h"
 #include "RunSettings.h"
 #include "SmallDialogs.h"
+#include "SmallFileSystem.h"
 #include "StartupSettings.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,6 @@
 
 #include <memory>
 
-#include <sys/mount.h>
 
 namespace {
 
@@ -394,27 +394,6 @@ TEST_F(StartedWindow, ClientSaveLocationAboutAndDoubleClick)
 }
 
 
-// A read-only file system of its own on an empty folder, gone with the object.
-class ReadOnlyFolder {
-public:
-    ReadOnlyFolder()
-    {
-        mounted_ = dir_.isValid() && mount("quillon-ro", QFile::encodeName(dir_.path()).constData(), "tmpfs",
-                                            MS_RDONLY, "size=64k") == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (mounted_)
-            umount(QFile::encodeName(dir_.path()).constData());
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
 TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnlyAUsableFolder)
 {
     start("Acme");
@@ -424,14 +403,16 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
     QFile plain(folder + "plain.txt");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const ReadOnlyFolder readOnly;
+    QTemporaryDir readOnlyFolder;
+    ASSERT_TRUE(readOnlyFolder.isValid());
+    testsupport::SmallFileSystem readOnly(readOnlyFolder.path().toStdString(), "64k");
     struct Case {
         QString folder;
         int refusal;  // 0: confirmed
     };
     std::vector<Case> cases = {{folder + "missing", 1324}, {plain.fileName(), 1324}};
-    if (readOnly.mounted())
-        cases.push_back({readOnly.path(), 1325});
+    if (readOnly.makeReadOnly())
+        cases.push_back({readOnlyFolder.path(), 1325});
     cases.push_back({writable.path(), 0});  // last: the ones before change nothing
 
     // A folder browser that opens is counted and closed.

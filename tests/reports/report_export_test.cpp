@@ -7,6 +7,8 @@
 #include "scan/SummaryReport.h"
 #include "scan/UsageCharts.h"
 
+#include "SmallFileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,7 +20,6 @@
 
 #include <fcntl.h>
 #include <memory>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace reporttest;
@@ -134,11 +135,9 @@ TEST_F(ReportExport, PicturesOnAFullDiskReplaceNoPageOfAnEarlierExport)
 
     QTemporaryDir small;
     ASSERT_TRUE(small.isValid());
-    const QByteArray mountPoint = QFile::encodeName(small.path());
-    if (mount("quillon-full", mountPoint.constData(), "tmpfs", 0, "size=1m") != 0)
+    const testsupport::SmallFileSystem smallDisk(small.path().toStdString(), "1m");
+    if (!smallDisk.mounted())
         GTEST_SKIP() << "cannot mount a small file system here";
-    const std::unique_ptr<const char, void (*)(const char*)> unmount(mountPoint.constData(),
-                                                                      [](const char* p) { umount(p); });
     // The pages of an earlier export.
     const QString chart = small.filePath("chart.png");
     const QByteArray earlierPages[] = {"earlier page 1", "earlier page 2"};
