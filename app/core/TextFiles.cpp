@@ -85,7 +85,8 @@ FileResult writeTemporary(const QString& path, const std::function<bool(const Fi
             writeError = errno;
         return writeError == 0;
     };
-    if (!produce(write))
+    // A writer that lost a piece fails the file even when its producer went on.
+    if (!produce(write) || writeError != 0)
         error = writeError != 0 ? writeError : ECANCELED;
     else if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
         error = errno;

@@ -102,7 +102,7 @@ void TfrmMain::LocalPrintUsageLoad()
 
     const WaitCursor wait;
     const FileDialogChoice choice = openFileDialog(request);
-    qint64 loadBytesLeft = kMaxUsageLoadBytes;
+    qint64 loadBytesLeft = UsageLoadRoom(asgLocalPrinterUsage);
     for (const QString& path : choice.paths) {
         const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path, loadBytesLeft);
         if (outcome.status == UsageFileOutcome::Status::BadPassword) {

@@ -1,5 +1,7 @@
 #include "UsageFile.h"
 
+#include <algorithm>
+
 #include "Grid.h"
 #include "GridBulkUpdate.h"
 #include "Language.h"
@@ -24,9 +26,17 @@ UsageFileOutcome Outcome(UsageFileOutcome::Status status, const QString& message
 
 }  // namespace
 
+qint64 UsageLoadRoom(const Grid& usageGrid)
+{
+    qint64 held = 0;
+    for (int row = 1; row < usageGrid.rowCount(); ++row)
+        held += usageGrid.rowBytes(row);
+    return std::max<qint64>(0, kMaxUsageLoadBytes - held);
+}
+
 UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path)
 {
-    qint64 loadBytesLeft = kMaxUsageLoadBytes;
+    qint64 loadBytesLeft = UsageLoadRoom(usageGrid);
     return ProcessUKTFile(usageGrid, path, loadBytesLeft);
 }
 

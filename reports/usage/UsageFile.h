@@ -21,10 +21,13 @@ struct UsageFileOutcome {
     QString message;
 };
 
-// What the rows of one Load (its files together) may take of memory. A job
-// log is bounded by its text (kMaxLogBytes), but its rows take more than the
-// text, and a Load may choose many files.
+// What the rows of the usage grid may take of memory, those of earlier Loads
+// included. A job log is bounded by its text (kMaxLogBytes), but its rows take
+// more than the text, and a Load may choose many files.
 inline constexpr qint64 kMaxUsageLoadBytes = 1024ll * 1024 * 1024;
+
+// What a Load may still add to `usageGrid` within that bound.
+qint64 UsageLoadRoom(const Grid& usageGrid);
 
 // `loadBytesLeft` is what the Load may still add; the file's rows are taken
 // from it. A file whose rows would go past it adds none, and the rows already

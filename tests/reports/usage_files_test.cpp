@@ -176,6 +176,8 @@ TEST_F(UsageFiles, AnArchiveOverTheBoundOfOneLoadIsRefusedAndWhatWasLoadedStays)
     EXPECT_EQ(grid.rowCount(), 11);
     const qint64 afterSmall = left;
     EXPECT_LT(afterSmall, 32 * 1024);
+    // A later Load has room only for what the rows already held leave.
+    EXPECT_EQ(UsageLoadRoom(grid), kMaxUsageLoadBytes - (32 * 1024 - afterSmall));
 
     outcome = ProcessUKTFile(grid, path(QStringLiteral("large.ukt")), left);
     EXPECT_EQ(outcome.status, Status::OverLoadBound);

@@ -140,8 +140,9 @@ FileResult TUpdateInstaller::Commit()
     for (const Item& item : items_)
         if (const FileResult synced = SyncToDisk(item.staged); !synced)
             return FileResult::failure(synced.error + QStringLiteral("\nNothing was installed."));
-    if (const FileResult synced = SyncToDisk(staging_->path()); !synced)
-        return FileResult::failure(synced.error + QStringLiteral("\nNothing was installed."));
+    // The staging folder's own entries matter no more once its files are renamed
+    // away, and some file systems cannot sync a folder: a failure here stops nothing.
+    SyncToDisk(staging_->path());
 
     struct Done {
         const Item* item;
