@@ -124,7 +124,13 @@ FileResult ExportReportImages(const ReportDocument& document, const QString& pat
         paths << pagePath;
     }
     FileResult result = files.commit();
-    if (result && written)
+    if (!result)
+        return result;
+    // The further pages of an earlier, longer export of the same name would
+    // read as part of this one.
+    for (int p = pages > 1 ? pages + 1 : 1; QFile::exists(numberedPath(path, p, 2)); ++p)
+        QFile::remove(numberedPath(path, p, 2));
+    if (written)
         *written << paths;
     return result;
 }

@@ -129,7 +129,16 @@ TEST_F(ReportExport, PicturesOnAFullDiskReplaceNoPageOfAnEarlierExport)
         AddRow(many, {{"idxIP", QStringLiteral("10.9.0.%1").arg(i + 1)}, {"idxDeviceTotal", "5"}});
     const ReportDocument charts =
         LayOutReport(*PrepareUsageCharts(Context(many, previous, comparison, 0), ChartKind::TotalReading).report);
+    // The further pages of an earlier, longer export go with the new set.
+    const int pages = int(charts.pages.size());
+    for (int p = pages + 1; p <= pages + 2; ++p) {
+        QFile page(path(QStringLiteral("sizes_%1.png").arg(p)));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
     ASSERT_TRUE(ExportReportImages(charts, path("sizes.png"), "PNG", 96).ok);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("sizes_%1.png").arg(pages))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sizes_%1.png").arg(pages + 1))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sizes_%1.png").arg(pages + 2))));
     const qint64 firstPage = QFileInfo(path("sizes_1.png")).size();
     ASSERT_GT(QFileInfo(path("sizes_2.png")).size(), 3 * 4096);
 
