@@ -146,7 +146,7 @@ void TifPrinter::Execute()
             } else if (!scan.abandoned) {
                 found = StartsWith(session.GetNext(kHpSubtree, true).name, kHpSubtree);
             }
-            const bool matched = found && ListsOwnAddress(session, host, scan.abandoned);
+            const bool matched = found && !scan.abandoned && ListsOwnAddress(session, host, scan.abandoned);
             if (scan.abandoned) {
                 found = false;
             } else if (found && !matched) {

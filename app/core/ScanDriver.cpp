@@ -106,7 +106,10 @@ bool TScanDriver::Start(TScanSettings settings)
     // Set the library up here, before any probe thread exists: its set-up
     // touches the process environment, which other threads may be reading.
     EnsureSnmpLibraryInitialised();
-    // Probes still running from the scan before report into its state, not this one's.
+    // Probes still running from the scan before report into its state, not
+    // this one's; nothing reads their answers any more, so they send no more.
+    if (scan_)
+        scan_->abandoned = true;
     scan_ = std::make_shared<TScanState>(log_);
     running_ = true;
     worker_ = std::thread([this] {
@@ -162,7 +165,10 @@ void TScanDriver::FindPrinterAndDisplay(const TScanSettings::Range& range)
         return;
     TRangeStepper& stepper = *owned;
     Emit([](TScanSink& s) { s.RangeStarted(); });
-    stop_ = cancel_.load();
+    // Cleared before cancel_ is read: a Cancel that comes meanwhile sets it again.
+    stop_ = false;
+    if (cancel_)
+        stop_ = true;
     bool endFlag = false;
 
     // Count the range first, for the progress bar.

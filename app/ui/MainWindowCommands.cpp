@@ -237,6 +237,12 @@ void TfrmMain::popLocalPrinterSaveClick() { SaveLocalPrinters(); }
 
 void TfrmMain::SaveComparisonResults()
 {
+    // Its files compare the current scan with the previous one: never what a failed scan left.
+    if (!scanSession_->usable() && !AppSettings().comparisonFromFile) {
+        if (scanSession_->state() == ScanSession::State::Failed)
+            showError(scanSession_->lastError());
+        return;
+    }
     FileDialogRequest request = saveRequest(QStringLiteral("_comparison.csv"), 835);
     for (const SaveFileType& type : comparisonSaveTypes)
         request.filters << type.filter;

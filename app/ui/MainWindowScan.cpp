@@ -295,7 +295,7 @@ void TfrmMain::updateScanCommands()
         command->setEnabled(!scanning);
     for (QAction* command : {popScanLoadFile, popScanClear})
         command->setEnabled(!held);
-    mnuLookupHostNames->setEnabled(!scanning);
+    mnuLookupHostNames->setEnabled(scanSession_->usable());
 }
 
 void TfrmMain::scanStateChanged()
@@ -312,8 +312,11 @@ void TfrmMain::scanStateChanged()
     frmStatus->closeByProgram();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
     if (state == ScanSession::State::Failed) {
-        // Nothing that builds on the scan runs after it failed.
+        // Nothing that builds on the scan runs after it failed, and the
+        // comparison page does not stay in front with a comparison of another scan.
         comparisonWaiting_ = false;
+        if (PageControl1->currentWidget() == tbsScanComparison && !AppSettings().comparisonFromFile)
+            showPageUnguarded(PageControl1->indexOf(tbsCurrentScan));
         showError(scanSession_->lastError());
         return;
     }

@@ -81,8 +81,9 @@ void TfrmMain::popWalkDeviceMIBClick()
 
 void TfrmMain::mnuLookupHostNamesClick()
 {
-    // A scan in progress would have its addresses rewritten under it.
-    if (hostNameLookupBusy_ || scanRunning())
+    // A scan in progress would have its addresses rewritten under it; what a
+    // failed scan left is not saved as a scan.
+    if (hostNameLookupBusy_ || !scanSession_->usable())
         return;
     frmResolving->onTimer = [this] { lookupHostNamesTimer(); };
     frmResolving->onStop = [this] { hostNameLookup_->Stop(); };
@@ -94,7 +95,7 @@ void TfrmMain::lookupHostNamesTimer()
     const RunSettings& s = AppSettings();
     const int answer = ShowLocalizedMessage(UiText(885) + QLatin1Char('\n') + UiText(156), MsgType::Confirmation,
                                             kYesNo, 0, s.messageBoxLanguage);
-    if (answer != mrYes || asgCurrentScan.rowCount() <= 1 || scanRunning()) {
+    if (answer != mrYes || asgCurrentScan.rowCount() <= 1 || !scanSession_->usable()) {
         frmResolving->accept();
         return;
     }

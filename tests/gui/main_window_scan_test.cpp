@@ -593,6 +593,14 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     window->PopReportsPopup();
     EXPECT_FALSE(window->mnuSummaryReport->isEnabled());
     EXPECT_EQ(window->asgComparison.rowCount(), 1);
+    // Nor do the comparison's files, nor the host-name lookup, which would save it as a scan.
+    const size_t fileDialogs = services->fileRequests.size();
+    window->popComparisonSaveAs->trigger();
+    EXPECT_EQ(services->fileRequests.size(), fileDialogs);
+    EXPECT_EQ(services->errors.size(), 3);
+    EXPECT_FALSE(window->mnuLookupHostNames->isEnabled());
+    window->mnuLookupHostNamesClick();
+    EXPECT_EQ(dialogs, QStringList{"TfrmPricing"}) << dialogs.join(", ").toStdString();
     EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files), before) << "a file was saved after the failure";
 
     // Clear empties what the scan left; the comparison runs again.
