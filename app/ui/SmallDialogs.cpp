@@ -177,6 +177,8 @@ bool TfrmScanSaveLocation::checkFolder()
 
 void TfrmScanSaveLocation::accept()
 {
+    // The folder taken is the one checked.
+    AdvDirectoryEdit1->setText(AdvDirectoryEdit1->text().trimmed());
     if (!checkFolder()) {
         AdvDirectoryEdit1->setFocus();
         return;

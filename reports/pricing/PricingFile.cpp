@@ -25,13 +25,24 @@ QString GetField(QStringView line, int index)
     return result;
 }
 
+namespace {
+
+QString PriceWithDecimalSeparator(QString price, const QString& decimalSeparator)
+{
+    if (price.count(QLatin1Char(',')) == 1 && !price.contains(QLatin1Char('.')))
+        return price.replace(QLatin1Char(','), decimalSeparator);
+    return price.replace(QLatin1Char('.'), decimalSeparator);
+}
+
+} // namespace
+
 PriceRule PriceRuleFromLine(QStringView line, const QString& decimalSeparator)
 {
     PriceRule rule;
     rule.manufacturer = GetField(line, 0);
     rule.model = GetField(line, 1);
-    rule.colourCost = GetField(line, 2).replace(QLatin1Char('.'), decimalSeparator);
-    rule.bwCost = GetField(line, 3).replace(QLatin1Char('.'), decimalSeparator);
+    rule.colourCost = PriceWithDecimalSeparator(GetField(line, 2), decimalSeparator);
+    rule.bwCost = PriceWithDecimalSeparator(GetField(line, 3), decimalSeparator);
     return rule;
 }
 

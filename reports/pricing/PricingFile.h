@@ -28,7 +28,9 @@ struct PriceRule {
 };
 
 // The rule of one line; every "." of the two prices becomes `decimalSeparator`
-// (the prices are not checked otherwise: any text is written as it stands).
+// (the prices are not checked otherwise: any text is written as it stands). A
+// per-page price is never grouped, so a price whose one mark is a "," (typed
+// on a machine that writes it so) has that "," for its decimal mark too.
 PriceRule PriceRuleFromLine(QStringView line, const QString& decimalSeparator);
 
 // No pricing file has lines this long; a longer one means the file is not one.

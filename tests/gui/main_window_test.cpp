@@ -413,7 +413,8 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
     std::vector<Case> cases = {{folder + "missing", 1324}, {plain.fileName(), 1324}};
     if (readOnly.makeReadOnly())
         cases.push_back({readOnlyFolder.path(), 1325});
-    cases.push_back({writable.path(), 0});  // last: the ones before change nothing
+    // Last: the ones before change nothing. The blanks around it are not part of the folder taken.
+    cases.push_back({" " + writable.path() + "  ", 0});
 
     // A folder browser that opens is counted and closed.
     int browsers = 0;
@@ -453,7 +454,7 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         } else {
             EXPECT_FALSE(stillOpen);
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-            EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), c.folder.toStdString());
+            EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), c.folder.trimmed().toStdString());
         }
     }
     EXPECT_EQ(browsers, 0) << "Enter opened the folder browser";

@@ -77,6 +77,11 @@ TEST(PricingFileTest, RulePricesTakeTheDecimalSeparator)
     const PriceRule dot = PriceRuleFromLine(u"Canon,,free,0.01", QStringLiteral("."));
     EXPECT_EQ(dot.colourCost, "free");
     EXPECT_EQ(dot.bwCost, "0.01");
+
+    // A price typed with a "," as its one mark is never read as grouped.
+    const PriceRule typedComma = PriceRuleFromLine(u"Canon,,\"0,05\",\"1,234.5\"", QStringLiteral("."));
+    EXPECT_EQ(typedComma.colourCost, "0.05");
+    EXPECT_EQ(typedComma.bwCost, "1,234.5");  // two marks: left as it stands
 }
 
 // --- line reader ---------------------------------------------------------------
