@@ -110,8 +110,10 @@ TMibWalkSession::Step TMibWalkSession::Next()
             snmp_free_pdu(response);
             return step;
         }
-        // The reply's binding replaces ours; an error reply echoes the request's.
-        if (named) {
+        // The reply's binding replaces ours; an error reply echoes the request's,
+        // and one naming an earlier object never takes the walk back.
+        if (named && std::lexicographical_compare(current_.begin(), current_.end(), var->name,
+                                                  var->name + var->name_length)) {
             current_.assign(var->name, var->name + var->name_length);
             step.oid = DottedOid(current_.data(), current_.size());
         }
