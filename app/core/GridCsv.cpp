@@ -3,6 +3,7 @@
 #include "GridBulkUpdate.h"
 #include "TextFiles.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -200,7 +201,18 @@ std::optional<QByteArray> GridToCsv(const Grid& grid, const WorkProgress& progre
 
 FileResult SaveGridCsv(const Grid& grid, const QString& path)
 {
-    return WriteFileAtomically(path, [&grid](const FilePieceWriter& write) { return CsvPieces(write).writeGrid(grid); });
+    return SaveGridCsv(grid, path, {});
+}
+
+FileResult SaveGridCsv(const Grid& grid, const QString& path, const WorkProgress& progress)
+{
+    bool cancelled = false;
+    const WorkProgress watched = WatchCancel(progress, cancelled);
+    const FileResult saved = WriteFileAtomically(
+        path, [&](const FilePieceWriter& write) { return CsvPieces(write).writeGrid(grid, watched); });
+    if (cancelled)
+        return FileResult::failure(QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
+    return saved;
 }
 
 QChar DetectCsvDelimiter(const QString& firstLine, const QString& secondLine)

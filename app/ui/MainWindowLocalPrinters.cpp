@@ -1,6 +1,7 @@
 // Local printers: the printer search on hosts during a scan, and the usage
 // page's load, save and clear commands.
 #include "MainWindow.h"
+#include "BusyProgress.h"
 #include "WaitCursor.h"
 
 #include "GridBulkUpdate.h"
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,8 +106,19 @@ void TfrmMain::LocalPrintUsageLoad()
     const WaitCursor wait;
     const FileDialogChoice choice = openFileDialog(request);
     qint64 loadBytesLeft = UsageLoadRoom(asgLocalPrinterUsage);
-    for (const QString& path : choice.paths) {
-        const UsageFileOutcome outcome = ProcessUKTFile(asgLocalPrinterUsage, path, loadBytesLeft);
+    const int rowsBefore = asgLocalPrinterUsage.rowCount();
+    BusyProgress busy(this, UiText(751), true);
+    const double files = std::max<qsizetype>(1, choice.paths.size());
+    for (qsizetype i = 0; i < choice.paths.size(); ++i) {
+        const QString& path = choice.paths[i];
+        const UsageFileOutcome outcome =
+            ProcessUKTFile(asgLocalPrinterUsage, path, loadBytesLeft, busy.progress(i / files, (i + 1) / files));
+        if (outcome.status == UsageFileOutcome::Status::Cancelled) {
+            // A cancelled Load leaves the grid as it was before it.
+            GridBulkUpdate quiet(asgLocalPrinterUsage);
+            asgLocalPrinterUsage.setRowCount(rowsBefore);
+            return;
+        }
         if (outcome.status == UsageFileOutcome::Status::BadPassword) {
             // One Load may choose several archives: the box says which one.
             showLocalizedBox(QDir::toNativeSeparators(path) + QLatin1Char('\n') + UiText(863) + QLatin1Char('\n') +
@@ -135,7 +149,8 @@ void TfrmMain::SaveLocalPrinterUsage()
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())
         return;
-    const FileResult result = SaveGridCsv(asgLocalPrinterUsage, choice.path);
+    BusyProgress busy(this, UiText(837), true);
+    const FileResult result = SaveGridCsv(asgLocalPrinterUsage, choice.path, busy.progress());
     if (!result)
         showError(result.error);
 }

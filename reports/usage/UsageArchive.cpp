@@ -29,13 +29,16 @@ ArchiveLog Failure(ArchiveLog::Status status, const QString& detail = QString())
 // error ends its data and is kept for the caller.
 class EntryDevice : public QIODevice {
 public:
-    EntryDevice(zip_file_t* entry, bool encrypted)
+    EntryDevice(zip_file_t* entry, bool encrypted, qint64 declaredSize)
         : entry_(entry)
         , encrypted_(encrypted)
+        , declaredSize_(declaredSize)
     {
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
+    // The size the archive's directory gives: for progress only.
+    qint64 size() const override { return declaredSize_; }
     const ArchiveLog& outcome() const { return outcome_; }
 
 protected:
@@ -67,6 +70,7 @@ protected:
 private:
     zip_file_t* entry_;
     bool encrypted_;
+    qint64 declaredSize_;
     qint64 total_ = 0;
     ArchiveLog outcome_ = Failure(ArchiveLog::Status::Read);
 };
@@ -105,7 +109,7 @@ ArchiveLog ReadArchiveLog(const QString& path, const std::function<void(QIODevic
         return Failure(ArchiveLog::Status::Damaged, QString::fromUtf8(zip_strerror(archive.get())));
     }
 
-    EntryDevice device(entry.get(), encrypted);
+    EntryDevice device(entry.get(), encrypted, (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0);
     read(device);
     return device.outcome();
 }

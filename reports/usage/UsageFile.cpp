@@ -40,8 +40,11 @@ UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path)
     return ProcessUKTFile(usageGrid, path, loadBytesLeft);
 }
 
-UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& loadBytesLeft)
+UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& loadBytesLeft,
+                                const WorkProgress& progress)
 {
+    bool cancelled = false;
+    const WorkProgress watched = WatchCancel(progress, cancelled);
     UsageFileOutcome outcome;
     GridBulkUpdate quiet(usageGrid);
     const int before = usageGrid.rowCount();
@@ -53,8 +56,8 @@ UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& lo
     };
 
     if (IsUsageArchiveName(path)) {
-        const ArchiveLog log =
-            ReadArchiveLog(path, [&](QIODevice& device) { outcome.rows = AppendArchiveJobs(usageGrid, device, left); });
+        const ArchiveLog log = ReadArchiveLog(
+            path, [&](QIODevice& device) { outcome.rows = AppendArchiveJobs(usageGrid, device, left, watched); });
         if (log.status != ArchiveLog::Status::Read)
             dropRows();
         switch (log.status) {
@@ -80,13 +83,17 @@ UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& lo
         if (file.size() > kMaxLogBytes)
             return Outcome(UsageFileOutcome::Status::ListUnreadable,
                            path + QStringLiteral(": larger than %1 MB").arg(kMaxLogBytes >> 20));
-        outcome.rows = AppendUsageListRows(usageGrid, file, left);
+        outcome.rows = AppendUsageListRows(usageGrid, file, left, watched);
         if (file.error() != QFileDevice::NoError) {
             dropRows();
             return Outcome(UsageFileOutcome::Status::ListUnreadable, path + QStringLiteral(": ") + file.errorString());
         }
     }
 
+    if (cancelled) {
+        dropRows();
+        return Outcome(UsageFileOutcome::Status::Cancelled);
+    }
     if (left < 0) {
         dropRows();
         return Outcome(UsageFileOutcome::Status::OverLoadBound,

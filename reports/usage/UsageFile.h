@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "WorkProgress.h"
+
 class Grid;
 
 // One usage archive (".ukt") or saved usage list (any other name) appended
@@ -15,6 +17,7 @@ struct UsageFileOutcome {
         Refused,      // an archive that cannot be read: `message` tells why; no rows
         ListUnreadable,  // a list that cannot be opened: `message`; ends the load
         OverLoadBound,   // the rows would take the load past its bound: `message`; no rows
+        Cancelled,       // the progress cancelled: no rows
     };
     Status status = Status::Added;
     int rows = 0;
@@ -32,6 +35,8 @@ qint64 UsageLoadRoom(const Grid& usageGrid);
 // `loadBytesLeft` is what the Load may still add; the file's rows are taken
 // from it. A file whose rows would go past it adds none, and the rows already
 // in the grid stay.
-UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& loadBytesLeft);
+// `progress` is told the bytes read now and then and may cancel.
+UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path, qint64& loadBytesLeft,
+                                const WorkProgress& progress = {});
 // A Load of this one file.
 UsageFileOutcome ProcessUKTFile(Grid& usageGrid, const QString& path);

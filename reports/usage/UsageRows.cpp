@@ -69,7 +69,17 @@ QList<Field> RowCells(const Grid& grid, const std::array<int, 9>& columns, const
 
 }  // namespace
 
-int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft)
+namespace {
+
+// Whether reading goes on: the progress is asked every so many lines.
+bool GoOn(const WorkProgress& progress, int lines, const TextLineReader& reader, const QIODevice& device)
+{
+    return !progress || lines % 1024 != 0 || progress(reader.position(), device.size());
+}
+
+}  // namespace
+
+int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft, const WorkProgress& progress)
 {
     const auto columns = FieldColumns();
     // Each field is decoded straight into its row, as DecodeFileText reads a
@@ -80,7 +90,7 @@ int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft)
     int added = 0;
     TextLineReader reader(log);
     QByteArrayView line;
-    while (bytesLeft >= 0 && reader.readLine(line)) {
+    for (int lines = 1; bytesLeft >= 0 && GoOn(progress, lines, reader, log) && reader.readLine(line); ++lines) {
         if (!line.startsWith("\\\\"))
             continue;
         // The grid keeps the repeated last field of a short line once, where
@@ -98,7 +108,7 @@ int AppendArchiveJobs(Grid& grid, QIODevice& log, qint64& bytesLeft)
     return added;
 }
 
-int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft)
+int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft, const WorkProgress& progress)
 {
     const auto columns = FieldColumns();
     int added = 0;
@@ -107,7 +117,7 @@ int AppendUsageListRows(Grid& grid, QIODevice& list, qint64& bytesLeft)
     if (!reader.readLine(bytes))
         return 0;  // the caption line
     QStringList texts;
-    while (bytesLeft >= 0 && reader.readLine(bytes)) {
+    for (int lines = 1; bytesLeft >= 0 && GoOn(progress, lines, reader, list) && reader.readLine(bytes); ++lines) {
         // The lists are written by the grid's CSV writer: read its quoting
         // back, so that empty cells and cells with commas come back as written.
         texts.clear();

@@ -195,12 +195,14 @@ protected:
     }
 
     // A usage archive of one job line, its entry enciphered with `password`.
-    QString usageArchive(const QString& name, const QString& password = QString::fromLatin1(kUsageArchivePassword))
+    QString usageArchive(const QString& name, const QString& password = QString::fromLatin1(kUsageArchivePassword),
+                         int jobs = 1)
     {
         QTemporaryDir work;
         QFile log(work.filePath(QStringLiteral("log")));
         EXPECT_TRUE(log.open(QIODevice::WriteOnly));
-        log.write("\\\\PC01,P1,ann,a.doc,01/03/2012,10:00:00,3,100\r\n");
+        for (int i = 0; i < jobs; ++i)
+            log.write("\\\\PC01,P1,ann,a.doc,01/03/2012,10:00:00,3,100\r\n");
         log.close();
         QProcess zip;
         zip.setWorkingDirectory(work.path());
@@ -401,6 +403,8 @@ TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
                         {"idxColourTotal", "0"}, {"idxScanTime", when}});
     fill(window->asgCurrentScan, many);
     fill(window->asgPreviousScan, many);
+    for (int i = 0; i < 5000; ++i)
+        window->asgLocalPrinterUsage.setCell(0, window->asgLocalPrinterUsage.addRow(), QStringLiteral("\\\\PC%1").arg(i));
     AppSettings().programFolder = QStringLiteral(QUILLON_SOURCE_DIR "/resources/");
     guitest::CancelProgressWindows cancel;
 
@@ -413,6 +417,7 @@ TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
         {window->popScanSaveAs, 1, "scan.csv"},          {window->popScanSaveAs, 2, "assetdb.csv"},
         {window->popScanSaveAs, 3, "cst.xls"},           {window->popComparisonSaveAs, 2, "docuaudit.xls"},
         {window->popComparisonSaveAs, 3, "compass.csv"}, {window->popComparisonSaveAs, 4, "xopa.csv"},
+        {window->popLocalPrinterUsageSave, 1, "usage.csv"},
     };
     for (const auto& save : saves) {
         SCOPED_TRACE(save.name);
@@ -739,6 +744,20 @@ namespace {
 // Each archive of one Load that the password does not open gets a box that
 // names it, and the box shows its texts on lines of their own: as many lines
 // as the texts take one by one.
+TEST_F(Commands, CancelInTheProgressWindowOfAUsageLoadLeavesTheGridAsItWas)
+{
+    answerFiles({usageArchive("before.ukt")});
+    window->popLocalPrinterUsageLoad->trigger();
+    ASSERT_EQ(window->asgLocalPrinterUsage.rowCount(), 2);
+
+    guitest::CancelProgressWindows cancel;
+    answerFiles({usageArchive("small.ukt"), usageArchive("large.ukt", QString::fromLatin1(kUsageArchivePassword), 5000)});
+    window->popLocalPrinterUsageLoad->trigger();
+    EXPECT_EQ(cancel.cancelled, 1);
+    EXPECT_EQ(window->asgLocalPrinterUsage.rowCount(), 2);  // neither the small file's row nor the large one's
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
 TEST_F(Commands, UsageArchiveOfAnotherPasswordIsNamedInABoxOfSeparateLines)
 {
     const QStringList archives = {usageArchive("first.ukt", "other"), usageArchive("good.ukt"),
