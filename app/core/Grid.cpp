@@ -272,14 +272,22 @@ QStringList Grid::rowCells(int row) const
     return rows_[row].cells(columnCount_);
 }
 
+void Grid::storePacked(int row, QString packed, bool hasRepeats)
+{
+    Row& r = rows_[row];
+    r.packed = std::move(packed);
+    r.hasRepeats = hasRepeats;
+    if (observer_)
+        observer_->rowChanged(row);
+}
+
 void Grid::setRowCells(int row, const QStringList& cells)
 {
     if (row < 0 || row >= rowCount())
         return;
-    Row& r = rows_[row];
-    r.packed = packCells(cells, columnCount_, true, &r.hasRepeats);
-    if (observer_)
-        observer_->rowChanged(row);
+    bool repeats = false;
+    QString packed = packCells(cells, columnCount_, true, &repeats);
+    storePacked(row, std::move(packed), repeats);
 }
 
 bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecoder& decoder)
@@ -325,11 +333,7 @@ bool Grid::setRowCells(int row, const QList<QByteArrayView>& cells, QStringDecod
     if (decoder.hasError())
         return false;
     packed.truncate(out - packed.constData());
-    Row& r = rows_[row];
-    r.packed = packed.isEmpty() ? QString() : packed;
-    r.hasRepeats = repeated;
-    if (observer_)
-        observer_->rowChanged(row);
+    storePacked(row, packed.isEmpty() ? QString() : std::move(packed), repeated);
     return true;
 }
 
@@ -337,10 +341,9 @@ void Grid::setRowCells(int row, const QList<QStringView>& cells)
 {
     if (row < 0 || row >= rowCount())
         return;
-    Row& r = rows_[row];
-    r.packed = packCells(cells, columnCount_, true, &r.hasRepeats);
-    if (observer_)
-        observer_->rowChanged(row);
+    bool repeats = false;
+    QString packed = packCells(cells, columnCount_, true, &repeats);
+    storePacked(row, std::move(packed), repeats);
 }
 
 void Grid::setCaptions(const QStringList& captions)

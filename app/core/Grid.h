@@ -136,6 +136,8 @@ private:
         void setCell(int col, QStringView text);
     };
     Row emptyRow() const { return Row(); }
+    // Puts a row's newly packed cells in place and tells the observer.
+    void storePacked(int row, QString packed, bool hasRepeats);
     bool validCell(int col, int row) const;
     bool matches(QStringView cellText, const QString& text, const FindOptions& options) const;
 

@@ -513,6 +513,15 @@ bool Workbook::parseSheet(const std::uint8_t* stream, std::size_t size, std::siz
             return true;
         };
         std::uint16_t row = 0, col = 0, xf = 0;
+        // The cell of a record whose header and value were read whole
+        // (`read`); null, with the error set, otherwise.
+        const auto valueCell = [&](bool read, const char* damaged) -> Cell* {
+            if (!read) {
+                error = damaged;
+                return nullptr;
+            }
+            return cellAt(row, col, xf);
+        };
         switch (r.id) {
         case kEof:
             dimensionsAt_ = dimensionsAt.value_or(sheetHead_.size());
@@ -542,12 +551,9 @@ bool Workbook::parseSheet(const std::uint8_t* stream, std::size_t size, std::siz
             if (!header(row, col, xf))
                 return false;
             const auto v = in.f64();
-            Cell* c = v ? cellAt(row, col, xf) : nullptr;
-            if (!c) {
-                if (!v)
-                    error = "a number cell is too short";
+            Cell* c = valueCell(v.has_value(), "a number cell is too short");
+            if (!c)
                 return false;
-            }
             c->kind = Cell::Kind::Number;
             c->number = *v;
             break;
@@ -556,12 +562,9 @@ bool Workbook::parseSheet(const std::uint8_t* stream, std::size_t size, std::siz
             if (!header(row, col, xf))
                 return false;
             const auto v = in.u32();
-            Cell* c = v ? cellAt(row, col, xf) : nullptr;
-            if (!c) {
-                if (!v)
-                    error = "a number cell is too short";
+            Cell* c = valueCell(v.has_value(), "a number cell is too short");
+            if (!c)
                 return false;
-            }
             c->kind = Cell::Kind::Number;
             c->number = rkValue(*v);
             break;
@@ -598,11 +601,8 @@ bool Workbook::parseSheet(const std::uint8_t* stream, std::size_t size, std::siz
             if (!header(row, col, xf))
                 return false;
             const auto index = in.u32();
-            if (!index || *index >= strings_.size()) {
-                error = "a text cell names a string the workbook does not hold";
-                return false;
-            }
-            Cell* c = cellAt(row, col, xf);
+            Cell* c = valueCell(index && *index < strings_.size(),
+                                "a text cell names a string the workbook does not hold");
             if (!c)
                 return false;
             c->kind = Cell::Kind::Text;
@@ -614,16 +614,11 @@ bool Workbook::parseSheet(const std::uint8_t* stream, std::size_t size, std::siz
             if (!header(row, col, xf))
                 return false;
             auto text = ReadUnicodeString(in, false);
-            if (!text) {
-                error = "a text cell is damaged";
-                return false;
-            }
-            const std::uint32_t index = internText(std::move(*text));
-            Cell* c = cellAt(row, col, xf);
+            Cell* c = valueCell(text.has_value(), "a text cell is damaged");
             if (!c)
                 return false;
             c->kind = Cell::Kind::Text;
-            c->text = index;
+            c->text = internText(std::move(*text));
             break;
         }
         case kBlank: {
@@ -635,12 +630,9 @@ bool Workbook::parseSheet(const std::uint8_t* stream, std::size_t size, std::siz
             if (!header(row, col, xf))
                 return false;
             const auto v = in.u16();
-            Cell* c = v ? cellAt(row, col, xf) : nullptr;
-            if (!c) {
-                if (!v)
-                    error = "a cell record is too short";
+            Cell* c = valueCell(v.has_value(), "a cell record is too short");
+            if (!c)
                 return false;
-            }
             c->kind = Cell::Kind::BoolErr;
             c->boolErr = *v;
             break;
