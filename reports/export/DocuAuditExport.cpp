@@ -38,10 +38,7 @@ void writeMeter(Grid& out, int row, int endCol, int startCol, const Grid& curren
 void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress)
 {
     ResetExportGrid(out, kCaptions);
-    const struct {
-        const char* target;
-        const char* source;
-    } copies[] = {
+    const CellCopy copies[] = {
         {"idxDocuAuditIPAddress", "idxIP"},
         {"idxDocuAuditSerialNumber", "idxSerialNumber"},
         {"idxDocuAuditDescription", "idxDeviceDescription"},
@@ -52,21 +49,12 @@ void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, co
         {"idxDocuAuditCopyMonthlyVolume", "idxTotalCopy"},
         {"idxDocuAuditFaxMonthlyVolume", "idxTotalFax"},
     };
-    int row = 0;
-    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
-    for (const auto& [c, p] : pairs) {
-        if (!ExportRowDone(progress, row, static_cast<int>(pairs.size())))
-            return;
-        ++row;
-        if (row >= out.rowCount())
-            out.addRow();
-        for (const auto& copy : copies)
-            out.setCell(col(copy.target), row, current.cell(col(copy.source), c));
+    AddMatchedRows(current, previous, out, copies, progress, [&](int row, int c, int p) {
         writeMeter(out, row, col("idxDocuAuditMonoMeterEnd"), col("idxDocuAuditMonoMeterStart"), current, c,
                    previous, p, MonoMeterReading);
         writeMeter(out, row, col("idxDocuAuditColorMeterEnd"), col("idxDocuAuditColorMeterStart"), current, c,
                    previous, p, ColourMeterReading);
-    }
+    });
 }
 
 FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path,

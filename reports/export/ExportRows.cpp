@@ -144,6 +144,24 @@ FileResult RowConversionError(const QString& scan, int row, const QString& colum
                                    .arg(column));
 }
 
+void AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, std::span<const CellCopy> copies,
+                    const WorkProgress& progress, const std::function<void(int row, int c, int p)>& fill)
+{
+    int row = 0;
+    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
+    for (const auto& [c, p] : pairs) {
+        if (!ExportRowDone(progress, row, static_cast<int>(pairs.size())))
+            return;
+        ++row;
+        if (row >= out.rowCount())
+            out.addRow();
+        for (const CellCopy& copy : copies)
+            out.setCell(ColumnIndex(QLatin1String(copy.target)), row,
+                        current.cell(ColumnIndex(QLatin1String(copy.source)), c));
+        fill(row, c, p);
+    }
+}
+
 bool ExportRowDone(const WorkProgress& progress, int row, int rows)
 {
     return !progress || row % 512 != 0 || progress(row, rows);

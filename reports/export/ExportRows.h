@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,18 @@ std::optional<qint64> ColourMeterReading(const Grid& scan, int row);
 // equal, or else address and serial number joined equal), in the order of
 // the current rows and, for each, of the previous rows.
 std::vector<std::pair<int, int>> MatchedPairs(const Grid& current, const Grid& previous);
+
+// A cell of an export row taken as it stands from the current scan's row.
+struct CellCopy {
+    const char* target;  // column keys
+    const char* source;
+};
+
+// Adds to `out`, after its caption row, one row for each pair of
+// MatchedPairs: the `copies`, then `fill(row, current row, previous row)`.
+// Stops once `progress` cancels.
+void AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, std::span<const CellCopy> copies,
+                    const WorkProgress& progress, const std::function<void(int row, int c, int p)>& fill);
 
 // Whole days between two times, fraction dropped; 0 when either is unknown.
 qint64 WholeDaysBetween(const QDateTime& a, const QDateTime& b);

@@ -29,10 +29,7 @@ void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& c
 {
     const qint64 days = WholeDaysBetween(currentScanDate, previousScanDate);
     ResetExportGrid(out, kCaptions);
-    const struct {
-        const char* target;
-        const char* source;
-    } copies[] = {
+    const CellCopy copies[] = {
         {"idxXOPADescription", "idxDeviceDescription"}, {"idxXOPAMake", "idxManufacturer"},
         {"idxXOPAModel", "idxDeviceDescription"},       {"idxXOPAIPAddress", "idxIP"},
         {"idxXOPASerialNumber", "idxSerialNumber"},     {"idxXOPALocation", "idxLocation"},
@@ -49,23 +46,14 @@ void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& c
         {"idxXOPATotalCopyVolume", "idxTotalCopy", nullptr},
         {"idxXOPATotalScanVolume", "idxTotalScan", nullptr},
     };
-    int row = 0;
-    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
-    for (const auto& [c, p] : pairs) {
-        if (!ExportRowDone(progress, row, static_cast<int>(pairs.size())))
-            return;
-        ++row;
-        if (row >= out.rowCount())
-            out.addRow();
-        for (const auto& copy : copies)
-            out.setCell(col(copy.target), row, current.cell(col(copy.source), c));
+    AddMatchedRows(current, previous, out, copies, progress, [&](int row, int c, int p) {
         for (const auto& v : volumes) {
             const auto now = v.reading ? v.reading(current, c) : WholeNumberCell(current, v.counter, c);
             const auto then = v.reading ? v.reading(previous, p) : WholeNumberCell(previous, v.counter, p);
             if (const auto volume = thirtyDayVolume(now, then, days))
                 out.setCell(col(v.target), row, QString::number(*volume));
         }
-    }
+    });
 }
 
 FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
