@@ -1,6 +1,7 @@
 #include "net/FtpClient.h"
 
 #include "TextFiles.h"
+#include "net/TransferOptions.h"
 
 #include <QFile>
 #include <QUrl>
@@ -120,19 +121,11 @@ std::unique_ptr<CURL, CurlDeleter> OpenTransfer(const FtpAccount& account, const
     curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    const QByteArray authorities = account.caCertificates.toLocal8Bit();
-    if (!authorities.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, authorities.constData());  // copied by libcurl
+    SetTransferOptions(h, errorText, QFile::encodeName(account.caCertificates));
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // the commands reach WatchCommands, nothing is printed
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &WatchCommands);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
-    // A transfer that stalls for a minute is given up rather than waited for.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &ReportProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
