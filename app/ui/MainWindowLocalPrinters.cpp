@@ -107,7 +107,7 @@ void TfrmMain::LocalPrintUsageLoad()
     const FileDialogChoice choice = openFileDialog(request);
     qint64 loadBytesLeft = UsageLoadRoom(asgLocalPrinterUsage);
     const int rowsBefore = asgLocalPrinterUsage.rowCount();
-    BusyProgress busy(this, UiText(751), true);
+    BusyProgress busy(this, UiText(750), true);
     const double files = std::max<qsizetype>(1, choice.paths.size());
     for (qsizetype i = 0; i < choice.paths.size(); ++i) {
         const QString& path = choice.paths[i];
