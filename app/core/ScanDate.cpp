@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
 
 // The format with its time-zone fields ("t", "(t)") removed; quoted text stays.
@@ -82,9 +84,16 @@ const char* const kLanguageLocales[] = {"C", "en_US", "en_GB", "fr_FR", "de_DE",
 // The one date and time that every language locale reading the text agrees on.
 std::optional<QDateTime> agreedForeignReading(const QString& text)
 {
+    // Made once: an export reads every row's time this way.
+    static const std::vector<QLocale> locales = [] {
+        std::vector<QLocale> made;
+        for (const char* name : kLanguageLocales)
+            made.emplace_back(QString::fromLatin1(name));
+        return made;
+    }();
     std::optional<QDateTime> agreed;
-    for (const char* name : kLanguageLocales) {
-        const auto when = ScanTimeFromText(text, QLocale(QString::fromLatin1(name)));
+    for (const QLocale& locale : locales) {
+        const auto when = ScanTimeFromText(text, locale);
         if (!when)
             continue;
         if (agreed && *agreed != *when)
