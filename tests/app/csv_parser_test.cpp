@@ -1,8 +1,8 @@
 #include "CsvParser.h"
+#include "Paths.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -53,9 +53,7 @@ protected:
     QString write(const QByteArray& content)
     {
         const QString path = dir.filePath("records.csv");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        EXPECT_TRUE(testsupport::writeFile(path, content));
         return path;
     }
     QList<QStringList> readAll(const QString& path)

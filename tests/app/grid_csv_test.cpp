@@ -1,4 +1,5 @@
 #include "GridCsv.h"
+#include "Paths.h"
 #include "ScanFiles.h"
 
 #include <gtest/gtest.h>
@@ -173,9 +174,7 @@ protected:
     QString write(const QByteArray& content)
     {
         const QString path = dir.filePath("printers.csv");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        EXPECT_TRUE(testsupport::writeFile(path, content));
         return path;
     }
     QTemporaryDir dir;

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -42,37 +46,52 @@ struct Collected {
     std::vector<std::tuple<int, QString, QString>> results;
     bool finished = false;
     bool stopped = false;
+
+    THostNameLookupJob::Callbacks callbacks()
+    {
+        return {[this](int row, const QString& address, const QString& name) {
+                    results.emplace_back(row, address, name);
+                },
+                [this](bool wasStopped) {
+                    finished = true;
+                    stopped = wasStopped;
+                }};
+    }
 };
 
-void RunPosted(std::deque<std::function<void()>>& posted, std::mutex& mutex, THostNameLookupJob& job)
-{
-    job.Wait();
-    std::lock_guard<std::mutex> guard(mutex);
-    while (!posted.empty()) {
-        posted.front()();
-        posted.pop_front();
+// The calls a job posts to the window's thread, kept until the test runs them.
+struct PostedCalls {
+    std::mutex mutex;
+    std::deque<std::function<void()>> calls;
+
+    THostNameLookupJob::Post post()
+    {
+        return [this](std::function<void()> call) {
+            std::lock_guard<std::mutex> guard(mutex);
+            calls.push_back(std::move(call));
+        };
     }
-}
+
+    // Waits for the job to end, then runs what it posted, in order.
+    void runAfter(THostNameLookupJob& job)
+    {
+        job.Wait();
+        std::lock_guard<std::mutex> guard(mutex);
+        while (!calls.empty()) {
+            calls.front()();
+            calls.pop_front();
+        }
+    }
+};
 
 TEST(HostNameLookupJob, EveryRowLookedUpInOrder)
 {
     REQUIRE_ISOLATED();
-    std::mutex mutex;
-    std::deque<std::function<void()>> posted;
-    THostNameLookupJob job([&](std::function<void()> call) {
-        std::lock_guard<std::mutex> guard(mutex);
-        posted.push_back(std::move(call));
-    });
+    PostedCalls posted;
+    THostNameLookupJob job(posted.post());
     Collected got;
-    ASSERT_TRUE(job.Start({{1, "127.0.0.1"}, {2, Block(8)}, {3, Block(7)}},
-                          {[&](int row, const QString& address, const QString& name) {
-                               got.results.emplace_back(row, address, name);
-                           },
-                           [&](bool stopped) {
-                               got.finished = true;
-                               got.stopped = stopped;
-                           }}));
-    RunPosted(posted, mutex, job);
+    ASSERT_TRUE(job.Start({{1, "127.0.0.1"}, {2, Block(8)}, {3, Block(7)}}, got.callbacks()));
+    posted.runAfter(job);
     ASSERT_TRUE(got.finished);
     EXPECT_FALSE(got.stopped);
     const std::vector<std::tuple<int, QString, QString>> expected = {
@@ -82,31 +101,18 @@ TEST(HostNameLookupJob, EveryRowLookedUpInOrder)
 
 TEST(HostNameLookupJob, StopLeavesTheRemainingRows)
 {
-    std::mutex mutex;
-    std::deque<std::function<void()>> posted;
+    PostedCalls posted;
     THostNameLookupJob* self = nullptr;
     int lookups = 0;
-    THostNameLookupJob job(
-        [&](std::function<void()> call) {
-            std::lock_guard<std::mutex> guard(mutex);
-            posted.push_back(std::move(call));
-        },
-        [&](const QString& address) {
-            if (++lookups == 2)
-                self->Stop();  // the user presses Stop during the second lookup
-            return address + ".name";
-        });
+    THostNameLookupJob job(posted.post(), [&](const QString& address) {
+        if (++lookups == 2)
+            self->Stop();  // the user presses Stop during the second lookup
+        return address + ".name";
+    });
     self = &job;
     Collected got;
-    ASSERT_TRUE(job.Start({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}},
-                          {[&](int row, const QString& address, const QString& name) {
-                               got.results.emplace_back(row, address, name);
-                           },
-                           [&](bool stopped) {
-                               got.finished = true;
-                               got.stopped = stopped;
-                           }}));
-    RunPosted(posted, mutex, job);
+    ASSERT_TRUE(job.Start({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}, got.callbacks()));
+    posted.runAfter(job);
     EXPECT_TRUE(got.finished);
     EXPECT_TRUE(got.stopped);
     const std::vector<std::tuple<int, QString, QString>> expected = {{1, "a", "a.name"}, {2, "b", "b.name"}};

@@ -4,12 +4,12 @@
 #include "GridCaptions.h"
 #include "GridCsv.h"
 #include "Language.h"
+#include "Paths.h"
 #include "RunSettings.h"
 #include "ScanFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -33,9 +33,7 @@ protected:
     QString write(const char* name, const QByteArray& content) const
     {
         const QString path = dir.filePath(QLatin1String(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        EXPECT_TRUE(testsupport::writeFile(path, content));
         return path;
     }
     static Grid scanGrid(const QStringList& captions)

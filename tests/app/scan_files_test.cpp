@@ -1,5 +1,6 @@
 #include "ColumnIndex.h"
 #include "GridCsv.h"
+#include "Paths.h"
 #include "ScanFiles.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,7 @@ protected:
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
     QString write(const char* name, const QByteArray& content) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        EXPECT_TRUE(testsupport::writeFile(path(name), content));
         return path(name);
     }
     static QByteArray readAll(const QString& file)

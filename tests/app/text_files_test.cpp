@@ -2,6 +2,7 @@
 // the settings file, read with any line end and checked as they load.
 #include "IniFile.h"
 #include "Language.h"
+#include "Paths.h"
 #include "RangeList.h"
 #include "RunSettings.h"
 #include "SmallFileSystem.h"
@@ -33,9 +34,7 @@ protected:
     QString write(const char* name, const QByteArray& content) const
     {
         const QString path = dir.filePath(QLatin1String(name));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        EXPECT_TRUE(testsupport::writeFile(path, content));
         return path;
     }
     static QByteArray readAll(const QString& path)

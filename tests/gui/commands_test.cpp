@@ -89,18 +89,12 @@ void fill(Grid& grid, const std::vector<Cells>& rows)
 
 class Commands : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        guitest::app();
-        BuildColumnIndexTable();
-    }
+    static void SetUpTestSuite() { guitest::app(); }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
-        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+        ASSERT_TRUE(guitest::freshProgram());
         RunSettings& s = AppSettings();
         s.clientName = "Acme";
         s.clientFolder = dir.path() + "/scans/Acme";
@@ -122,8 +116,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     // A scan file of these rows, written as the program writes scan files.

@@ -33,17 +33,11 @@ QByteArray contents(const QString& path)
 
 class ExportDialogs : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        guitest::app();
-        BuildColumnIndexTable();
-    }
+    static void SetUpTestSuite() { guitest::app(); }
 
     void SetUp() override
     {
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
-        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+        ASSERT_TRUE(guitest::freshProgram());
         RunSettings& s = AppSettings();
         s.clientName = "Acme";
         s.clientFolder = dir.path();
@@ -69,8 +63,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     // Answers the current scan's Save As with a file name and a file type.

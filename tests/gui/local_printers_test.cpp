@@ -36,10 +36,7 @@ protected:
     {
         guitest::app();
         ASSERT_TRUE(dir.isValid());
-        AppSettings() = RunSettings{};
-        ResetLanguageTableForTests();
-        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
-        BuildColumnIndexTable();
+        ASSERT_TRUE(guitest::freshProgram());
         AppSettings().defaultTimeOut = 300;
         AppSettings().scanSaveFolder = dir.path();
         auto recording = std::make_unique<RecordingServices>();
@@ -51,8 +48,7 @@ protected:
     {
         window->close();
         window.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     QString makeArchive(const QString& name, const QByteArray& log, const char* password = kUsageArchivePassword)

@@ -96,10 +96,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(saves.isValid());
-        AppSettings() = RunSettings{};
-        ResetLanguageTableForTests();
-        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
-        BuildColumnIndexTable();
+        ASSERT_TRUE(guitest::freshProgram());
         RunSettings& s = AppSettings();
         s.defaultTimeOut = 300;
         s.clientName = QStringLiteral("Client");
@@ -113,8 +110,7 @@ protected:
     {
         window->close();  // as the program does before its window goes
         window.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     void setRanges(const QStringList& lines)

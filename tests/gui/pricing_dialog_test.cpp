@@ -81,8 +81,7 @@ protected:
 
     void SetUp() override
     {
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
         // No table: the dialogs keep their design captions.
         AppSettings().languageFilePath = dir.filePath("none.csv");
         current.setCaptions(ScanGridDesignCaptions(false));
@@ -103,8 +102,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     QStringList items(const QComboBox* combo) const
@@ -458,8 +456,7 @@ protected:
 
     void SetUp() override
     {
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
         AppSettings().scanSaveFolder = dir.path();
         AppSettings().clientName = "Acme";
         auto recording = std::make_unique<RecordingServices>();

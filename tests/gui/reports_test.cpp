@@ -78,16 +78,12 @@ protected:
     {
         guitest::app();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        if (ColumnIndex(QStringLiteral("idxIP")) < 0)
-            BuildColumnIndexTable();
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
-        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+        ASSERT_TRUE(guitest::freshProgram());
         RunSettings& s = AppSettings();
         s.clientName = "Acme";
         s.clientFolder = dir.path();
@@ -125,8 +121,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     // A comparison as loaded from a file, so that showing its page keeps it.

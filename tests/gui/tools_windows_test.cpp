@@ -81,10 +81,7 @@ protected:
     {
         guitest::app();
         ASSERT_TRUE(folder.isValid());
-        AppSettings() = RunSettings{};
-        ResetLanguageTableForTests();
-        ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
-        BuildColumnIndexTable();
+        ASSERT_TRUE(guitest::freshProgram());
         RunSettings& s = AppSettings();
         s.clientName = QStringLiteral("Acme");
         s.scanSaveFolder = folder.path();
@@ -101,8 +98,7 @@ protected:
     {
         window->close();
         window.reset();
-        ResetLanguageTableForTests();
-        AppSettings() = RunSettings{};
+        guitest::forgetProgram();
     }
 
     void addScanRows(const QStringList& addresses)

@@ -1,5 +1,7 @@
 #include "Paths.h"
 
+#include <QFile>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -45,6 +47,12 @@ void removeTree(const std::string& path)
     std::error_code ec;
     if (!path.empty())
         fs::remove_all(path, ec);
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
 } // namespace testsupport

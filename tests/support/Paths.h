@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 #include <string>
 
 namespace testsupport {
@@ -17,6 +20,9 @@ std::string fixturePath(const std::string& fileName);
 // A fresh folder under the system's temporary folder, removed by the caller.
 std::string makeTempDir(const std::string& tag);
 void removeTree(const std::string& path);
+
+// Writes `content` as the whole of the file at `path`; false when it cannot.
+bool writeFile(const QString& path, const QByteArray& content);
 
 } // namespace testsupport
 

@@ -1,6 +1,9 @@
 #include "GuiTestApp.h"
 
 #include "BusyProgress.h"
+#include "ColumnIndex.h"
+#include "Language.h"
+#include "RunSettings.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
@@ -21,6 +24,23 @@ QApplication& app()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* instance = new QApplication(argc, argv);
     return *instance;
+}
+
+bool freshProgram()
+{
+    AppSettings() = RunSettings{};
+    ResetLanguageTableForTests();
+    const bool loaded = LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv"));
+    // Building it again would add its lines a second time.
+    if (ColumnIndex(QStringLiteral("idxIP")) < 0)
+        BuildColumnIndexTable();
+    return loaded;
+}
+
+void forgetProgram()
+{
+    ResetLanguageTableForTests();
+    AppSettings() = RunSettings{};
 }
 
 void onNextModal(std::function<void(QWidget*)> action)

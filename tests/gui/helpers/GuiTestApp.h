@@ -9,6 +9,14 @@ namespace guitest {
 // The one QApplication of a GUI test program (offscreen platform).
 QApplication& app();
 
+// Fresh settings and the shipped language table, with the column table built
+// once per program as the program does: how a window test starts. False when
+// the language table did not load.
+bool freshProgram();
+
+// Forgets the language table and the settings, so that the next test starts clean.
+void forgetProgram();
+
 // Runs `action` on the modal dialog that opens next, once the event loop shows it.
 void onNextModal(std::function<void(QWidget*)> action);
 
