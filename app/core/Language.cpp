@@ -127,20 +127,6 @@ QString LanguageText(int column, int number)
     return TextOfTable(table().rest, column, number);
 }
 
-QString UiTextBeforeTable(int number)
-{
-    if (table().loaded)
-        return UiText(number);
-    static const QHash<QString, QString> builtIn = [] {
-        QHash<QString, QString> lines;
-        QFile file(QStringLiteral(":/quillon/Language.csv"));
-        if (file.open(QIODevice::ReadOnly))
-            parseTable(file.readAll(), lines);
-        return lines;
-    }();
-    return TextOfTable(builtIn, AppSettings().languageColumn, number);
-}
-
 bool LanguageTableLoaded()
 {
     return table().loaded;
@@ -154,5 +140,14 @@ void ResetLanguageTableForTests()
 
 QString UiText(int number)
 {
-    return LanguageText(AppSettings().languageColumn, number);
+    if (table().loaded)
+        return LanguageText(AppSettings().languageColumn, number);
+    static const QHash<QString, QString> builtIn = [] {
+        QHash<QString, QString> lines;
+        QFile file(QStringLiteral(":/quillon/Language.csv"));
+        if (file.open(QIODevice::ReadOnly))
+            parseTable(file.readAll(), lines);
+        return lines;
+    }();
+    return TextOfTable(builtIn, AppSettings().languageColumn, number);
 }

@@ -24,13 +24,11 @@ QString LanguageTableFallbackPath();
 QString LanguageText(int column, int number);
 
 // Text `number` in the language of the run (the settings' language column):
-// the one way the windows look their texts up.
+// the one way the windows look their texts up. While no table is loaded, the
+// text comes from the table built into the program, so that a message shown
+// before any table (the web edition's start-up takes its table from its
+// server) still reads as a text.
 QString UiText(int number);
-
-// Like UiText, but while no table is loaded the text comes from the table
-// built into the program: for messages that may come before any table (the
-// web edition's start-up takes its table from its server).
-QString UiTextBeforeTable(int number);
 
 // Whether a table is loaded.
 bool LanguageTableLoaded();

@@ -55,6 +55,10 @@ struct RunSettings {
     // Window caption and application title.
     QString applicationTitle = QStringLiteral("Tarnwell Quillon");
 
+    // How long work on the window's thread runs before its progress window
+    // shows; 0 shows it at once.
+    int progressWindowDelayMs = 500;
+
     bool settingsChanged = false;
     bool preparedForSet = false;
     bool comparisonFromFile = false;

@@ -6,24 +6,17 @@
 #include <QProgressDialog>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 constexpr int kTextCancel = 84;
 constexpr int kSteps = 1000;
-int showAfterMs = 500;
 } // namespace
-
-int BusyProgress::setShowAfterMs(int milliseconds)
-{
-    return std::exchange(showAfterMs, milliseconds);
-}
 
 BusyProgress::BusyProgress(QWidget* parent, const QString& label, bool cancellable)
     : dialog_(std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, parent)), cancellable_(cancellable)
 {
     dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(showAfterMs);
+    dialog_->setMinimumDuration(AppSettings().progressWindowDelayMs);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     if (cancellable)

@@ -11,7 +11,8 @@ class QWidget;
 
 // A progress window for long work on the window's thread (a load, a save, a
 // comparison, a report): it shows itself only when the work looks like taking
-// longer than about half a second, and keeps the window painting while it runs.
+// longer than the run's progress window delay (half a second), and keeps the
+// window painting while it runs.
 class BusyProgress {
 public:
     BusyProgress(QWidget* parent, const QString& label, bool cancellable);
@@ -23,10 +24,6 @@ public:
     // window without Cancel, whatever closes it). Work of several
     // parts gives each its share of the bar, from `from` to `to` (0 to 1).
     WorkProgress progress(double from = 0, double to = 1);
-
-    // How long work runs before the window shows (tests show it at once);
-    // returns the time before.
-    static int setShowAfterMs(int milliseconds);
 
 private:
     bool step(qint64 done, qint64 total);

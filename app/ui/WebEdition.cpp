@@ -55,7 +55,7 @@ FileResult RunWebTransfer(const std::function<FtpResult(const FtpProgress&)>& tr
     if (!outcome)
         Log(QStringLiteral("Web edition: ") + outcome.error);
     if (outcome.loginRefused)
-        return FileResult::failure(UiTextBeforeTable(kTextLoginRefused) + QLatin1Char('\n') + outcome.error);
+        return FileResult::failure(UiText(kTextLoginRefused) + QLatin1Char('\n') + outcome.error);
     return outcome;
 }
 
@@ -153,7 +153,7 @@ FileResult TWebEdition::usableRecord() const
         return FileResult::success();
     Log(QStringLiteral("Web edition: the connection record's %1 holds a control character")
             .arg(QString::fromUtf8(field->data(), qsizetype(field->size()))));
-    return FileResult::failure(UiTextBeforeTable(kTextRecordInvalid));
+    return FileResult::failure(UiText(kTextRecordInvalid));
 }
 
 FileResult TWebEdition::DownloadFromWebFolder(const QString& remoteName, const QString& localFile,

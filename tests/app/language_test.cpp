@@ -21,6 +21,7 @@ protected:
     {
         ResetLanguageTableForTests();
         AppSettings().languageDebugMode = false;
+        AppSettings().languageColumn = 1;
     }
     QString write(const QString& name, const QByteArray& content)
     {
@@ -82,6 +83,14 @@ TEST_F(LanguageTable, FirstSuccessfulLoadWinsAndMissingFilesRetry)
     ASSERT_TRUE(LoadLanguageTable(write("a.csv", "10,First\n")));
     EXPECT_TRUE(LoadLanguageTable(write("b.csv", "10,Second\n")));
     EXPECT_EQ(LanguageText(1, 10), "First");
+}
+
+TEST_F(LanguageTable, UiTextTakesTheBuiltInTableUntilATableIsLoaded)
+{
+    AppSettings().languageColumn = 3;
+    EXPECT_EQ(UiText(741), "Scannen");
+    ASSERT_TRUE(LoadLanguageTable(write("Language.csv", "741,Scan,Scan,Abtasten\n")));
+    EXPECT_EQ(UiText(741), "Abtasten");
 }
 
 TEST_F(LanguageTable, EmptyPathReadsTheProgramFolder)

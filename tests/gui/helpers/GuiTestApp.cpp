@@ -1,6 +1,5 @@
 #include "GuiTestApp.h"
 
-#include "BusyProgress.h"
 #include "ColumnIndex.h"
 #include "Language.h"
 #include "RunSettings.h"
@@ -11,6 +10,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <QTimer>
+
+#include <utility>
 
 namespace guitest {
 
@@ -65,7 +66,7 @@ void pressKey(QWidget* widget, int key)
     QApplication::sendEvent(widget, &release);
 }
 
-CancelProgressWindows::CancelProgressWindows() : showAfterMs_(BusyProgress::setShowAfterMs(0))
+CancelProgressWindows::CancelProgressWindows() : delayMs_(std::exchange(AppSettings().progressWindowDelayMs, 0))
 {
     app().installEventFilter(this);
 }
@@ -73,7 +74,7 @@ CancelProgressWindows::CancelProgressWindows() : showAfterMs_(BusyProgress::setS
 CancelProgressWindows::~CancelProgressWindows()
 {
     app().removeEventFilter(this);
-    BusyProgress::setShowAfterMs(showAfterMs_);
+    AppSettings().progressWindowDelayMs = delayMs_;
 }
 
 bool CancelProgressWindows::eventFilter(QObject* watched, QEvent* event)

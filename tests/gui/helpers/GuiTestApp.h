@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int showAfterMs_ = 0;
+    int delayMs_ = 0;
 };
 
 } // namespace guitest
