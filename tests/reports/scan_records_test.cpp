@@ -60,6 +60,11 @@ const CostCase kCostCases[] = {
     {"price with the currency symbol", "Mono", "100", "", "", "", "", "", "£0.25", 25},
 };
 
+void PrintTo(const CostCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SummaryCost : public ::testing::TestWithParam<CostCase> {};
 
 TEST_P(SummaryCost, TheSameOnEveryPageAndInBothScans)
@@ -91,6 +96,49 @@ TEST_P(SummaryCost, TheSameOnEveryPageAndInBothScans)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SummaryCost, ::testing::ValuesIn(kCostCases));
+
+TEST(ScanReports, PricesThatCannotBeReadAreChargedZeroAndListedOnce)
+{
+    Grids g;
+    AddRow(g.current, {{"idxIP", "10.0.0.1"}, {"idxColour", "Mono"}, {"idxDeviceTotal", "100"},
+                       {"idxColourCost", "1,234,5"}, {"idxBWCost", "1,234,5"}});
+    AddRow(g.current, {{"idxIP", "10.0.0.2"}, {"idxColour", "Mono"}, {"idxDeviceTotal", "100"}, {"idxBWCost", "0,5"}});
+    AddRow(g.current, {{"idxIP", "10.0.0.3"}, {"idxColour", "Colour"}, {"idxFullColourCopyCount", "10"},
+                       {"idxColourTotal", "10"}, {"idxColourCost", "free"}});
+    AddRow(g.comparison, {{"idxIP", "10.0.0.1"}, {"idxDifColour", "Mono"}, {"idxdifDeviceTotal", "100"},
+                          {"idxdifBWCost", "0.01 EUR/page"}, {"idxdifInBothScan", kBoth}});
+    AddRow(g.comparison, {{"idxIP", "10.0.0.4"}, {"idxdifBWCost", "ask"}, {"idxdifInBothScan", "Current Scan Only"}});
+
+    const QStringList scanPage = {"10.0.0.1: 1,234,5", "10.0.0.3: free"};
+    const struct {
+        const char* report;
+        std::optional<PreparedReport> prepared;
+        QStringList unreadable;
+    } cases[] = {
+        {"summary", PrepareSummaryReport(g.on(0), {true, false}), scanPage},
+        {"split", PrepareSplitReport(g.on(0), {true, false}), scanPage},
+        {"cost chart", PrepareUsageCharts(g.on(0), ChartKind::TotalCost).report, scanPage},
+        {"unpriced summary", PrepareSummaryReport(g.on(0), {false, false}), {}},
+        {"unpriced split", PrepareSplitReport(g.on(0), {false, false}), {}},
+        {"counter chart", PrepareUsageCharts(g.on(0), ChartKind::TotalReading).report, {}},
+        {"summary of the comparison", PrepareSummaryReport(g.on(2), {true, false}),
+         {"10.0.0.1: 0.01 EUR/page", "10.0.0.4: ask"}},
+        {"both scans", PrepareSummaryReport(g.on(2), {true, true}), {"10.0.0.1: 0.01 EUR/page"}},
+        {"cost chart of both scans", PrepareUsageCharts(g.on(2), ChartKind::TotalCost).report,
+         {"10.0.0.1: 0.01 EUR/page"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_TRUE(c.prepared);
+        EXPECT_EQ(c.prepared->unreadablePrices, c.unreadable);
+    }
+    for (int report = 0; report < 3; ++report) {
+        SCOPED_TRACE(cases[report].report);
+        EXPECT_EQ(money(*cases[report].prepared, 0, "Cost"), 0);
+        EXPECT_EQ(money(*cases[report].prepared, 1, "Cost"), 50);
+        EXPECT_EQ(money(*cases[report].prepared, 2, "Cost"), 0);
+    }
+}
 
 TEST(SummaryReport, FillsTheRecordFromTheSamePageAndLeavesUnpricedFieldsNull)
 {
