@@ -22,6 +22,22 @@ QString withoutFormatMarks(const QString& text)
     return result;
 }
 
+// The text with every decimal digit of any script (Arabic-Indic, Devanagari,
+// Adlam beyond the 16-bit range...) made an ASCII digit, so that the amount
+// is read from ASCII digits alone.
+QString withAsciiDigits(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isDigit(c))
+            result += QLatin1Char(char('0' + QChar::digitValue(c)));
+        else
+            result += QString::fromUcs4(&c, 1);
+    }
+    return result;
+}
+
 QString withoutBlanks(const QString& text)
 {
     QString result;
@@ -45,9 +61,6 @@ const QSet<QString>& currencySymbols()
                 set.insert(withoutBlanks(withoutFormatMarks(locale.currencySymbol(format))));
         }
         set.remove(QString());
-        // A lone "E" (one locale's symbol) would make the cut exponent of
-        // "1.5E" a price of 1.5.
-        set.remove(QStringLiteral("E"));
         return set;
     }();
     return symbols;
@@ -65,9 +78,13 @@ bool isSign(QChar c)
 
 // The text before or after the number: blanks, a sign at either end and a
 // currency symbol. Adds what it finds to the counts, which cover both sides.
-bool readAffix(const QString& affix, int& signs, bool& negative, int& symbols)
+bool readAffix(const QString& affix, bool after, int& signs, bool& negative, int& symbols)
 {
     QString rest = withoutBlanks(affix);
+    // One locale's symbol is "E": after the number it would make the cut
+    // exponent of "1.5E" a price of 1.5.
+    if (after && rest.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
+        return false;
     auto takeSign = [&](QChar c) {
         ++signs;
         negative = negative || isMinus(c);
@@ -204,19 +221,27 @@ bool readNumber(const QString& core, QByteArray& number)
     return true;
 }
 
+// A mark right before the first digit opens the number (".5") when nothing
+// or a blank or a sign stands before it; after anything else it
+// ends a currency symbol ("Rs.0.50").
 bool isDecimalMarkBefore(const QString& text, qsizetype digit)
 {
     if (digit == 0)
         return false;
     const Mark mark = markOf(text[digit - 1]);
-    return mark == Mark::Dot || mark == Mark::Comma || mark == Mark::ArabicDecimal;
+    if (mark != Mark::Dot && mark != Mark::Comma && mark != Mark::ArabicDecimal)
+        return false;
+    if (digit == 1)
+        return true;
+    const QChar before = text[digit - 2];
+    return before.isSpace() || isSign(before);
 }
 
 } // namespace
 
 std::optional<double> ReadPriceText(const QString& text)
 {
-    QString s = withoutFormatMarks(text).trimmed();
+    QString s = withAsciiDigits(withoutFormatMarks(text)).trimmed();
     if (s.isEmpty())
         return 0.0;
 
@@ -240,7 +265,8 @@ std::optional<double> ReadPriceText(const QString& text)
 
     int signs = 0, symbols = 0;
     bool negative = false;
-    if (!readAffix(s.left(first), signs, negative, symbols) || !readAffix(s.mid(last + 1), signs, negative, symbols))
+    if (!readAffix(s.left(first), false, signs, negative, symbols) ||
+        !readAffix(s.mid(last + 1), true, signs, negative, symbols))
         return std::nullopt;
     if (signs > 1 || symbols > 1 || (parenthesised && signs > 0))
         return std::nullopt;

@@ -43,6 +43,8 @@ const PriceCase kWrittenByLocales[] = {
     {"\uffe50.01200", 0.012},                // ja_JP
     {"\u200e-0.30000\u00a0\u20aa", -0.3},    // he_IL: a direction mark
     {"\u0660\u066b\u0660\u0661\u0662\u0660\u0660\u00a0\u062c.\u0645.\u200f", 0.012},  // ar_EG
+    {"Rs.0.01200", 0.012},                   // ta_LK: the symbol's full stop is no decimal mark
+    {"(E0.30000)", -0.3},                    // en_SZ: a symbol that reads like an exponent
     // The scientific form of prices from 100 on, under "." and "," locales.
     {"1.5E2", 150},
     {"1,5E2", 150},
