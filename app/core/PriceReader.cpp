@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +15,8 @@ namespace {
 // around a currency symbol; they carry no meaning for the amount.
 QString withoutFormatMarks(const QString& text)
 {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Format; }))
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar c : text)
@@ -27,6 +30,9 @@ QString withoutFormatMarks(const QString& text)
 // is read from ASCII digits alone.
 QString withAsciiDigits(const QString& text)
 {
+    const auto otherDigit = [](QChar c) { return c.unicode() >= 0x80 && (c.isDigit() || c.isSurrogate()); };
+    if (std::none_of(text.begin(), text.end(), otherDigit))
+        return text;
     QString result;
     result.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
