@@ -26,7 +26,7 @@
 namespace {
 // "Report Preview"
 constexpr int kTextReportPreview = 1321;
-// "These prices per page could not be read for sure; this report charges them as 0:"
+// "These prices per page could not be read for sure and are charged as 0 in this report:"
 constexpr int kTextUnreadablePrices = 1330;
 // The notice names this many cells, so that it always fits on the screen.
 constexpr int kUnreadablePricesNamed = 10;

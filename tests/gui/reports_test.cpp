@@ -392,7 +392,7 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
                                     {"idxFullColourPrintCount", "20"}, {"idxBWCopyCount", "30"},
                                     {"idxBWPrintCount", "40"}, {"idxColour", "Colour"}});
     const PricingTargets targets = {&window->asgCurrentScan, &window->asgPreviousScan};
-    // Price cells as the pricing dialog writes them: in the system's locale, which the reports read.
+    // Price cells as the pricing dialog writes them, in the system's locale.
     const QLocale system = QLocale::system();
     ApplyPriceToAll(targets, system.toString(0.1), system.toString(0.02));
     ApplyPriceToModel(targets, "HP", "", system.toString(0.05), system.toString(0.01));
