@@ -1,13 +1,11 @@
 #include "Conversions.h"
 
-#include <limits>
-
 #include "DeviceInfo.h"
+#include "PriceReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cfenv>
 #include <cmath>
@@ -23,36 +21,7 @@ qint32 SafeStrToInt(const QString& text)
 
 double SafeCurrencyToFloat(const QString& text)
 {
-    return SafeCurrencyToFloat(text, QLocale::system());
-}
-
-double SafeCurrencyToFloat(const QString& text, const QLocale& locale)
-{
-    QString s = text;
-    const QString symbol = locale.currencySymbol();
-    if (!symbol.isEmpty())
-        s.remove(symbol, Qt::CaseSensitive);
-    s = s.trimmed();
-    // Many locales write a negative amount between parentheses, "($0.30)":
-    // the price texts of the pricing dialog among them.
-    const bool parenthesised = s.size() >= 2 && s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'));
-    if (parenthesised)
-        s = s.mid(1, s.size() - 2).trimmed();
-    if (s.isEmpty())
-        return 0;
-    QLocale reader = locale;
-    reader.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    double value = reader.toDouble(s, &ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        return 0;
-    if (parenthesised) {
-        // A sign inside the parentheses, "(-5)", makes no amount.
-        if (std::signbit(value))
-            return 0;
-        value = -value;
-    }
-    return static_cast<double>(static_cast<float>(value));
+    return ReadPriceText(text).value_or(0);
 }
 
 qint32 PercentOf(qint32 part, qint32 whole)

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <QLocale>
 #include <QString>
 
 // Conversions that never fail: grid cells often hold words or nothing where a
@@ -15,11 +14,11 @@ qint32 SafeStrToInt(const QString& text);
 // nothing else. Empty texts, fractions and words give no value.
 std::optional<qint64> WholeNumber(const QString& text);
 
-// Money text: the locale's currency symbol removed, the rest read with the
-// locale's decimal separator and passed through single precision; 0 on error.
-// An amount between parentheses is negative. The system's locale, or `locale`.
+// A price cell's amount in double precision, read as ReadPriceText reads it
+// (whatever locale wrote it); 0 for an empty text and for one that is no
+// amount. Readers that must not charge such a text 0 in silence ask
+// ReadPriceText themselves.
 double SafeCurrencyToFloat(const QString& text);
-double SafeCurrencyToFloat(const QString& text, const QLocale& locale);
 
 // Part / Whole * 100 rounded half to even; 0 on any arithmetic error.
 qint32 PercentOf(qint32 part, qint32 whole);

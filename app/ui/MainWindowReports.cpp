@@ -26,6 +26,10 @@
 namespace {
 // "Report Preview"
 constexpr int kTextReportPreview = 1321;
+// "These prices per page could not be read for sure and are charged as 0 in this report:"
+constexpr int kTextUnreadablePrices = 1330;
+// The notice names this many cells, so that it always fits on the screen.
+constexpr int kUnreadablePricesNamed = 10;
 } // namespace
 
 void TfrmMain::connectReports()
@@ -127,6 +131,12 @@ ScanReportContext TfrmMain::scanReportContext() const
 
 void TfrmMain::ShowReportPreview(PreparedReport report)
 {
+    if (!report.unreadablePrices.isEmpty()) {
+        QStringList lines = report.unreadablePrices.mid(0, kUnreadablePricesNamed);
+        if (report.unreadablePrices.size() > kUnreadablePricesNamed)
+            lines << QStringLiteral("\u2026");
+        services_->notice(UiText(kTextUnreadablePrices) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    }
     const RunSettings& s = AppSettings();
     if (!reportPictures_)
         reportPictures_ = std::make_shared<ReportPictureStore>(IsPartnerEdition(s.executablePath));

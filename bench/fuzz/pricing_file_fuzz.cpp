@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the pricing-file reader as a pricing file applied
 // to two small scan grids, and checks the result against a plain row-by-row
 // reading of the same rules. The first byte picks the decimal separator; the
-// first eight bytes also go to the price text as a number.
+// first eight bytes also go to the price text as a number, which must read
+// back as the rounded price.
 #include "ColumnIndex.h"
 #include "GridCaptions.h"
+#include "PriceReader.h"
 #include "pricing/PriceText.h"
 #include "pricing/PricingApply.h"
 #include "pricing/PricingFile.h"
@@ -135,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         // From 100 on the text is scientific; below it, currency with five decimals.
         if ((std::fabs(rounded) >= 100) != text.contains(QLatin1Char('E')))
+            std::abort();
+        // The reports charge what the cell says, in any locale.
+        if (ReadPriceText(text) != rounded)
             std::abort();
     }
     return 0;

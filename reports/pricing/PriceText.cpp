@@ -16,8 +16,7 @@ struct DecimalDigits {
     int exponent = 0;
 };
 
-constexpr int kSignificantDigits = 2;
-constexpr int kMaxDecimals = 5;
+constexpr int kDecimals = 5;
 
 double valueOf(const DecimalDigits& d)
 {
@@ -27,9 +26,7 @@ double valueOf(const DecimalDigits& d)
     // process's locale, which a Qt program takes from the system.
     const QByteArray text = (d.negative ? "-0." : "0.") + d.digits + 'e' + QByteArray::number(d.exponent);
     double value = 0;
-    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), value);
-    if (error == std::errc::result_out_of_range && d.exponent > 0)
-        return d.negative ? -HUGE_VAL : HUGE_VAL;
+    std::from_chars(text.constData(), text.constData() + text.size(), value);
     return value;
 }
 
@@ -55,33 +52,29 @@ DecimalDigits roundedDigits(double value)
         return result;
     result.negative = value < 0;
 
-    // 18 significant digits: "d.ddddddddddddddddde+XX", whatever the locale.
+    // The shortest digits that read back as the value: those typed into the
+    // field, not the binary value's long tail (0.0125 is 0.01250000000000000069).
     char buffer[64];
     const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
     const char* e = error == std::errc() ? std::find(buffer, end, 'e') : end;
     if (e == end)
         return result;
     QByteArray digits(buffer, 1);
-    digits.append(buffer + 2, e - buffer - 2);
+    if (e - buffer > 2)
+        digits.append(buffer + 2, e - buffer - 2);
     int exponent = std::atoi(QByteArray(e + 1, end - e - 1).constData()) + 1;
 
-    const int keep = std::min(kSignificantDigits, exponent + kMaxDecimals);
+    // Digits past the fifth decimal are rounded away; a value this short
+    // (below 10^12) never carries out of the doubles.
+    const int keep = exponent + kDecimals;
     if (keep < 0)
         return result;
     if (digits.size() > keep) {
         const bool up = digits[keep] >= '5';
         digits.truncate(keep);
-        if (up) {
-            DecimalDigits rounded{false, digits, exponent};
-            roundUp(rounded.digits, rounded.exponent);
-            // Next to the largest double, rounding up would leave the doubles
-            // (1.79e308 would become 1.8e308): such a value is cut instead.
-            if (std::isfinite(valueOf(rounded))) {
-                digits = rounded.digits;
-                exponent = rounded.exponent;
-            }
-        }
+        if (up)
+            roundUp(digits, exponent);
     }
     while (!digits.isEmpty() && digits.endsWith('0'))
         digits.chop(1);
@@ -104,14 +97,14 @@ QString PriceText(double value, const QLocale& locale)
     const DecimalDigits d = roundedDigits(value);
     const double rounded = valueOf(d);
     if (std::fabs(rounded) < 100)
-        return locale.toCurrencyString(rounded, QString(), kMaxDecimals);
+        return locale.toCurrencyString(rounded, QString(), kDecimals);
 
     QString text;
     if (d.negative)
         text += QLatin1Char('-');
     text += QLatin1Char(d.digits[0]);
-    if (d.digits.size() > 1 && d.digits[1] != '0')
-        text += locale.decimalPoint() + QLatin1Char(d.digits[1]);
+    if (d.digits.size() > 1)
+        text += locale.decimalPoint() + QString::fromLatin1(d.digits.mid(1));
     text += QLatin1Char('E') + QString::number(d.exponent - 1);
     return text;
 }

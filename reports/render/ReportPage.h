@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +30,9 @@ struct PreparedReport {
     bool wholePageAtOpening = true;
     // Whether a logo loaded for this report shows a picture that was hidden.
     bool loadedLogoShows = true;
+    // Price cells charged 0 because their amount is not known for sure, as
+    // "address: text"; the window names them before it shows the report.
+    QStringList unreadablePrices;
 };
 
 // Finished pages: resolved strings, filled rectangles and pictures in mm

@@ -12,14 +12,12 @@ SplitShares SplitSharesOf(qint32 deviceTotal, qint32 monoTotal, qint32 colourTot
     return {mono, 100 - mono};
 }
 
-double SplitDeviceCost(const Grid& grid, const ScanColumns& c, int row)
+double SplitDeviceCost(const Grid& grid, const ScanColumns& c, int row, const RowPrices& prices)
 {
-    auto pages = [&](int col) -> double { return static_cast<float>(SafeCurrencyToFloat(grid.cell(col, row))); };
-    const double colourPrice = SafeCurrencyToFloat(grid.cell(c.colourPrice, row));
-    const double bwPrice = SafeCurrencyToFloat(grid.cell(c.bwPrice, row));
+    auto pages = [&](int col) { return SafeStrToInt(grid.cell(col, row)); };
     if (grid.cell(c.colourFlag, row) == kMonoFlag)
-        return pages(c.deviceTotal) * bwPrice;
-    return pages(c.colourTotal) * colourPrice + pages(c.monoTotal) * bwPrice;
+        return pages(c.deviceTotal) * prices.bw;
+    return pages(c.colourTotal) * prices.colour + pages(c.monoTotal) * prices.bw;
 }
 
 std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& context, SummaryVariant variant)
@@ -49,6 +47,7 @@ std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& contex
     const Grid& grid = SourceGrid(context, *page);
     const ScanColumns c = ScanColumnsFor(*page);
     const QString bothMark = context.text(141);
+    ReportPrices prices(c);
     RecordTable& t = report.records;
     t = RecordTable(DeviceTableFields());
     t.reserve(grid.rowCount());
@@ -69,10 +68,12 @@ std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& contex
         t.setInteger(r, QStringLiteral("MonoPercentage"), shares.mono);
         t.setInteger(r, QStringLiteral("ColourPercentage"), shares.colour);
         if (variant.priced) {
-            t.setMoney(r, QStringLiteral("ColourCost"), SafeCurrencyToFloat(grid.cell(c.colourPrice, row)));
-            t.setMoney(r, QStringLiteral("BWCost"), SafeCurrencyToFloat(grid.cell(c.bwPrice, row)));
-            t.setMoney(r, QStringLiteral("Cost"), SplitDeviceCost(grid, c, row));
+            const RowPrices rowPrices = prices.read(grid, row);
+            t.setMoney(r, QStringLiteral("ColourCost"), rowPrices.colour);
+            t.setMoney(r, QStringLiteral("BWCost"), rowPrices.bw);
+            t.setMoney(r, QStringLiteral("Cost"), SplitDeviceCost(grid, c, row, rowPrices));
         }
     }
+    report.unreadablePrices = prices.unreadable();
     return report;
 }

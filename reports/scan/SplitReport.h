@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/ReportPage.h"
+#include "scan/ReportPrices.h"
 #include "scan/ScanReportContext.h"
 #include "scan/SummaryReport.h"
 
@@ -19,5 +20,6 @@ struct SplitShares {
 SplitShares SplitSharesOf(qint32 deviceTotal, qint32 monoTotal, qint32 colourTotal);
 
 // Mono devices: device total at the B&W price; others: colour pages at the
-// colour price and mono pages at the B&W price. Page totals in single precision.
-double SplitDeviceCost(const Grid& grid, const ScanColumns& columns, int row);
+// colour price and mono pages at the B&W price. The page totals are the whole
+// numbers the report prints.
+double SplitDeviceCost(const Grid& grid, const ScanColumns& columns, int row, const RowPrices& prices);

@@ -3,26 +3,19 @@
 #include "Conversions.h"
 #include "layouts/ScanLayouts.h"
 
-double SummaryDeviceCost(const Grid& grid, const ScanColumns& c, int row, SummaryCostRule rule)
+double SummaryDeviceCost(const Grid& grid, const ScanColumns& c, int row, const RowPrices& prices)
 {
-    const double colourPrice = SafeCurrencyToFloat(grid.cell(c.colourPrice, row));
-    const double bwPrice = SafeCurrencyToFloat(grid.cell(c.bwPrice, row));
-    // Rule A holds these two counters in single precision (exact to 16,777,216).
-    auto counter = [&](int col) -> double {
-        if (rule == SummaryCostRule::A)
-            return static_cast<float>(SafeCurrencyToFloat(grid.cell(col, row)));
-        return SafeStrToInt(grid.cell(col, row));
-    };
+    const qint32 deviceTotal = SafeStrToInt(grid.cell(c.deviceTotal, row));
     if (grid.cell(c.colourFlag, row) == kMonoFlag)
-        return counter(c.deviceTotal) * bwPrice;
+        return deviceTotal * prices.bw;
     const qint32 colourCopies = SafeStrToInt(grid.cell(c.fullColourCopies, row));
     const qint32 colourPrints = SafeStrToInt(grid.cell(c.fullColourPrints, row));
     const qint32 bwCopies = SafeStrToInt(grid.cell(c.bwCopies, row));
     const qint32 bwPrints = SafeStrToInt(grid.cell(c.bwPrints, row));
     if (colourCopies == 0 && colourPrints == 0 && bwCopies == 0 && bwPrints == 0)
-        return SafeStrToInt(grid.cell(c.deviceTotal, row)) * colourPrice;
-    return counter(c.fullColourCopies) * colourPrice + colourPrints * colourPrice + bwCopies * bwPrice +
-           bwPrints * bwPrice;
+        return deviceTotal * prices.colour;
+    return colourCopies * prices.colour + colourPrints * prices.colour + bwCopies * prices.bw +
+           bwPrints * prices.bw;
 }
 
 std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& context, SummaryVariant variant)
@@ -43,7 +36,7 @@ std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& cont
     const Grid& grid = SourceGrid(context, *page);
     const ScanColumns c = ScanColumnsFor(*page);
     const QString bothMark = context.text(141);
-    const SummaryCostRule rule = variant.bothScans ? SummaryCostRule::B : SummaryCostRule::A;
+    ReportPrices prices(c);
     RecordTable& t = report.records;
     t = RecordTable(DeviceTableFields());
     t.reserve(grid.rowCount());
@@ -60,10 +53,12 @@ std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& cont
         t.setInteger(r, QStringLiteral("BWCopyTotal"), SafeStrToInt(grid.cell(c.bwCopies, row)));
         t.setInteger(r, QStringLiteral("BWPrintTotal"), SafeStrToInt(grid.cell(c.bwPrints, row)));
         if (variant.priced) {
-            t.setMoney(r, QStringLiteral("ColourCost"), SafeCurrencyToFloat(grid.cell(c.colourPrice, row)));
-            t.setMoney(r, QStringLiteral("BWCost"), SafeCurrencyToFloat(grid.cell(c.bwPrice, row)));
-            t.setMoney(r, QStringLiteral("Cost"), SummaryDeviceCost(grid, c, row, rule));
+            const RowPrices rowPrices = prices.read(grid, row);
+            t.setMoney(r, QStringLiteral("ColourCost"), rowPrices.colour);
+            t.setMoney(r, QStringLiteral("BWCost"), rowPrices.bw);
+            t.setMoney(r, QStringLiteral("Cost"), SummaryDeviceCost(grid, c, row, rowPrices));
         }
     }
+    report.unreadablePrices = prices.unreadable();
     return report;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/ReportPage.h"
+#include "scan/ReportPrices.h"
 #include "scan/ScanReportContext.h"
 
 #include <optional>
@@ -16,9 +17,9 @@ struct SummaryVariant {
 // Nothing when a both-scans variant is asked for away from the comparison page.
 std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& context, SummaryVariant variant);
 
-// The cost of one device. Rule A (all devices) reads the device total and the
-// full-colour copies of a mono or colour device in single precision; rule B
-// (both scans) reads every counter as an integer. A colour device without
-// split counters is charged its device total at the colour price.
-enum class SummaryCostRule { A, B };
-double SummaryDeviceCost(const Grid& grid, const ScanColumns& columns, int row, SummaryCostRule rule);
+// The cost of one device at its row's prices. Every counter is read as the
+// whole number the report prints (SafeStrToInt), so the cost is exactly
+// counters times prices. A mono device is charged its device total at the
+// B&W price; a colour device without split counters its device total at the
+// colour price; any other colour device its four split counters.
+double SummaryDeviceCost(const Grid& grid, const ScanColumns& columns, int row, const RowPrices& prices);

@@ -89,17 +89,15 @@ QString axisMaxText(double value)
 
 } // namespace
 
-double ChartDeviceCost(const Grid& grid, const ScanColumns& c, int row)
+double ChartDeviceCost(const Grid& grid, const ScanColumns& c, int row, const RowPrices& prices)
 {
-    const double colourPrice = SafeCurrencyToFloat(grid.cell(c.colourPrice, row));
-    const double bwPrice = SafeCurrencyToFloat(grid.cell(c.bwPrice, row));
+    auto count = [&](int col) { return SafeStrToInt(grid.cell(col, row)); };
     double cost = 0;
     if (grid.cell(c.colourFlag, row) == kMonoFlag) {
-        cost = static_cast<float>(SafeCurrencyToFloat(grid.cell(c.deviceTotal, row))) * bwPrice;
+        cost = count(c.deviceTotal) * prices.bw;
     } else {
-        const double colourCopies = static_cast<float>(SafeCurrencyToFloat(grid.cell(c.fullColourCopies, row)));
-        cost = colourCopies * colourPrice + SafeStrToInt(grid.cell(c.fullColourPrints, row)) * colourPrice +
-               SafeStrToInt(grid.cell(c.bwCopies, row)) * bwPrice + SafeStrToInt(grid.cell(c.bwPrints, row)) * bwPrice;
+        cost = count(c.fullColourCopies) * prices.colour + count(c.fullColourPrints) * prices.colour +
+               count(c.bwCopies) * prices.bw + count(c.bwPrints) * prices.bw;
     }
     return roundToTenThousandths(cost);
 }
@@ -133,6 +131,7 @@ ChartOutcome PrepareUsageCharts(const ScanReportContext& context, ChartKind kind
     const QString pagesWord = lowerAsciiLetters(context.text(92));
     const QString dash = QStringLiteral(" - ");
     double largest = 0;
+    ReportPrices prices(c);
     RecordTable& t = report.records;
     t = RecordTable(DeviceTableFields());
     t.reserve(grid.rowCount());
@@ -142,7 +141,7 @@ ChartOutcome PrepareUsageCharts(const ScanReportContext& context, ChartKind kind
         const QString address = grid.cell(c.ip, row);
         const QString description = shortDescription(grid.cell(c.description, row));
         if (cost) {
-            const double value = ChartDeviceCost(grid, c, row);
+            const double value = ChartDeviceCost(grid, c, row, prices.read(grid, row));
             largest = std::max(largest, value);
             const int r = t.append();
             t.setText(r, QStringLiteral("Description"),
@@ -166,6 +165,7 @@ ChartOutcome PrepareUsageCharts(const ScanReportContext& context, ChartKind kind
         t.setInteger(r, QStringLiteral("DeviceTotal"), SafeStrToInt(valueText));
     }
     report.variables.set(QStringLiteral("MaxValue"), axisMaxText(largest));
+    report.unreadablePrices = prices.unreadable();
     outcome.report = std::move(report);
     return outcome;
 }

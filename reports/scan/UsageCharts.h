@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/ReportPage.h"
+#include "scan/ReportPrices.h"
 #include "scan/ScanReportContext.h"
 
 #include <optional>
@@ -28,6 +29,6 @@ struct ChartOutcome {
 ChartOutcome PrepareUsageCharts(const ScanReportContext& context, ChartKind kind);
 
 // Cost of one charted device: mono devices their device total at the B&W
-// price; others their four split counters at their prices (nothing else).
-// Rounded to ten-thousandths, halves to even.
-double ChartDeviceCost(const Grid& grid, const ScanColumns& columns, int row);
+// price; others their four split counters at their prices (nothing else),
+// every counter a whole number. Rounded to ten-thousandths, halves to even.
+double ChartDeviceCost(const Grid& grid, const ScanColumns& columns, int row, const RowPrices& prices);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QLocale>
 #include <QTemporaryDir>
 
 #include <sys/mount.h>
@@ -23,43 +22,6 @@ TEST(SafeStrToInt, ConvertsIntegersAndGivesZeroForAnythingElse)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SafeStrToInt(QString::fromLatin1(c.text)), c.value) << c.text;
-}
-
-TEST(SafeCurrencyToFloat, RemovesTheLocaleCurrencySymbol)
-{
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    // The system locale decides; build texts from whatever it is.
-    const QLocale system = QLocale::system();
-    const QString symbol = system.currencySymbol();
-    const QString price = system.toString(0.05, 'f', 2);
-    EXPECT_NEAR(SafeCurrencyToFloat(symbol + price), 0.05, 1e-7);
-    EXPECT_NEAR(SafeCurrencyToFloat(price + symbol), 0.05, 1e-7);
-    EXPECT_NEAR(SafeCurrencyToFloat(system.toString(12.75, 'f', 2)), 12.75, 1e-6);
-    EXPECT_EQ(SafeCurrencyToFloat(""), 0.0);
-    EXPECT_EQ(SafeCurrencyToFloat("free"), 0.0);
-    EXPECT_EQ(SafeCurrencyToFloat(symbol), 0.0);
-    // Single precision: about seven significant digits survive.
-    EXPECT_EQ(SafeCurrencyToFloat(system.toString(0.1, 'f', 1)), static_cast<double>(0.1f));
-    QLocale::setDefault(saved);
-}
-
-TEST(SafeCurrencyToFloat, ReadsAnAmountBetweenParenthesesAsNegative)
-{
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QLocale nl(QLocale::Dutch, QLocale::Netherlands);
-    const struct {
-        const QLocale& locale;
-        const char* text;
-        float value;
-    } cases[] = {
-        {us, "($0.30000)", -0.3f}, {us, "(0.3)", -0.3f}, {us, "( $1.5 )", -1.5f}, {nl, "(€ 0,30000)", -0.3f},
-        {us, "-$0.30000", -0.3f},  // a sign reads as before
-        {us, "(-0.3)", 0},         // a sign inside the parentheses is no amount
-        {us, "($0.3", 0}, {us, "$0.3)", 0}, {us, "()", 0}, {us, "($)", 0}, {us, "(1,000)", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(static_cast<float>(SafeCurrencyToFloat(QString::fromUtf8(c.text), c.locale)), c.value) << c.text;
 }
 
 TEST(PercentOf, RoundsHalfToEvenAndGivesZeroOnError)

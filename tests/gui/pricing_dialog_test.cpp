@@ -191,15 +191,15 @@ TEST_F(PricingDialog, ApplyWritesTheChosenModeIntoTheTickedGrids)
     dialog->show();
     const QString o = "/";
 
-    // Manufacturer and model, exactly; prices as two-digit currency or scientific texts.
+    // Manufacturer and model, exactly; prices as typed, as currency or scientific texts.
     dialog->rbSelect->click();
     dialog->cbManufacturer->setEditText("HP");
     dialog->cbModel->setEditText("LaserJet 4");
     dialog->ceColour->setValue(0.0125);
     dialog->ceBW->setValue(150);
     dialog->btnApply->click();
-    EXPECT_EQ(prices(current), (QStringList{QString::fromUtf8("£0.01300/1.5E2"), o, o, o}));
-    EXPECT_EQ(prices(previous), (QStringList{QString::fromUtf8("£0.01300/1.5E2"), o, o}));
+    EXPECT_EQ(prices(current), (QStringList{QString::fromUtf8("£0.01250/1.5E2"), o, o, o}));
+    EXPECT_EQ(prices(previous), (QStringList{QString::fromUtf8("£0.01250/1.5E2"), o, o}));
 
     // An empty model prices every model of the manufacturer; letter case counts.
     dialog->cbModel->setEditText("");
@@ -255,11 +255,14 @@ TEST_F(PricingDialog, PriceFieldsTakeBothDecimalMarksAndNoGrouping)
         {gb, "0.012", "0.01200", "£0.01200"},
         {gb, "0,05", "0.05000", "£0.05000"},
         {gb, "-0,3", "-0.30000", "(£0.30000)"},
-        {gb, "1,234.5", "1.23450", "£1.20000"},  // a second mark is refused: never a group separator
+        {gb, "1,234.5", "1.23450", "£1.23450"},  // a second mark is refused: never a group separator
         {gb, "0,0000123", "0.00001", "£0.00001"},  // no sixth decimal
+        {gb, "0.0125", "0.01250", "£0.01250"},     // charged as typed, to the five decimals shown
         {de, "0.012", "0,01200", "0,01200\u00a0€"},
         {de, "0,05", "0,05000", "0,05000\u00a0€"},
-        {de, "1.234,5", "1,23450", "1,20000\u00a0€"},
+        {de, "1.234,5", "1,23450", "1,23450\u00a0€"},
+        {de, "0,0125", "0,01250", "0,01250\u00a0€"},
+        {de, "-0,00005", "-0,00005", "-0,00005\u00a0€"},
     };
     for (const auto& c : cases) {
         const QString name = c.locale.name() + " " + c.typed;

@@ -392,7 +392,7 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
                                     {"idxFullColourPrintCount", "20"}, {"idxBWCopyCount", "30"},
                                     {"idxBWPrintCount", "40"}, {"idxColour", "Colour"}});
     const PricingTargets targets = {&window->asgCurrentScan, &window->asgPreviousScan};
-    // Price cells as the pricing dialog writes them: in the system's locale, which the reports read.
+    // Price cells as the pricing dialog writes them, in the system's locale.
     const QLocale system = QLocale::system();
     ApplyPriceToAll(targets, system.toString(0.1), system.toString(0.02));
     ApplyPriceToModel(targets, "HP", "", system.toString(0.05), system.toString(0.01));
@@ -431,6 +431,52 @@ TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)
     // B (previous scan only): 7000 pages without split counters at 0.1.
     EXPECT_TRUE(QRegularExpression("10\\.9\\.0\\.1\\s.*\\s500\\s.*£5\\.0000").match(pdf).hasMatch()) << pdf.toStdString();
     EXPECT_TRUE(QRegularExpression("Totals\\s+7750\\s+10\\s+20\\s+30\\s+40\\s+£709\\.400").match(pdf).hasMatch());
+}
+
+TEST_F(Reports, PricesThatCannotBeReadAreNamedInOneNoticeAndChargedZero)
+{
+    fillCurrent(14);
+    const int bwCost = ColumnIndex("idxBWCost");
+    const int colourCost = ColumnIndex("idxColourCost");
+    // A German session's "1.234,5" of a pricing file, and a word, on one device each.
+    window->asgCurrentScan.setCell(bwCost, 2, "1,234,5");
+    window->asgCurrentScan.setCell(colourCost, 3, "ask");
+    window->asgCurrentScan.setCell(bwCost, 3, "ask");
+    window->showPageUnguarded(0);
+    AppSettings().languageColumn = 3;
+    AppSettings().messageBoxLanguage = 1;
+
+    double cost = -1;
+    onPreview = [&](TfrmReportPreview& preview) {
+        cost = preview.report().records.value(1, "Cost").toDouble();
+    };
+    window->mnuSummaryReport->trigger();
+    ASSERT_EQ(previews.size(), 1u) << "the report is still shown";
+    EXPECT_EQ(cost, 0);
+    ASSERT_EQ(outside->notices.size(), 1);
+    EXPECT_EQ(outside->notices[0].toStdString(),
+              "Diese Preise pro Seite konnten nicht sicher gelesen werden und werden in diesem Bericht mit 0 "
+              "berechnet:\n10.7.0.2: 1,234,5\n10.7.0.3: ask");
+
+    // The split report and the cost chart read the prices too; the unpriced report reads none.
+    window->mnuBWColour->trigger();
+    window->mnuDeviceUsageTotalCost->trigger();
+    window->mnuSummaryReportNoPricing->trigger();
+    EXPECT_EQ(previews.size(), 4u);
+    ASSERT_EQ(outside->notices.size(), 3);
+    EXPECT_EQ(outside->notices[1], outside->notices[0]);
+    EXPECT_EQ(outside->notices[2], outside->notices[0]);
+
+    // However many cells there are, the notice names ten of them.
+    window->asgCurrentScan.setCell(colourCost, 3, "");
+    for (int row = 1; row <= 14; ++row)
+        window->asgCurrentScan.setCell(bwCost, row, QStringLiteral("%1 p").arg(row));
+    window->mnuSummaryReport->trigger();
+    ASSERT_EQ(outside->notices.size(), 4);
+    const QStringList lines = outside->notices[3].split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[10].toStdString(), "10.7.0.10: 10 p");
+    EXPECT_EQ(lines[11], QString(QChar(0x2026)));
 }
 
 TEST_F(Reports, ReportsButtonAsksForTheScansThatAreMissing)

@@ -1,9 +1,9 @@
 // The pricing file reader, the price text, the three ways prices are written
 // into the scan grids, and the pricing-file editor's file.
 #include "ColumnIndex.h"
-#include "Conversions.h"
 #include "GridCaptions.h"
 #include "Paths.h"
+#include "PriceReader.h"
 #include "pricing/PriceText.h"
 #include "pricing/PricingApply.h"
 #include "pricing/PricingFile.h"
@@ -132,36 +132,36 @@ struct PriceCase {
     const char* german;   // de_DE (a no-break space before the euro sign)
 };
 
-TEST(PriceTextTest, TwoSignificantDigitsInTheLocaleCurrencyOrScientific)
+TEST(PriceTextTest, FiveDecimalsAsTypedInTheLocaleCurrencyOrScientific)
 {
     const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
     const QLocale de(QLocale::German, QLocale::Germany);
     const PriceCase cases[] = {
-        {0.0125, 0.013, "£0.01300", "0,01300\u00a0€"},
+        {0.0125, 0.0125, "£0.01250", "0,01250\u00a0€"},  // a common click price, not 0.013
+        {1.2345, 1.2345, "£1.23450", "1,23450\u00a0€"},
         {0.05, 0.05, "£0.05000", "0,05000\u00a0€"},
-        {0.01234, 0.012, "£0.01200", "0,01200\u00a0€"},
-        {0.015, 0.015, "£0.01500", "0,01500\u00a0€"},
-        {0.000004, 0, "£0.00000", "0,00000\u00a0€"},     // below five decimals
+        {0.01234, 0.01234, "£0.01234", "0,01234\u00a0€"},
+        {0.012345, 0.01235, "£0.01235", "0,01235\u00a0€"},  // half away from zero at the fifth decimal
+        {0.000004, 0, "£0.00000", "0,00000\u00a0€"},
         {0.000005, 0.00001, "£0.00001", "0,00001\u00a0€"},
-        {0.0000149, 0.00001, "£0.00001", "0,00001\u00a0€"},  // cut at five decimals, one digit left
+        {0.0000149, 0.00001, "£0.00001", "0,00001\u00a0€"},
         {0, 0, "£0.00000", "0,00000\u00a0€"},
-        {7.46, 7.5, "£7.50000", "7,50000\u00a0€"},
-        {99.4, 99, "£99.00000", "99,00000\u00a0€"},
-        {-0.0125, -0.013, "(£0.01300)", "-0,01300\u00a0€"},  // the locales' own negative forms
-        {99.5, 100, "1E2", "1E2"},                       // rounds up into the scientific form
+        {7.46, 7.46, "£7.46000", "7,46000\u00a0€"},
+        {99.4, 99.4, "£99.40000", "99,40000\u00a0€"},
+        {-0.0125, -0.0125, "(£0.01250)", "-0,01250\u00a0€"},  // the locales' own negative forms
+        {-0.000001, 0, "£0.00000", "0,00000\u00a0€"},        // no negative zero
+        {99.999995, 100, "1E2", "1E2"},                       // rounds up into the scientific form
         {150, 150, "1.5E2", "1,5E2"},
         {100, 100, "1E2", "1E2"},
-        {1234, 1200, "1.2E3", "1,2E3"},
-        {-1234, -1200, "-1.2E3", "-1,2E3"},
-        {9960, 10000, "1E4", "1E4"},
-        // Rounding up next to the largest double would leave the doubles: cut instead.
-        {1.75e308, 1.7e308, "1.7E308", "1,7E308"},
-        {std::numeric_limits<double>::max(), 1.7e308, "1.7E308", "1,7E308"},
-        {-std::numeric_limits<double>::max(), -1.7e308, "-1.7E308", "-1,7E308"},
+        {1234, 1234, "1.234E3", "1,234E3"},
+        {-1234.5, -1234.5, "-1.2345E3", "-1,2345E3"},
+        {999999999.99999, 999999999.99999, "9.9999999999999E8", "9,9999999999999E8"},
+        {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), "1.7976931348623157E308",
+         "1,7976931348623157E308"},
         {std::numeric_limits<double>::denorm_min(), 0, "£0.00000", "0,00000\u00a0€"},
     };
     for (const PriceCase& c : cases) {
-        EXPECT_DOUBLE_EQ(RoundPrice(c.value), c.rounded) << c.value;
+        EXPECT_EQ(RoundPrice(c.value), c.rounded) << c.value;
         EXPECT_EQ(PriceText(c.value, gb), QString::fromUtf8(c.english)) << c.value;
         EXPECT_EQ(PriceText(c.value, de), QString::fromUtf8(c.german)) << c.value;
     }
@@ -169,18 +169,19 @@ TEST(PriceTextTest, TwoSignificantDigitsInTheLocaleCurrencyOrScientific)
     EXPECT_EQ(RoundPrice(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST(PriceTextTest, ReportsReadThePriceTextBackInEveryLocale)
+TEST(PriceTextTest, ThePriceTextReadsBackAsThePriceWhateverLocaleWroteIt)
 {
-    // The reports read the cells with SafeCurrencyToFloat in the locale that
-    // wrote them; several locales put a negative amount between parentheses.
-    const char* const locales[] = {"C", "en_US", "en_GB", "de_DE", "fr_FR", "nl_NL", "de_CH", "sv_SE", "ja_JP"};
-    for (const char* name : locales) {
-        const QLocale locale(QString::fromLatin1(name));
-        for (double value : {0.0125, 0.05, 7.46, 42.0, 0.0, -0.3, -0.0125, -99.0, 150.0, -1234.0}) {
+    // A scan priced on one machine is charged on another: the text alone
+    // must give the amount, exactly, with the currency and the negative form
+    // of the locale that wrote it.
+    QStringList locales = {"C",     "en_US", "en_GB", "en_IN", "de_DE", "de_CH", "fr_FR", "fr_CA", "it_IT",
+                           "it_CH", "es_ES", "es_MX", "nl_NL", "nl_BE", "sv_SE", "ja_JP", "ar_EG"};
+    locales << QLocale::system().name();
+    for (const QString& name : locales) {
+        const QLocale locale(name);
+        for (double value : {0.0125, 1.2345, 0.05, 7.46, 42.0, 0.0, -0.3, -0.0125, -99.0, 150.0, -1234.5, 99.99999}) {
             const QString text = PriceText(value, locale);
-            EXPECT_FLOAT_EQ(static_cast<float>(SafeCurrencyToFloat(text, locale)),
-                            static_cast<float>(RoundPrice(value)))
-                << name << " " << text.toStdString();
+            EXPECT_EQ(ReadPriceText(text), RoundPrice(value)) << name.toStdString() << " " << text.toStdString();
         }
     }
 }

@@ -41,56 +41,104 @@ struct CostCase {
     const char* bwPrints;
     const char* colourPrice;
     const char* bwPrice;
-    double ruleA;
-    double ruleB;
+    double cost;
 };
 
 const CostCase kCostCases[] = {
     {"colour device without split counters: total at the colour price", "Colour", "1000", "0", "0", "0", "0", "0.05",
-     "0.01", 50, 50},
-    {"colour device charged per kind of page", "Colour", "5000", "10", "20", "30", "40", "0.1", "0.01", 3.7, 3.7},
+     "0.01", 50},
+    {"colour device charged per kind of page", "Colour", "5000", "10", "20", "30", "40", "0.1", "0.01", 3.7},
     {"mono device: total at the B&W price, split counters ignored", "Mono", "500", "7", "7", "7", "7", "0.05", "0.02",
-     10, 10},
-    {"lower-case mono is a colour device", "mono", "1000", "", "", "", "", "0.05", "0.01", 50, 50},
-    {"translated mono text is a colour device", "Monochrome", "200", "", "", "", "", "0.1", "0.01", 20, 20},
-    {"rule A holds the mono total in single precision", "Mono", "16777217", "", "", "", "", "0", "1", 16777216,
-     16777217},
-    {"rule A holds colour copies in single precision", "Colour", "0", "16777217", "0", "0", "0", "1", "0", 16777216,
-     16777217},
-    {"cells that are no numbers count 0", "Colour", "many", "x", "1,5", "", "£", "0.1", "abc", 0, 0},
-    {"price with the currency symbol", "Mono", "100", "", "", "", "", "", "£0.25", 25, 25},
+     10},
+    {"lower-case mono is a colour device", "mono", "1000", "", "", "", "", "0.05", "0.01", 50},
+    {"translated mono text is a colour device", "Monochrome", "200", "", "", "", "", "0.1", "0.01", 20},
+    {"a mono total past 2^24 is charged in full", "Mono", "16777217", "", "", "", "", "0", "1", 16777217},
+    {"colour copies past 2^24 are charged in full", "Colour", "0", "16777217", "0", "0", "0", "1", "0", 16777217},
+    {"a negative price as a calculator has it", "Mono", "7792", "", "", "", "", "", "-0,30000\u00a0€", 7792 * -0.3},
+    {"a price written under another locale", "Colour", "0", "10", "0", "0", "0", "(€\u00a00,01250)", "", -0.125},
+    {"cells that are no numbers count 0", "Colour", "many", "x", "1,5", "", "£", "0.1", "abc", 0},
+    {"price with the currency symbol", "Mono", "100", "", "", "", "", "", "£0.25", 25},
 };
+
+void PrintTo(const CostCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SummaryCost : public ::testing::TestWithParam<CostCase> {};
 
-TEST_P(SummaryCost, RuleAOnEveryPageRuleBInBothScans)
+TEST_P(SummaryCost, TheSameOnEveryPageAndInBothScans)
 {
     const CostCase& k = GetParam();
     Grids g;
     AddRow(g.current, {{"idxIP", "10.0.0.1"}, {"idxColour", k.flag}, {"idxDeviceTotal", k.total},
                        {"idxFullColourCopyCount", k.colourCopies}, {"idxFullColourPrintCount", k.colourPrints},
                        {"idxBWCopyCount", k.bwCopies}, {"idxBWPrintCount", k.bwPrints},
-                       {"idxColourCost", k.colourPrice}, {"idxBWCost", k.bwPrice}});
+                       {"idxColourCost", QString::fromUtf8(k.colourPrice)}, {"idxBWCost", QString::fromUtf8(k.bwPrice)}});
     AddRow(g.comparison, {{"idxIP", "10.0.0.1"}, {"idxDifColour", k.flag}, {"idxdifDeviceTotal", k.total},
                           {"idxdifFullColourCopyCount", k.colourCopies}, {"idxdifFullColourPrintCount", k.colourPrints},
                           {"idxdifBWCopyCount", k.bwCopies}, {"idxdifBWPrintCount", k.bwPrints},
-                          {"idxdifColourCost", k.colourPrice}, {"idxdifBWCost", k.bwPrice},
-                          {"idxdifInBothScan", kBoth}});
+                          {"idxdifColourCost", QString::fromUtf8(k.colourPrice)},
+                          {"idxdifBWCost", QString::fromUtf8(k.bwPrice)}, {"idxdifInBothScan", kBoth}});
 
-    const auto all = PrepareSummaryReport(g.on(0), {true, false});
-    ASSERT_TRUE(all);
-    ASSERT_EQ(all->records.count(), 1);
-    EXPECT_NEAR(money(*all, 0, "Cost"), k.ruleA, 1e-5 * std::max(1.0, k.ruleA));
-
-    const auto both = PrepareSummaryReport(g.on(2), {true, true});
-    ASSERT_TRUE(both);
-    ASSERT_EQ(both->records.count(), 1);
-    EXPECT_NEAR(money(*both, 0, "Cost"), k.ruleB, 1e-5 * std::max(1.0, k.ruleB));
+    for (const auto& [page, bothScans] : {std::pair{0, false}, std::pair{2, false}, std::pair{2, true}}) {
+        SCOPED_TRACE(testing::Message() << "page " << page << (bothScans ? " both scans" : ""));
+        const auto report = PrepareSummaryReport(g.on(page), {true, bothScans});
+        ASSERT_TRUE(report);
+        ASSERT_EQ(report->records.count(), 1);
+        EXPECT_DOUBLE_EQ(money(*report, 0, "Cost"), k.cost);
+    }
     // The printed prices are the row's own, the same the cost uses.
-    EXPECT_DOUBLE_EQ(money(*both, 0, "BWCost"), money(*all, 0, "BWCost"));
+    const auto all = PrepareSummaryReport(g.on(0), {true, false});
+    const auto both = PrepareSummaryReport(g.on(2), {true, true});
+    EXPECT_EQ(money(*both, 0, "BWCost"), money(*all, 0, "BWCost"));
+    EXPECT_EQ(money(*both, 0, "ColourCost"), money(*all, 0, "ColourCost"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SummaryCost, ::testing::ValuesIn(kCostCases));
+
+TEST(ScanReports, PricesThatCannotBeReadAreChargedZeroAndListedOnce)
+{
+    Grids g;
+    AddRow(g.current, {{"idxIP", "10.0.0.1"}, {"idxColour", "Mono"}, {"idxDeviceTotal", "100"},
+                       {"idxColourCost", "1,234,5"}, {"idxBWCost", "1,234,5"}});
+    AddRow(g.current, {{"idxIP", "10.0.0.2"}, {"idxColour", "Mono"}, {"idxDeviceTotal", "100"}, {"idxBWCost", "0,5"}});
+    AddRow(g.current, {{"idxIP", "10.0.0.3"}, {"idxColour", "Colour"}, {"idxFullColourCopyCount", "10"},
+                       {"idxColourTotal", "10"}, {"idxColourCost", "free"}});
+    AddRow(g.comparison, {{"idxIP", "10.0.0.1"}, {"idxDifColour", "Mono"}, {"idxdifDeviceTotal", "100"},
+                          {"idxdifBWCost", "0.01 EUR/page"}, {"idxdifInBothScan", kBoth}});
+    AddRow(g.comparison, {{"idxIP", "10.0.0.4"}, {"idxdifBWCost", "ask"}, {"idxdifInBothScan", "Current Scan Only"}});
+
+    const QStringList scanPage = {"10.0.0.1: 1,234,5", "10.0.0.3: free"};
+    const struct {
+        const char* report;
+        std::optional<PreparedReport> prepared;
+        QStringList unreadable;
+    } cases[] = {
+        {"summary", PrepareSummaryReport(g.on(0), {true, false}), scanPage},
+        {"split", PrepareSplitReport(g.on(0), {true, false}), scanPage},
+        {"cost chart", PrepareUsageCharts(g.on(0), ChartKind::TotalCost).report, scanPage},
+        {"unpriced summary", PrepareSummaryReport(g.on(0), {false, false}), {}},
+        {"unpriced split", PrepareSplitReport(g.on(0), {false, false}), {}},
+        {"counter chart", PrepareUsageCharts(g.on(0), ChartKind::TotalReading).report, {}},
+        {"summary of the comparison", PrepareSummaryReport(g.on(2), {true, false}),
+         {"10.0.0.1: 0.01 EUR/page", "10.0.0.4: ask"}},
+        {"both scans", PrepareSummaryReport(g.on(2), {true, true}), {"10.0.0.1: 0.01 EUR/page"}},
+        {"cost chart of both scans", PrepareUsageCharts(g.on(2), ChartKind::TotalCost).report,
+         {"10.0.0.1: 0.01 EUR/page"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_TRUE(c.prepared);
+        EXPECT_EQ(c.prepared->unreadablePrices, c.unreadable);
+    }
+    for (int report = 0; report < 3; ++report) {
+        SCOPED_TRACE(cases[report].report);
+        EXPECT_EQ(money(*cases[report].prepared, 0, "Cost"), 0);
+        EXPECT_EQ(money(*cases[report].prepared, 1, "Cost"), 50);
+        EXPECT_EQ(money(*cases[report].prepared, 2, "Cost"), 0);
+    }
+}
 
 TEST(SummaryReport, FillsTheRecordFromTheSamePageAndLeavesUnpricedFieldsNull)
 {
