@@ -385,7 +385,8 @@ TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
     EXPECT_TRUE(notices[0].contains("nothing.csv"));
 }
 
-TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
+// Cancel is the user's own choice: the save writes nothing and no box follows.
+TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothingAndShowsNothing)
 {
     std::vector<Cells> many;
     const QString when = ScanTimeText(kCurrentScanTime);
@@ -428,8 +429,7 @@ TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), "saved before");
-        ASSERT_EQ(services->errors.size(), 1);
-        EXPECT_TRUE(services->errors[0].contains("cancelled")) << services->errors[0].toStdString();
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("%1*").arg(save.name)}, QDir::Files).size(), 1);
     }
 
@@ -441,6 +441,48 @@ TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
     EXPECT_FALSE(window->asgComparison.hasDataRows());
     EXPECT_TRUE(QDir(AppSettings().scanSaveFolder).isEmpty());
     EXPECT_TRUE(services->errors.isEmpty());
+}
+
+// A load cancelled in its progress window keeps the grid as it was (the
+// comparison's load empties its grid first) and shows no box.
+TEST_F(Commands, CancelInTheProgressWindowOfALoadShowsNothing)
+{
+    std::vector<Cells> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back({{"idxIP", QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1)},
+                        {"idxSerialNumber", QStringLiteral("S%1").arg(i)}, {"idxDeviceTotal", QString::number(i)}});
+    const QString scans = scanFile("many.csv", many);
+    Grid comparison(window->asgComparison.columnCount(), window->asgComparison.fixedColumns());
+    comparison.setCaptions(window->asgComparison.captions());
+    fill(comparison, many);
+    const QString comparisonPath = dir.path() + "/many_comparison.csv";
+    ASSERT_TRUE(SaveGridCsv(comparison, comparisonPath).ok);
+    fill(window->asgCurrentScan, currentRows());
+    fill(window->asgPreviousScan, previousRows());
+    fill(window->asgComparison, previousRows());
+    guitest::CancelProgressWindows cancel;
+
+    const struct {
+        QAction* command;
+        const QString& file;
+        Grid& grid;
+        int rowsAfter;
+    } loads[] = {
+        {window->popScanLoadFile, scans, window->asgCurrentScan, 3},
+        {window->popLoadPreviousScan, scans, window->asgPreviousScan, 3},
+        {window->popLoadPreviousComparison, comparisonPath, window->asgComparison, 1},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.command->text().toStdString());
+        const int cancelledBefore = cancel.cancelled;
+        services->errors.clear();
+        answer(load.file);
+        load.command->trigger();
+        EXPECT_EQ(cancel.cancelled, cancelledBefore + 1);
+        EXPECT_EQ(load.grid.rowCount(), load.rowsAfter);
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+        EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
+    }
 }
 
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)

@@ -374,8 +374,8 @@ TEST_F(Reports, CancelInTheProgressWindowOpensNoPreviewAndExportsNoFile)
     window->mnuSummaryReport->trigger();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
-    ASSERT_EQ(outside->errors.size(), 1);
-    EXPECT_TRUE(outside->errors[0].contains("cancelled")) << outside->errors[0].toStdString();
+    // The user's own Cancel is no error.
+    EXPECT_TRUE(outside->errors.isEmpty()) << outside->errors.join("; ").toStdString();
 }
 
 TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)

@@ -262,7 +262,8 @@ FileResult TfrmReportPreview::exportReport(ReportExportFormat format)
         BusyProgress busy(this, text_(1320), true);
         result = ExportReport(report_, document_, format, choice.path, busy.progress());
     }
-    if (!result) {
+    // A cancel the user pressed is no error.
+    if (!result && !result.cancelled) {
         if (errorBox)
             errorBox(result.error);
         else
