@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -770,6 +771,83 @@ TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
     EXPECT_EQ(choosePlain(2), "");
     EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1");
     EXPECT_EQ(choosePlain(0), "csv");
+}
+
+// A save dialog asks before it replaces a file: in the program's language,
+// naming each file the save writes that exists, with Cancel keeping the dialog
+// open. An open dialog and a new name ask nothing.
+TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
+{
+    guitest::app();
+    ASSERT_TRUE(guitest::freshProgram());
+    QTemporaryDir dir;
+    for (const char* name : {"scan.csv", "site.png", "site_2.png", "site_3.png"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // Pictures of three pages: site_1.png to site_3.png, never site.png itself.
+    const auto threePages = [](const QString& path) {
+        QStringList pages;
+        for (int p = 1; p <= 3; ++p)
+            pages << QString(path).replace(".png", QStringLiteral("_%1.png").arg(p));
+        return pages;
+    };
+    const struct {
+        int language;
+        FileDialogRequest::Kind kind;
+        const char* typed;
+        bool pictures;
+        const char* press;
+        QStringList named;  // empty: no question
+        bool accepted;
+    } cases[] = {
+        {1, FileDialogRequest::Kind::Save, "scan.csv", false, "cancel", {"scan.csv"}, false},
+        {3, FileDialogRequest::Kind::Save, "scan.csv", false, "replace", {"scan.csv"}, true},
+        {2, FileDialogRequest::Kind::Save, "site.png", true, "cancel", {"site_2.png", "site_3.png"}, false},
+        {6, FileDialogRequest::Kind::Save, "site.png", true, "replace", {"site_2.png", "site_3.png"}, true},
+        {5, FileDialogRequest::Kind::Save, "new.csv", false, "cancel", {}, true},
+        {4, FileDialogRequest::Kind::Open, "scan.csv", false, "cancel", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("language %1, %2").arg(c.language).arg(c.typed).toStdString());
+        AppSettings().languageColumn = c.language;
+        FileDialogRequest request;
+        request.kind = c.kind;
+        request.title = "Save Scan Results";
+        request.folder = dir.path();
+        request.filters = {"Printer Information (*.csv)"};
+        if (c.pictures)
+            request.filesWritten = threePages;
+        std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
+        dialog->selectFile(c.typed);
+
+        QString question;
+        QStringList buttons;
+        const int asked = guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
+            question = box.text();
+            for (QAbstractButton* button : box.buttons())
+                buttons << button->text();
+            EXPECT_EQ(box.defaultButton(), box.findChild<QPushButton*>("cancel"));
+            box.findChild<QPushButton*>(c.press)->click();
+        });
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted);
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(asked, 0);
+            continue;
+        }
+        ASSERT_EQ(asked, 1);
+        const bool one = c.named.size() == 1;
+        EXPECT_TRUE(question.startsWith(LanguageText(c.language, one ? 1340 : 1341))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(LanguageText(c.language, one ? 1342 : 1343))) << question.toStdString();
+        for (const QString& name : c.named)
+            EXPECT_TRUE(question.contains(QDir::toNativeSeparators(dir.filePath(name)))) << name.toStdString();
+        EXPECT_FALSE(question.contains(QDir::toNativeSeparators(dir.filePath("site.png"))));
+        QStringList expectedButtons = {LanguageText(c.language, 1344), LanguageText(c.language, 84)};
+        buttons.sort();
+        expectedButtons.sort();
+        EXPECT_EQ(buttons, expectedButtons);
+    }
+    guitest::forgetProgram();
 }
 
 } // namespace
