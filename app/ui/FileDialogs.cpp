@@ -17,9 +17,10 @@ QString suffixOf(const QString& filter)
     return FilterExtension(filter).mid(1);
 }
 
-// Qt's own question before a file is replaced is in English (or not asked at
-// all); this dialog asks in the program's language, about every file the save
-// writes, and stays open when the answer is Cancel.
+// Qt's own question before a file is replaced names the chosen file alone and
+// speaks Qt's language rather than the program's; this dialog asks with the
+// program's texts about every file the save writes, and stays open when the
+// answer is Cancel.
 class SaveFileDialog : public QFileDialog {
 public:
     SaveFileDialog(QWidget* parent, const QString& title, std::function<QStringList(const QString&)> filesWritten)
