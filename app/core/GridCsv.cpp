@@ -211,7 +211,7 @@ FileResult SaveGridCsv(const Grid& grid, const QString& path, const WorkProgress
     const FileResult saved = WriteFileAtomically(
         path, [&](const FilePieceWriter& write) { return CsvPieces(write).writeGrid(grid, watched); });
     if (cancelled)
-        return FileResult::failure(QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
+        return FileResult::cancellation(QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
     return saved;
 }
 

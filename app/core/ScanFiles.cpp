@@ -98,7 +98,7 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     while (parser.ReadRecord()) {
         ++line;
         if (progress && line % 1024 == 0 && !progress(parser.position(), parser.size()))
-            return FileResult::failure(QStringLiteral("Loading %1 was cancelled.").arg(name));
+            return FileResult::cancellation(QStringLiteral("Loading %1 was cancelled.").arg(name));
         const QStringList& fields = parser.Fields();
         if (fields.size() > columns.size())
             return FileResult::failure(
@@ -254,7 +254,7 @@ FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const S
 {
     std::optional<QByteArray> csv = GridToCsv(currentScan, progress);
     if (!csv)
-        return FileResult::failure(
+        return FileResult::cancellation(
             QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
     QByteArray bytes = std::move(*csv);
     for (const QString& line : ScanTrailerLines(state))

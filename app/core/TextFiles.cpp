@@ -111,6 +111,25 @@ FileResult replaceWith(const QByteArray& temporary, const QString& path)
     return FileResult::success();
 }
 
+// Whether a rename can put a file at `path`: nothing there, or something
+// other than a folder that the folder's sticky bit does not keep from us.
+FileResult checkReplaceable(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    struct stat target;
+    if (::lstat(name.constData(), &target) != 0)
+        return errno == ENOENT ? FileResult::success() : failure("Cannot replace", path, errno);
+    if (S_ISDIR(target.st_mode))
+        return failure("Cannot replace", path, EISDIR);
+    struct stat folder;
+    const uid_t user = ::geteuid();
+    if (user != 0 && ::stat(QFile::encodeName(info.absolutePath()).constData(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) && target.st_uid != user && folder.st_uid != user)
+        return failure("Cannot replace", path, EPERM);
+    return FileResult::success();
+}
+
 // The renames themselves reach the disk with the folder; the new files are in
 // place either way, so a failure here is no failed save.
 void syncFolderOf(const QString& path)
@@ -166,14 +185,19 @@ FileResult AtomicFileSet::add(const QString& path, const QByteArray& bytes)
 FileResult AtomicFileSet::commit()
 {
     // Every file is on the disk already; what is left are renames within
-    // their folders, which need no space.
+    // their folders, which need no space. A target that cannot take its file
+    // is found before the first rename, so that no other file is replaced.
+    for (const Pending& file : pending_)
+        if (FileResult replaceable = checkReplaceable(file.path); !replaceable)
+            return replaceable;
+    // Should a rename fail all the same, the files after it stay as they were.
     FileResult result = FileResult::success();
-    for (const Pending& file : pending_)
-        if (FileResult replaced = replaceWith(file.temporary, file.path); !replaced && result)
-            result = replaced;
-    for (const Pending& file : pending_)
-        syncFolderOf(file.path);
-    pending_.clear();
+    size_t renamed = 0;
+    for (; renamed < pending_.size() && result; ++renamed)
+        result = replaceWith(pending_[renamed].temporary, pending_[renamed].path);
+    for (size_t i = 0; i < renamed; ++i)
+        syncFolderOf(pending_[i].path);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(renamed));
     return result;
 }
 

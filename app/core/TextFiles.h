@@ -35,7 +35,9 @@ FileResult SyncToDisk(const QString& path);
 // Files that replace what was there only all together: each is written to its
 // temporary file as it comes, and commit() renames them all over the old ones.
 // A failed add, or no commit, leaves every old file as it was (the temporary
-// files go with the object).
+// files go with the object). commit() first checks that every target can be
+// replaced (a folder of that name cannot), so that a target that fails leaves
+// all the others as they were.
 class AtomicFileSet {
 public:
     AtomicFileSet() = default;

@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include "ReplaceQuestion.h"
 #include "SaveFileTypes.h"
 
 #include <QDir>
@@ -16,16 +17,45 @@ QString suffixOf(const QString& filter)
     return FilterExtension(filter).mid(1);
 }
 
+// Qt's own question before a file is replaced names the chosen file alone and
+// speaks Qt's language rather than the program's; this dialog asks with the
+// program's texts about every file the save writes, and stays open when the
+// answer is Cancel.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const QString& title, std::function<QStringList(const QString&)> filesWritten)
+        : QFileDialog(parent, title), filesWritten_(std::move(filesWritten))
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        // A folder typed or chosen is opened by Qt, not saved to.
+        if (!chosen.isEmpty() && !QFileInfo(chosen.first()).isDir()) {
+            const QStringList written = filesWritten_ ? filesWritten_(chosen.first()) : QStringList{chosen.first()};
+            const QStringList existing = FilesThatExist(written);
+            if (!existing.isEmpty() && !AskToReplace(existing, windowTitle(), this))
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<QStringList(const QString&)> filesWritten_;
+};
+
 } // namespace
 
 QFileDialog* CreateFileDialog(const FileDialogRequest& request, QWidget* parent)
 {
-    auto* dialog = new QFileDialog(parent, request.title);
+    const bool save = request.kind == FileDialogRequest::Kind::Save;
+    QFileDialog* dialog = save ? new SaveFileDialog(parent, request.title, request.filesWritten)
+                               : new QFileDialog(parent, request.title);
     dialog->setObjectName(request.dialog);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    // The dialogs ask nothing of their own: a save replaces an existing file.
+    // The question before a file is replaced is the save dialog's own.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save                     ? QFileDialog::AnyFile
                         : request.multipleFiles ? QFileDialog::ExistingFiles

@@ -25,6 +25,9 @@ struct FileDialogRequest {
     bool mustExist = false;
     // An open dialog in which several (existing) files may be chosen.
     bool multipleFiles = false;
+    // The files a save to the chosen path writes, which the save dialog asks
+    // about before it replaces them; empty: the chosen path alone.
+    std::function<QStringList(const QString& path)> filesWritten;
 };
 
 // The user's answer: the chosen path (empty when cancelled) and the file type
@@ -36,9 +39,9 @@ struct FileDialogChoice {
     bool cancelled() const { return path.isEmpty(); }
 };
 
-// The one way to the file dialogs. Every dialog asks no question of its own: a
-// save replaces an existing file, an open takes a typed name. Each dialog keeps
-// the folder it was last left in.
+// The one way to the file dialogs. A save dialog asks, in the program's
+// language, before it replaces a file; an open takes a typed name. Each dialog
+// keeps the folder it was last left in.
 class FileDialogs {
 public:
     // Shows the dialog the request describes, modally, and returns the answer.

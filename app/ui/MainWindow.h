@@ -214,6 +214,8 @@ private:
     void loadPrintDialogTranslations(int column);
     int runDialog(QDialog& dialog);
     void showError(const QString& message);
+    // The error box of a failed load or save; a cancel the user pressed shows nothing.
+    void showFailure(const FileResult& result);
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
     // The scan date of a file just loaded into `loaded`; tells when the file's time stands in.

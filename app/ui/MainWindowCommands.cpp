@@ -162,7 +162,7 @@ bool TfrmMain::loadPreviousScanFile(const QString& path)
         result = LoadPreviousScan(asgPreviousScan, path, scanRangeState(), busy.progress());
     }
     if (!result) {
-        showError(result.error);
+        showFailure(result);
         return false;
     }
     AppSettings().previousScanDate = scanDateOfLoadedFile(asgPreviousScan, path);
@@ -179,7 +179,7 @@ bool TfrmMain::loadComparisonFile(const QString& path)
         result = LoadComparisonCSVFile(asgComparison, path, busy.progress());
     }
     if (!result) {
-        showError(result.error);
+        showFailure(result);
         return false;
     }
     if (!asgComparison.hasDataRows())
@@ -224,7 +224,7 @@ void TfrmMain::LoadLocalPrinters()
         return;
     const FileResult result = LoadGridCsvByPosition(asgLocalPrinters, choice.path);
     if (!result) {
-        showError(result.error);
+        showFailure(result);
         return;
     }
     AppSettings().printerListDate = QFileInfo(choice.path).lastModified();
@@ -255,9 +255,7 @@ void TfrmMain::SaveComparisonResults()
         showError(QStringLiteral("Unknown file type %1").arg(choice.fileType));
         return;
     }
-    const FileResult result = comparisonSaveTypes[type].write(choice.path);
-    if (!result)
-        showError(result.error);
+    showFailure(comparisonSaveTypes[type].write(choice.path));
 }
 
 void TfrmMain::SaveLocalPrinters()
@@ -268,9 +266,7 @@ void TfrmMain::SaveLocalPrinters()
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())
         return;
-    const FileResult result = SaveGridCsv(asgLocalPrinters, choice.path);
-    if (!result)
-        showError(result.error);
+    showFailure(SaveGridCsv(asgLocalPrinters, choice.path));
 }
 
 // --- page guard ----------------------------------------------------------------

@@ -150,9 +150,7 @@ void TfrmMain::SaveLocalPrinterUsage()
     if (choice.cancelled())
         return;
     BusyProgress busy(this, UiText(837), true);
-    const FileResult result = SaveGridCsv(asgLocalPrinterUsage, choice.path, busy.progress());
-    if (!result)
-        showError(result.error);
+    showFailure(SaveGridCsv(asgLocalPrinterUsage, choice.path, busy.progress()));
 }
 
 void TfrmMain::popLocalPrinterUsageClearClick()

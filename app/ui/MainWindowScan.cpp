@@ -403,7 +403,7 @@ void TfrmMain::LoadScanResults()
     }
     frmRange->refresh();
     if (!result.ok) {
-        showError(result.error);
+        showFailure(result);
         return;
     }
     scanSession_->discardFailure();
@@ -429,6 +429,5 @@ void TfrmMain::SaveScanResults()
     // A name typed without an extension takes the chosen type's.
     if (QFileInfo(path).suffix().isEmpty())
         path += FilterExtension(scanSaveTypes[type].filter);
-    if (const FileResult result = scanSaveTypes[type].write(path); !result.ok)
-        showError(result.error);
+    showFailure(scanSaveTypes[type].write(path));
 }

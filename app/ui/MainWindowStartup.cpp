@@ -61,6 +61,12 @@ void TfrmMain::showError(const QString& message)
     services_->errorBox(this, message);
 }
 
+void TfrmMain::showFailure(const FileResult& result)
+{
+    if (!result.ok && !result.cancelled)
+        showError(result.error);
+}
+
 void TfrmMain::tmStartupTimer()
 {
     startupTimerFired_ = true;

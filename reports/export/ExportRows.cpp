@@ -169,7 +169,7 @@ bool ExportRowDone(const WorkProgress& progress, int row, int rows)
 
 FileResult ExportCancelled(const QString& path)
 {
-    return FileResult::failure(QStringLiteral("Exporting %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
+    return FileResult::cancellation(QStringLiteral("Exporting %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
 }
 
 FileResult SaveExportCsv(const Grid& grid, const QString& path, const WorkProgress& progress)

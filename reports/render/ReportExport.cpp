@@ -123,14 +123,10 @@ FileResult ExportReportImages(const ReportDocument& document, const QString& pat
             return result;
         paths << pagePath;
     }
+    // Only the files of this export are touched: a file of the same stem that
+    // it does not write (Site_3.png beside a two-page Site) may be the user's.
     FileResult result = files.commit();
-    if (!result)
-        return result;
-    // The further pages of an earlier, longer export of the same name would
-    // read as part of this one.
-    for (int p = pages > 1 ? pages + 1 : 1; QFile::exists(numberedPath(path, p, 2)); ++p)
-        QFile::remove(numberedPath(path, p, 2));
-    if (written)
+    if (result && written)
         *written << paths;
     return result;
 }
@@ -286,6 +282,23 @@ FileResult ExportReportText(const PreparedReport& report, const QString& path)
             out += QString(total, QLatin1Char('-')) + QLatin1Char('\n') + line(table.totals) + QLatin1Char('\n');
     }
     return WriteFileAtomically(path, out.toUtf8());
+}
+
+QStringList ReportExportFiles(const ReportDocument& document, ReportExportFormat format, const QString& path)
+{
+    switch (format) {
+    case ReportExportFormat::Png:
+    case ReportExportFormat::Jpeg:
+    case ReportExportFormat::Tiff: {
+        const int pages = static_cast<int>(document.pages.size());
+        QStringList paths;
+        for (int p = 1; p <= pages; ++p)
+            paths << numberedPath(path, p, pages);
+        return paths;
+    }
+    default:
+        return {path};
+    }
 }
 
 QString ReportExportFilter(ReportExportFormat format)

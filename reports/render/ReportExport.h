@@ -44,6 +44,10 @@ inline constexpr ReportExportFormat kReportExportFormats[] = {
     ReportExportFormat::Html, ReportExportFormat::Odt, ReportExportFormat::Csv,  ReportExportFormat::Text,
 };
 
+// The files an export in `format` to `path` writes: `path` itself, or for
+// pictures of several pages their numbered files.
+QStringList ReportExportFiles(const ReportDocument& document, ReportExportFormat format, const QString& path);
+
 // The save dialog's filter of a format ("PDF Document (*.pdf)"): English, as
 // every file-dialog filter of the program.
 QString ReportExportFilter(ReportExportFormat format);

@@ -230,6 +230,7 @@ TEST_F(ScanFileLoads, ProgressIsToldAndCancelChangesNothing)
     Grid other = scanGrid(ScanGridDesignCaptions(false));
     const FileResult cancelled = LoadCurrentScan(other, path, state, [](qint64, qint64) { return false; });
     EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(cancelled.cancelled);
     EXPECT_TRUE(cancelled.error.contains("cancelled"));
     EXPECT_EQ(other.rowCount(), 1);
 }

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -385,7 +386,8 @@ TEST_F(Commands, FileThatDoesNotLoadKeepsTheScanAndAScanWithoutDevicesIsTold)
     EXPECT_TRUE(notices[0].contains("nothing.csv"));
 }
 
-TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
+// Cancel is the user's own choice: the save writes nothing and no box follows.
+TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothingAndShowsNothing)
 {
     std::vector<Cells> many;
     const QString when = ScanTimeText(kCurrentScanTime);
@@ -428,8 +430,7 @@ TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), "saved before");
-        ASSERT_EQ(services->errors.size(), 1);
-        EXPECT_TRUE(services->errors[0].contains("cancelled")) << services->errors[0].toStdString();
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("%1*").arg(save.name)}, QDir::Files).size(), 1);
     }
 
@@ -441,6 +442,48 @@ TEST_F(Commands, CancelInTheProgressWindowOfASaveOrTheComparisonWritesNothing)
     EXPECT_FALSE(window->asgComparison.hasDataRows());
     EXPECT_TRUE(QDir(AppSettings().scanSaveFolder).isEmpty());
     EXPECT_TRUE(services->errors.isEmpty());
+}
+
+// A load cancelled in its progress window keeps the grid as it was (the
+// comparison's load empties its grid first) and shows no box.
+TEST_F(Commands, CancelInTheProgressWindowOfALoadShowsNothing)
+{
+    std::vector<Cells> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back({{"idxIP", QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1)},
+                        {"idxSerialNumber", QStringLiteral("S%1").arg(i)}, {"idxDeviceTotal", QString::number(i)}});
+    const QString scans = scanFile("many.csv", many);
+    Grid comparison(window->asgComparison.columnCount(), window->asgComparison.fixedColumns());
+    comparison.setCaptions(window->asgComparison.captions());
+    fill(comparison, many);
+    const QString comparisonPath = dir.path() + "/many_comparison.csv";
+    ASSERT_TRUE(SaveGridCsv(comparison, comparisonPath).ok);
+    fill(window->asgCurrentScan, currentRows());
+    fill(window->asgPreviousScan, previousRows());
+    fill(window->asgComparison, previousRows());
+    guitest::CancelProgressWindows cancel;
+
+    const struct {
+        QAction* command;
+        const QString& file;
+        Grid& grid;
+        int rowsAfter;
+    } loads[] = {
+        {window->popScanLoadFile, scans, window->asgCurrentScan, 3},
+        {window->popLoadPreviousScan, scans, window->asgPreviousScan, 3},
+        {window->popLoadPreviousComparison, comparisonPath, window->asgComparison, 1},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.command->text().toStdString());
+        const int cancelledBefore = cancel.cancelled;
+        services->errors.clear();
+        answer(load.file);
+        load.command->trigger();
+        EXPECT_EQ(cancel.cancelled, cancelledBefore + 1);
+        EXPECT_EQ(load.grid.rowCount(), load.rowsAfter);
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+        EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
+    }
 }
 
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)
@@ -728,6 +771,83 @@ TEST(SaveDialog, FileTypeChangeSwapsTheTypedExtension)
     EXPECT_EQ(choosePlain(2), "");
     EXPECT_EQ(QFileInfo(plain->selectedFiles().value(0)).fileName(), "site1");
     EXPECT_EQ(choosePlain(0), "csv");
+}
+
+// A save dialog asks before it replaces a file: in the program's language,
+// naming each file the save writes that exists, with Cancel keeping the dialog
+// open. An open dialog and a new name ask nothing.
+TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
+{
+    guitest::app();
+    ASSERT_TRUE(guitest::freshProgram());
+    QTemporaryDir dir;
+    for (const char* name : {"scan.csv", "site.png", "site_2.png", "site_3.png"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // Pictures of three pages: site_1.png to site_3.png, never site.png itself.
+    const auto threePages = [](const QString& path) {
+        QStringList pages;
+        for (int p = 1; p <= 3; ++p)
+            pages << QString(path).replace(".png", QStringLiteral("_%1.png").arg(p));
+        return pages;
+    };
+    const struct {
+        int language;
+        FileDialogRequest::Kind kind;
+        const char* typed;
+        bool pictures;
+        const char* press;
+        QStringList named;  // empty: no question
+        bool accepted;
+    } cases[] = {
+        {1, FileDialogRequest::Kind::Save, "scan.csv", false, "cancel", {"scan.csv"}, false},
+        {3, FileDialogRequest::Kind::Save, "scan.csv", false, "replace", {"scan.csv"}, true},
+        {2, FileDialogRequest::Kind::Save, "site.png", true, "cancel", {"site_2.png", "site_3.png"}, false},
+        {6, FileDialogRequest::Kind::Save, "site.png", true, "replace", {"site_2.png", "site_3.png"}, true},
+        {5, FileDialogRequest::Kind::Save, "new.csv", false, "cancel", {}, true},
+        {4, FileDialogRequest::Kind::Open, "scan.csv", false, "cancel", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("language %1, %2").arg(c.language).arg(c.typed).toStdString());
+        AppSettings().languageColumn = c.language;
+        FileDialogRequest request;
+        request.kind = c.kind;
+        request.title = "Save Scan Results";
+        request.folder = dir.path();
+        request.filters = {"Printer Information (*.csv)"};
+        if (c.pictures)
+            request.filesWritten = threePages;
+        std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
+        dialog->selectFile(c.typed);
+
+        QString question;
+        QStringList buttons;
+        const int asked = guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
+            question = box.text();
+            for (QAbstractButton* button : box.buttons())
+                buttons << button->text();
+            EXPECT_EQ(box.defaultButton(), box.findChild<QPushButton*>("cancel"));
+            box.findChild<QPushButton*>(c.press)->click();
+        });
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted);
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(asked, 0);
+            continue;
+        }
+        ASSERT_EQ(asked, 1);
+        const bool one = c.named.size() == 1;
+        EXPECT_TRUE(question.startsWith(LanguageText(c.language, one ? 1340 : 1341))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(LanguageText(c.language, one ? 1342 : 1343))) << question.toStdString();
+        for (const QString& name : c.named)
+            EXPECT_TRUE(question.contains(QDir::toNativeSeparators(dir.filePath(name)))) << name.toStdString();
+        EXPECT_FALSE(question.contains(QDir::toNativeSeparators(dir.filePath("site.png"))));
+        QStringList expectedButtons = {LanguageText(c.language, 1344), LanguageText(c.language, 84)};
+        buttons.sort();
+        expectedButtons.sort();
+        EXPECT_EQ(buttons, expectedButtons);
+    }
+    guitest::forgetProgram();
 }
 
 } // namespace

@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -354,6 +356,47 @@ TEST_F(Reports, ExportMenuWritesReadableFiles)
     EXPECT_FALSE(QFile::exists(dir.filePath("page.png")));
 }
 
+// The export dialog of a picture export of several pages asks about the
+// numbered files it would replace, not about the name chosen.
+TEST_F(Reports, PictureExportDialogAsksAboutThePagesItReplaces)
+{
+    fillCurrent(60);
+    window->showPageUnguarded(0);
+    for (const char* name : {"page.png", "page_2.png"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    QString question;
+    bool accepted = true;
+    outside->onFileDialog = [&](const FileDialogRequest& request) {
+        std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
+        dialog->selectFile("page.png");
+        guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
+            question = box.text();
+            box.findChild<QPushButton*>("cancel")->click();
+        });
+        accepted = dialog->result() == QDialog::Accepted;
+        return FileDialogChoice{};
+    };
+    int pages = 0;
+    onPreview = [&](TfrmReportPreview& preview) {
+        pages = preview.pageCount();
+        EXPECT_TRUE(preview.exportReport(ReportExportFormat::Png).ok);
+    };
+    window->mnuSummaryReportNoPricing->trigger();
+    ASSERT_GE(pages, 2);
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(question.startsWith(LanguageText(1, 1340))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(dir.filePath("page_2.png")))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QDir::toNativeSeparators(dir.filePath("page.png")))) << question.toStdString();
+    for (const char* name : {"page.png", "page_2.png"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the user's") << name;
+    }
+}
+
 TEST_F(Reports, CancelInTheProgressWindowOpensNoPreviewAndExportsNoFile)
 {
     fillCurrent(1500);
@@ -374,8 +417,8 @@ TEST_F(Reports, CancelInTheProgressWindowOpensNoPreviewAndExportsNoFile)
     window->mnuSummaryReport->trigger();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
-    ASSERT_EQ(outside->errors.size(), 1);
-    EXPECT_TRUE(outside->errors[0].contains("cancelled")) << outside->errors[0].toStdString();
+    // The user's own Cancel is no error.
+    EXPECT_TRUE(outside->errors.isEmpty()) << outside->errors.join("; ").toStdString();
 }
 
 TEST_F(Reports, EveryScanEntryOpensOnEachPageOfAPricedComparison)

@@ -57,6 +57,24 @@ protected:
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // A chart report of `devices` bars: one page per dozen or so.
+    ReportDocument chartPages(int devices) const
+    {
+        Grid many = ScanGrid();
+        for (int i = 0; i < devices; ++i)
+            AddRow(many, {{"idxIP", QStringLiteral("10.9.0.%1").arg(i + 1)}, {"idxDeviceTotal", "5"}});
+        return LayOutReport(
+            *PrepareUsageCharts(Context(many, previous, comparison, 0), ChartKind::TotalReading).report);
+    }
+
+    // A file of the user's own, with `bytes` in it.
+    void userFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.write(bytes);
+    }
+
     QTemporaryDir dir;
     Grid current = ScanGrid();
     Grid previous = ScanGrid();
@@ -129,16 +147,7 @@ TEST_F(ReportExport, PicturesOnAFullDiskReplaceNoPageOfAnEarlierExport)
         AddRow(many, {{"idxIP", QStringLiteral("10.9.0.%1").arg(i + 1)}, {"idxDeviceTotal", "5"}});
     const ReportDocument charts =
         LayOutReport(*PrepareUsageCharts(Context(many, previous, comparison, 0), ChartKind::TotalReading).report);
-    // The further pages of an earlier, longer export go with the new set.
-    const int pages = int(charts.pages.size());
-    for (int p = pages + 1; p <= pages + 2; ++p) {
-        QFile page(path(QStringLiteral("sizes_%1.png").arg(p)));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    }
     ASSERT_TRUE(ExportReportImages(charts, path("sizes.png"), "PNG", 96).ok);
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("sizes_%1.png").arg(pages))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sizes_%1.png").arg(pages + 1))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sizes_%1.png").arg(pages + 2))));
     const qint64 firstPage = QFileInfo(path("sizes_1.png")).size();
     ASSERT_GT(QFileInfo(path("sizes_2.png")).size(), 3 * 4096);
 
@@ -173,6 +182,77 @@ TEST_F(ReportExport, PicturesOnAFullDiskReplaceNoPageOfAnEarlierExport)
     EXPECT_EQ(readBytes(small.filePath("chart_2.png")), earlierPages[1]);
     EXPECT_EQ(QDir(small.path()).entryList(QDir::Files),
               QStringList({"chart_1.png", "chart_2.png", "filler"}));
+}
+
+// A picture export writes and replaces its own files only: files of the same
+// stem that it does not write are the user's, whatever their number.
+TEST_F(ReportExport, PicturesLeaveEveryFileTheyDoNotWrite)
+{
+    const ReportDocument twoPages = chartPages(25);
+    ASSERT_EQ(document.pages.size(), 1u);
+    ASSERT_EQ(twoPages.pages.size(), 2u);
+    const struct {
+        const ReportDocument* pages;
+        const char* chosen;
+        QStringList written;
+        QStringList users;
+    } cases[] = {
+        {&document, "Site.png", {"Site.png"}, {"Site_1.png", "Site_2.png", "Site_3.png"}},
+        {&twoPages, "chart.png", {"chart_1.png", "chart_2.png"}, {"chart.png", "chart_3.png", "chart_4.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        for (const QString& name : c.users + c.written)
+            userFile(name, "the user's " + name.toUtf8());
+        QStringList written;
+        ASSERT_TRUE(ExportReportImages(*c.pages, path(c.chosen), "PNG", 96, &written).ok);
+        QStringList expected;
+        for (const QString& name : c.written) {
+            expected << path(name);
+            EXPECT_TRUE(QImage(path(name)).width() > 0) << name.toStdString();
+        }
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(ReportExportFiles(*c.pages, ReportExportFormat::Png, path(c.chosen)), expected);
+        for (const QString& name : c.users)
+            EXPECT_TRUE(readBytes(path(name)) == "the user's " + name.toUtf8()) << name.toStdString() << " was changed";
+    }
+}
+
+// All or nothing: a page whose file cannot be replaced (a folder of its name)
+// fails the export before any other page is replaced.
+TEST_F(ReportExport, APageThatCannotBeReplacedLeavesEveryOtherPageAsItWas)
+{
+    const ReportDocument charts = chartPages(45);
+    const int pages = int(charts.pages.size());
+    ASSERT_GE(pages, 3);
+    for (const int folderPage : {1, 2, pages}) {
+        SCOPED_TRACE(folderPage);
+        QTemporaryDir place;
+        QStringList names;
+        for (int p = 1; p <= pages; ++p) {
+            const QString name = QStringLiteral("chart_%1.png").arg(p);
+            names << name;
+            if (p == folderPage) {
+                ASSERT_TRUE(QDir(place.path()).mkdir(name));
+                continue;
+            }
+            QFile page(place.filePath(name));
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+            page.write("earlier " + name.toUtf8());
+        }
+        const FileResult result = ExportReportImages(charts, place.filePath("chart.png"), "PNG", 96);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(names[folderPage - 1])) << result.error.toStdString();
+        for (int p = 1; p <= pages; ++p) {
+            if (p == folderPage)
+                continue;
+            EXPECT_TRUE(readBytes(place.filePath(names[p - 1])) == "earlier " + names[p - 1].toUtf8())
+                << names[p - 1].toStdString() << " was replaced";
+        }
+        // No temporary file is left behind.
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).size(),
+                  pages);
+    }
 }
 
 TEST_F(ReportExport, AFolderThatCannotBeWrittenGivesAnError)

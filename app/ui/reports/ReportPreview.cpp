@@ -253,6 +253,8 @@ FileResult TfrmReportPreview::exportReport(ReportExportFormat format)
     request.fileName = exportBaseName.isEmpty() ? QString() : exportBaseName + ReportExportExtension(format);
     request.title = text_(1320);
     request.filters = {ReportExportFilter(format)};
+    // Pictures of several pages replace their numbered files, not the name chosen.
+    request.filesWritten = [this, format](const QString& path) { return ReportExportFiles(document_, format, path); };
     const FileDialogChoice choice = fileDialog ? fileDialog(request) : ExecFileDialog(request, this);
     if (choice.cancelled())
         return FileResult::success();
@@ -262,7 +264,8 @@ FileResult TfrmReportPreview::exportReport(ReportExportFormat format)
         BusyProgress busy(this, text_(1320), true);
         result = ExportReport(report_, document_, format, choice.path, busy.progress());
     }
-    if (!result) {
+    // A cancel the user pressed is no error.
+    if (!result && !result.cancelled) {
         if (errorBox)
             errorBox(result.error);
         else

@@ -47,8 +47,9 @@ public:
     QMenu* exportMenu() const { return exportMenu_; }
 
     // Asks for a file and writes the report there in `format`, with the
-    // progress window and its Cancel; failures are shown. Returns what
-    // happened (a cancelled dialog counts as success, a cancelled write not).
+    // progress window and its Cancel; failures are shown, a cancel is not.
+    // Returns what happened (a cancelled dialog counts as success, a
+    // cancelled write as a cancelled failure).
     FileResult exportReport(ReportExportFormat format);
 
     void printReport();

@@ -7,7 +7,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWidget>
 #include <QTimer>
 
@@ -56,6 +58,32 @@ void onNextModal(std::function<void(QWidget*)> action)
         }
     });
     timer->start();
+}
+
+int answerMessageBoxes(const std::function<void()>& action, const std::function<void(QMessageBox&)>& answer)
+{
+    int opened = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++opened;
+            answer(*box);
+        }
+    });
+    watch.start();
+    action();
+    return opened;
+}
+
+void clickAcceptButton(QWidget& dialog)
+{
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                button->click();
+                return;
+            }
 }
 
 void pressKey(QWidget* widget, int key)

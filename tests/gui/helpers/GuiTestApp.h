@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QMessageBox;
+
 namespace guitest {
 
 // The one QApplication of a GUI test program (offscreen platform).
@@ -19,6 +21,14 @@ void forgetProgram();
 
 // Runs `action` on the modal dialog that opens next, once the event loop shows it.
 void onNextModal(std::function<void(QWidget*)> action);
+
+// Runs `action`; each message box that opens meanwhile is handed to `answer`,
+// which closes it. Returns how many opened.
+int answerMessageBoxes(const std::function<void()>& action, const std::function<void(QMessageBox&)>& answer);
+
+// Clicks the button of `dialog`'s button box that accepts it (Save, Open,
+// OK), as the user does.
+void clickAcceptButton(QWidget& dialog);
 
 // Sends a key press and release to `widget`.
 void pressKey(QWidget* widget, int key);
