@@ -118,7 +118,6 @@ private:
     void Scan();
     void FindPrinterAndDisplay(const TScanSettings::Range& range);
     void RunBatch(const std::set<std::string>& batch);
-    void WaitForProbes();
     void QueryDevice(const QString& address);
     void Emit(std::function<void(TScanSink&)> call);
     // One step of the range; `notify` false for the counting run, which shows no notice.

@@ -156,8 +156,8 @@ TEST(ProbeOfHostileDevice, AnOwnAddressTableThatNeverEndsStillEndsTheProbe)
     scan->ProbeStarted();
     TifPrinter(address(170), QStringLiteral("public"), 500, scan).Execute();
     EXPECT_LT(endless.requests(), 2000);
-    EXPECT_EQ(scan->runningProbes, 0);
-    EXPECT_EQ(scan->found.count(processBlock().address(170)), 0u);  // its own address was never listed
+    EXPECT_EQ(scan->RunningProbes(), 0);
+    EXPECT_EQ(scan->Found().count(processBlock().address(170)), 0u);  // its own address was never listed
 }
 
 // ---- The driver's rules, with probes and interrogations of the test's own ----
