@@ -46,6 +46,8 @@ public:
         if (!session_.IsOpen() || !ParseNumericOid(name, arcs))
             return result;
         netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GETNEXT);
+        if (!pdu)
+            return result;
         if (octetStringValue)
             snmp_pdu_add_variable(pdu, arcs.data(), arcs.size(), ASN_OCTET_STR, nullptr, 0);
         else
