@@ -1,6 +1,7 @@
 // A device that is switched off: every SNMP operation gives its empty value
 // after its time-out and retries, and costs no more requests than that. The
-// endpoint below receives and counts the datagrams but never answers.
+// endpoint below receives and counts the datagrams but never answers. And a
+// device that falls silent while its scan is stopped: the stop ends the wait.
 #include "DeviceInfo.h"
 #include "Loopback.h"
 #include "ScriptedSnmpAgent.h"
