@@ -147,7 +147,8 @@ public:
     int32_t WebPageTimeOut = 60000;
 
     // The scan's stop flag, or null. Once it holds true no further request
-    // goes out: each raises TInterrogationStopped (readers that swallow it
+    // goes out and an SNMP request waiting for its answer gives up, without
+    // its retries: each raises TInterrogationStopped (readers that swallow it
     // meet it again at their next request).
     const std::atomic<bool>* StopRequested = nullptr;
     void ThrowIfStopped() const

@@ -4,6 +4,7 @@
 #include "DeviceInfo.h"
 #include "DeviceTextUtil.h"
 #include "SnmpLibrary.h"
+#include "SnmpSession.h"
 #include "SnmpValues.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -16,32 +17,16 @@ namespace {
 
 using OidArcs = std::vector<oid>;
 
+// A session to the record's device whose requests raise TInterrogationStopped
+// once the record's scan is stopped, also in the middle of a wait.
 class Session {
 public:
     Session(const TDeviceInfo& record, int retries)
+        : session_(record.IP, record.Community, record.SnmpTimeOut, retries, record.StopRequested)
     {
-        EnsureSnmpLibraryInitialised();
-        netsnmp_session settings;
-        snmp_sess_init(&settings);
-        std::string peer = "udp:" + record.IP + ":161";
-        std::vector<u_char> community(record.Community.begin(), record.Community.end());
-        settings.peername = peer.data();
-        settings.version = SNMP_VERSION_1;
-        settings.community = community.data();
-        settings.community_len = community.size();
-        settings.timeout = static_cast<long>(record.SnmpTimeOut) * 1000L;
-        settings.retries = retries;
-        handle_ = snmp_sess_open(&settings);  // copies peer name and community
     }
-    ~Session()
-    {
-        if (handle_)
-            snmp_sess_close(handle_);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
-    bool IsOpen() const { return handle_ != nullptr; }
+    bool IsOpen() const { return session_.IsOpen(); }
 
     // Sends one GET or GETNEXT for `name`. The reply is valid when it arrived,
     // carries error status 0 and a name that starts with the arcs of `scope`.
@@ -54,8 +39,10 @@ public:
             return false;
         snmp_add_null_var(pdu, name.data(), name.size());
         netsnmp_pdu* response = nullptr;
-        const int status = snmp_sess_synch_response(handle_, pdu, &response);  // frees pdu
-        const bool valid = status == STAT_SUCCESS && response && response->errstat == SNMP_ERR_NOERROR &&
+        const TSnmpSession::Outcome outcome = session_.Send(pdu, response);  // frees pdu
+        if (outcome == TSnmpSession::Outcome::Stopped)
+            throw TInterrogationStopped();
+        const bool valid = response && response->errstat == SNMP_ERR_NOERROR &&
                            response->variables && !IsException(response->variables->type) &&
                            response->variables->name_length >= scope.size() &&
                            std::equal(scope.begin(), scope.end(), response->variables->name);
@@ -73,7 +60,7 @@ private:
     {
         return type == SNMP_NOSUCHOBJECT || type == SNMP_NOSUCHINSTANCE || type == SNMP_ENDOFMIBVIEW;
     }
-    void* handle_ = nullptr;
+    TSnmpSession session_;
 };
 
 struct PduHolder {

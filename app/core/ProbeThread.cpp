@@ -5,6 +5,7 @@
 #include "ProbeThread.h"
 
 #include "SnmpLibrary.h"
+#include "SnmpSession.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -23,37 +24,14 @@ const char* const kOwnAddresses = "1.3.6.1.2.1.4.20.1.1";
 // only after a flood of rows) must not keep its probe thread forever.
 constexpr int kMaxOwnAddresses = 1024;
 
-void LockedLog(TScanState& scan, const QString& line)
-{
-    std::lock_guard<std::mutex> guard(scan.lock);
-    scan.Log(line);
-}
-
+// The probe's session: one try per request, and a request waiting for its
+// answer gives up once the scan is abandoned.
 class ProbeSession {
 public:
-    ProbeSession(const QString& host, const QString& community, int timeOut)
+    ProbeSession(const QString& host, const QString& community, int timeOut, const std::atomic<bool>& abandoned)
+        : session_(host.toStdString(), community.toStdString(), timeOut, 0, &abandoned)
     {
-        EnsureSnmpLibraryInitialised();
-        netsnmp_session settings;
-        snmp_sess_init(&settings);
-        std::string peer = "udp:" + host.toStdString() + ":161";
-        std::string communityText = community.toStdString();
-        std::vector<u_char> communityBytes(communityText.begin(), communityText.end());
-        settings.peername = peer.data();
-        settings.version = SNMP_VERSION_1;
-        settings.community = communityBytes.data();
-        settings.community_len = communityBytes.size();
-        settings.timeout = static_cast<long>(timeOut) * 1000L;
-        settings.retries = 0;
-        handle_ = snmp_sess_open(&settings);
     }
-    ~ProbeSession()
-    {
-        if (handle_)
-            snmp_sess_close(handle_);
-    }
-    ProbeSession(const ProbeSession&) = delete;
-    ProbeSession& operator=(const ProbeSession&) = delete;
 
     struct Reply {
         std::string name;             // dotted, no leading dot; empty when no usable reply
@@ -65,20 +43,25 @@ public:
     {
         Reply result;
         std::vector<unsigned long> arcs;
-        if (!handle_ || !ParseNumericOid(name, arcs))
+        if (!session_.IsOpen() || !ParseNumericOid(name, arcs))
             return result;
         netsnmp_pdu* pdu = snmp_pdu_create(SNMP_MSG_GETNEXT);
+        if (!pdu)
+            return result;
         if (octetStringValue)
             snmp_pdu_add_variable(pdu, arcs.data(), arcs.size(), ASN_OCTET_STR, nullptr, 0);
         else
             snmp_add_null_var(pdu, arcs.data(), arcs.size());
         netsnmp_pdu* response = nullptr;
-        if (snmp_sess_synch_response(handle_, pdu, &response) == STAT_SUCCESS && response &&
-            response->errstat == SNMP_ERR_NOERROR && response->variables) {
+        session_.Send(pdu, response);  // frees pdu
+        if (response && response->errstat == SNMP_ERR_NOERROR && response->variables) {
             const netsnmp_variable_list* var = response->variables;
             result.arcs.assign(var->name, var->name + var->name_length);
-            for (size_t i = 0; i < var->name_length; ++i)
-                result.name += (i ? "." : "") + std::to_string(var->name[i]);
+            for (size_t i = 0; i < var->name_length; ++i) {
+                if (i)
+                    result.name += '.';
+                result.name += std::to_string(var->name[i]);
+            }
         }
         if (response)
             snmp_free_pdu(response);
@@ -86,7 +69,7 @@ public:
     }
 
 private:
-    void* handle_ = nullptr;
+    TSnmpSession session_;
 };
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -127,30 +110,28 @@ TifPrinter::TifPrinter(const QString& host, const QString& community, int timeOu
 void TifPrinter::Execute()
 {
     TScanState& scan = *Scan;
-    {
-        std::lock_guard<std::mutex> guard(scan.lock);
-        scan.Log(QStringLiteral("Starting %1 Count = %2").arg(Host).arg(scan.runningProbes));
-    }
+    scan.ProbeRunning(Host);
+    const std::atomic<bool>& abandoned = scan.Abandoned();
     bool found = false;
     {
-        ProbeSession session(Host, Community, TimeOut);
+        ProbeSession session(Host, Community, TimeOut, abandoned);
         const std::string host = Host.toStdString();
         const std::string reply = session.GetNext(kPrinterMib, false).name;
         if (reply.empty()) {
-            LockedLog(scan, QStringLiteral("No reply from device ") + Host);
+            scan.Log(QStringLiteral("No reply from device ") + Host);
         } else {
-            LockedLog(scan, QStringLiteral("Reply ") + Host + QStringLiteral(" - ") + QString::fromStdString(reply));
+            scan.Log(QStringLiteral("Reply ") + Host + QStringLiteral(" - ") + QString::fromStdString(reply));
             if (reply.compare(0, 14, kPrinterMib) == 0) {
-                LockedLog(scan, QStringLiteral("Found ") + Host);
+                scan.Log(QStringLiteral("Found ") + Host);
                 found = true;
-            } else if (!scan.abandoned) {
+            } else if (!abandoned) {
                 found = StartsWith(session.GetNext(kHpSubtree, true).name, kHpSubtree);
             }
-            const bool matched = found && !scan.abandoned && ListsOwnAddress(session, host, scan.abandoned);
-            if (scan.abandoned) {
+            const bool matched = found && !abandoned && ListsOwnAddress(session, host, abandoned);
+            if (abandoned) {
                 found = false;
             } else if (found && !matched) {
-                LockedLog(scan, QStringLiteral("Broadcast reply detected"));
+                scan.Log(QStringLiteral("Broadcast reply detected"));
                 found = false;
             }
         }
@@ -158,31 +139,85 @@ void TifPrinter::Execute()
     scan.ProbeFinished(Host, found);
 }
 
-void TScanState::Log(const QString& line) const
+void TScanState::LogLocked(const QString& line) const
 {
-    if (log)
-        log(line);
+    if (log_)
+        log_(line);
+}
+
+void TScanState::Log(const QString& line)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    LogLocked(line);
+}
+
+void TScanState::ProbeRunning(const QString& host)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    LogLocked(QStringLiteral("Starting %1 Count = %2").arg(host).arg(runningProbes_));
 }
 
 void TScanState::ProbeStarted()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    ++runningProbes;
+    std::lock_guard<std::mutex> guard(lock_);
+    ++runningProbes_;
 }
 
 void TScanState::ProbeFinished(const QString& host, bool hostFound)
 {
     bool last = false;
     {
-        std::lock_guard<std::mutex> guard(lock);
-        --runningProbes;
+        std::lock_guard<std::mutex> guard(lock_);
+        --runningProbes_;
         if (hostFound)
-            found.insert(host.toStdString());
-        Log(QStringLiteral("Finished %1 Count = %2").arg(host).arg(runningProbes));
-        last = runningProbes <= 0;
+            found_.insert(host.toStdString());
+        LogLocked(QStringLiteral("Finished %1 Count = %2").arg(host).arg(runningProbes_));
+        last = runningProbes_ <= 0;
     }
     if (last)
-        probesEnded.notify_all();
+        probesEnded_.notify_all();
+}
+
+void TScanState::WaitForProbes(std::chrono::milliseconds poll, int maxPolls, const std::atomic<bool>& stop)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    for (int polls = 0; runningProbes_ > 0 && !stop;) {
+        probesEnded_.wait_for(guard, poll, [this, &stop] { return runningProbes_ <= 0 || stop; });
+        if (runningProbes_ <= 0 || stop)
+            break;
+        if (++polls > maxPolls) {
+            runningProbes_ = 0;
+            LogLocked(QStringLiteral("FindPrinterAndDisplay : Force timeout to 0"));
+            break;
+        }
+    }
+}
+
+void TScanState::WakeWait()
+{
+    // Taking the lock orders the stop flag, set before this call, before the
+    // wake: a wait that has just checked the flag cannot miss the notification.
+    { std::lock_guard<std::mutex> guard(lock_); }
+    probesEnded_.notify_all();
+}
+
+int TScanState::RunningProbes() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return runningProbes_;
+}
+
+std::set<std::string> TScanState::Found() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return found_;
+}
+
+void TScanState::ForgetFound(const std::set<std::string>& hosts)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const std::string& host : hosts)
+        found_.erase(host);
 }
 
 void TProbePool::Run(std::function<void()> probe)

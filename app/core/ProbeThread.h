@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -14,31 +15,58 @@
 
 // The probes of one scan and what they found, shared by the scan and each of
 // its probes: a probe still running when its batch's wait gave up reports into
-// a later batch of its own scan, never into another scan.
-struct TScanState {
+// a later batch of its own scan, never into another scan. One lock guards the
+// running count, the found list and the probes' log lines.
+class TScanState {
+public:
     explicit TScanState(std::function<void(const QString&)> log = nullptr)
-        : log(std::move(log))
+        : log_(std::move(log))
     {
     }
+    TScanState(const TScanState&) = delete;
+    TScanState& operator=(const TScanState&) = delete;
 
     // The two ends of every probe, real or not: counted as running before it
     // starts; at its end uncounted, its host added to the found list when it
     // found a printer, and the wait woken when it was the last one running.
     void ProbeStarted();
     void ProbeFinished(const QString& host, bool found);
-    // Writes one debug-log line; the caller holds `lock`.
-    void Log(const QString& line) const;
+    // A probe's first log line, which tells the running count.
+    void ProbeRunning(const QString& host);
+    // Writes one debug-log line among the probes' own.
+    void Log(const QString& line);
 
-    std::mutex lock;             // guards the count, the found list and the probes' log lines
-    int runningProbes = 0;       // may fall below zero when late probes end after a forced zero
-    std::set<std::string> found; // sorted as text, duplicates ignored
-    const std::function<void(const QString&)> log;  // may be empty
+    // The wait of a batch: polls of `poll` until no probe runs or `stop` is
+    // set, each ended early by the last probe's end (or by WakeWait). After
+    // `maxPolls` polls the count is forced to zero and logged; probes still
+    // running are not waited for.
+    void WaitForProbes(std::chrono::milliseconds poll, int maxPolls, const std::atomic<bool>& stop);
+    // Ends a wait at once, for a stop flag that has just been set.
+    void WakeWait();
+
+    // May fall below zero when late probes end after a forced zero.
+    int RunningProbes() const;
+    // Sorted as text, duplicates ignored.
+    std::set<std::string> Found() const;
+    // Takes `hosts` off the found list; what late probes added meanwhile stays.
+    void ForgetFound(const std::set<std::string>& hosts);
+
+    // The scan was cancelled: its probes send no further request, since
+    // nothing will read their answers, and a request waiting gives up.
+    void Abandon() { abandoned_ = true; }
+    const std::atomic<bool>& Abandoned() const { return abandoned_; }
+
+private:
+    void LogLocked(const QString& line) const;  // the caller holds lock_
+
+    mutable std::mutex lock_;
+    int runningProbes_ = 0;
+    std::set<std::string> found_;
+    const std::function<void(const QString&)> log_;  // may be empty
     // Signalled when the running count falls to zero or below, so that the
     // scan's wait ends with the batch's last probe rather than at its next poll.
-    std::condition_variable probesEnded;
-    // The scan was cancelled: its probes send no further request, since
-    // nothing will read their answers, and so end within one time-out.
-    std::atomic<bool> abandoned{false};
+    std::condition_variable probesEnded_;
+    std::atomic<bool> abandoned_{false};
 };
 
 // One probe: asks the host whether it is a printer that answers for itself,

@@ -80,19 +80,15 @@ void TScanDriver::Wait()
 void TScanDriver::Stop()
 {
     stop_ = true;
-    if (!scan_)
-        return;
-    // Taking the lock orders the flag before the wake: a wait that has just
-    // checked it cannot miss the notification.
-    { std::lock_guard<std::mutex> guard(scan_->lock); }
-    scan_->probesEnded.notify_all();
+    if (scan_)
+        scan_->WakeWait();
 }
 
 void TScanDriver::Cancel()
 {
     cancel_ = true;
     if (scan_)
-        scan_->abandoned = true;
+        scan_->Abandon();
     Stop();
 }
 
@@ -109,7 +105,7 @@ bool TScanDriver::Start(TScanSettings settings)
     // Probes still running from the scan before report into its state, not
     // this one's; nothing reads their answers any more, so they send no more.
     if (scan_)
-        scan_->abandoned = true;
+        scan_->Abandon();
     scan_ = std::make_shared<TScanState>(log_);
     running_ = true;
     worker_ = std::thread([this] {
@@ -233,13 +229,9 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
             probes_.Run([probe]() mutable { probe.Execute(); });
         }
     }
-    WaitForProbes();
+    scan_->WaitForProbes(std::chrono::milliseconds(settings_.pollMs), kMaxPolls, stop_);
 
-    std::set<std::string> found;
-    {
-        std::lock_guard<std::mutex> guard(scan_->lock);
-        found = scan_->found;
-    }
+    const std::set<std::string> found = scan_->Found();
     for (const std::string& host : found) {
         if (stop_)
             break;  // what the stopped batch found is dropped below
@@ -265,29 +257,7 @@ void TScanDriver::RunBatch(const std::set<std::string>& batch)
     }
 
     // Only what this batch took leaves the list: a late probe may have added more meanwhile.
-    std::lock_guard<std::mutex> guard(scan_->lock);
-    for (const std::string& host : found)
-        scan_->found.erase(host);
-}
-
-void TScanDriver::WaitForProbes()
-{
-    TScanState& state = *scan_;
-    std::unique_lock<std::mutex> lock(state.lock);
-    for (int polls = 0; state.runningProbes > 0 && !stop_;) {
-        // One poll, ended early by the last probe of the batch (or by Stop).
-        state.probesEnded.wait_for(lock, std::chrono::milliseconds(settings_.pollMs),
-                                   [&state, this] { return state.runningProbes <= 0 || stop_; });
-        if (state.runningProbes <= 0 || stop_)
-            break;
-        if (++polls > kMaxPolls) {
-            // Probes still running are not waited for; they report into a later batch.
-            state.runningProbes = 0;
-            if (log_)
-                log_(QStringLiteral("FindPrinterAndDisplay : Force timeout to 0"));
-            break;
-        }
-    }
+    scan_->ForgetFound(found);
 }
 
 void TScanDriver::QueryDevice(const QString& address)

@@ -96,15 +96,15 @@ public:
 
     // Starts a scan; false when one is already running.
     bool Start(TScanSettings settings);
-    // Ends the range in progress at the next request boundary: the batch's
-    // probes are not waited out, the device being queried sends no further
-    // request and its unfinished record is dropped, no further device of the
-    // batch is queried. The next ranges still run. Probes still running report
+    // Ends the range in progress: the batch's probes are not waited out, the
+    // device being queried gives up the SNMP request it waits for (its retries
+    // included) and sends no further request, its unfinished record is
+    // dropped, no further device of the batch is queried. The next ranges still run. Probes still running report
     // into a later batch of the same scan, as after the wait's cap; what the
     // batch found and did not query is dropped.
     void Stop();
     // The same for the whole scan, for a window that is closing: no further
-    // range either, and the probes send no further request. What was gathered
+    // range either, and the probes give up their requests. What was gathered
     // is still reported and saved.
     void Cancel();
     bool IsRunning() const { return running_; }
@@ -118,7 +118,6 @@ private:
     void Scan();
     void FindPrinterAndDisplay(const TScanSettings::Range& range);
     void RunBatch(const std::set<std::string>& batch);
-    void WaitForProbes();
     void QueryDevice(const QString& address);
     void Emit(std::function<void(TScanSink&)> call);
     // One step of the range; `notify` false for the counting run, which shows no notice.

@@ -107,20 +107,25 @@ TEST(ScanDriverEnding, DestroyingTheDriverSkipsTheRangesNotYetStarted)
     EXPECT_TRUE(sink.finished);  // the end-of-scan saves still follow
 }
 
-TEST(ScanDriverEnding, CancelLeavesTheProbesRunningButTheDriverGoesOnlyAfterThem)
+TEST(ScanDriverEnding, CancelEndsTheProbesWaitAndTheDriverGoesOnlyAfterThem)
 {
-    // A device that never answers keeps its probe for the whole time-out.
+    // A device that never answers would keep its probe for the whole time-out.
+    constexpr int kTimeOut = 1500;
     ScriptedSnmpAgent silent(processBlock().address(160));
     // Shared with the log, so that a probe outliving the driver would still find it.
     auto lines = std::make_shared<LogLines>();
     CountingSink sink;
     auto driver = std::make_unique<TScanDriver>(sink, direct(), [lines](const QString& line) { lines->add(line); });
-    ASSERT_TRUE(driver->Start(advancedRanges({address(160) + " - " + address(160)}, 1500)));
+    ASSERT_TRUE(driver->Start(advancedRanges({address(160) + " - " + address(160)}, kTimeOut)));
     ASSERT_TRUE(waitFor([&] { return silent.requests() >= 1; }));
+    const auto cancelledAt = std::chrono::steady_clock::now();
     driver->Cancel();
     driver->Wait();
     EXPECT_TRUE(sink.finished);
-    EXPECT_EQ(lines->count("^Finished " + address(160)), 0);  // its probe was not waited out
+    // The probe's request gives up with the cancel rather than at its time-out.
+    EXPECT_TRUE(waitFor([&] { return lines->count("^Finished " + address(160)) == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::milliseconds(kTimeOut * 2 / 3));
+    EXPECT_EQ(silent.requests(), 1);
 
     // Cancel ends one scan only: the next one runs its ranges.
     ASSERT_TRUE(driver->Start(advancedRanges({address(161) + " - " + address(161)}, 100)));
@@ -156,8 +161,8 @@ TEST(ProbeOfHostileDevice, AnOwnAddressTableThatNeverEndsStillEndsTheProbe)
     scan->ProbeStarted();
     TifPrinter(address(170), QStringLiteral("public"), 500, scan).Execute();
     EXPECT_LT(endless.requests(), 2000);
-    EXPECT_EQ(scan->runningProbes, 0);
-    EXPECT_EQ(scan->found.count(processBlock().address(170)), 0u);  // its own address was never listed
+    EXPECT_EQ(scan->RunningProbes(), 0);
+    EXPECT_EQ(scan->Found().count(processBlock().address(170)), 0u);  // its own address was never listed
 }
 
 // ---- The driver's rules, with probes and interrogations of the test's own ----
@@ -503,6 +508,79 @@ TEST_F(ScanRules, MaxIpAddressIsShownOnceForARangeWhoseEndIsNeverReached)
     QStringList expected = hosts(250, 254);
     expected << block + "255";
     EXPECT_EQ(sortedAsText(probed), sortedAsText(expected));
+}
+
+// A printer that answers the probe and the first request of its
+// interrogation, then falls silent; every name it was asked after that is
+// written down.
+class FallingSilentPrinter {
+public:
+    explicit FallingSilentPrinter(int host)
+        : host_(processBlock().address(host))
+        , agent_(host_, [this](const std::string& requested) { return answer(requested); })
+    {
+    }
+    bool fellSilent() const { return unanswered().size() > 0; }
+    std::vector<std::string> unanswered() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return unanswered_;
+    }
+
+private:
+    std::optional<ScriptedSnmpAgent::Binding> answer(const std::string& requested)
+    {
+        using Binding = ScriptedSnmpAgent::Binding;
+        const std::string ownAddresses = "1.3.6.1.2.1.4.20.1.1";
+        if (requested == "1.3.6.1.2.1.43")
+            return Binding{"1.3.6.1.2.1.43.5.1.1.1.1", 1};
+        if (requested == ownAddresses)
+            return Binding{ownAddresses + "." + host_, 1};
+        if (requested == ownAddresses + "." + host_)
+            return Binding{"1.3.6.1.2.1.4.20.1.2." + host_, 1};  // the table's end
+        if (requested == "1.3.6.1.2.1.1.1.0")
+            return Binding{requested, 0, std::string("Printer that falls silent")};
+        std::lock_guard<std::mutex> guard(lock_);
+        unanswered_.push_back(requested);
+        return std::nullopt;
+    }
+
+    const std::string host_;
+    mutable std::mutex lock_;
+    std::vector<std::string> unanswered_;
+    ScriptedSnmpAgent agent_;  // last: it answers from its own thread until it goes
+};
+
+TEST(ScanDriverEnding, StopOrCloseDuringAQueryEndsItsWaitAndMakesNoRow)
+{
+    // 1000 ms becomes 3 s per try in the device record, 12 s with the retries.
+    constexpr int kTimeOut = 1000;
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<TScanDriver>&)> end;
+    };
+    const Case cases[] = {
+        {"Stop", [](std::unique_ptr<TScanDriver>& d) { d->Stop(); d->Wait(); }},
+        {"the window closing", [](std::unique_ptr<TScanDriver>& d) { d->Cancel(); d->Wait(); }},
+        {"the driver going", [](std::unique_ptr<TScanDriver>& d) { d.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallingSilentPrinter printer(180);
+        RecordingSink sink;
+        auto driver = std::make_unique<TScanDriver>(sink, direct(), nullptr);
+        ASSERT_TRUE(driver->Start(advancedRanges({address(180) + " - " + address(180)}, kTimeOut)));
+        ASSERT_TRUE(waitFor([&] { return printer.fellSilent(); }, 60000));
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        c.end(driver);
+        const auto endedAt = std::chrono::steady_clock::now();
+
+        EXPECT_TRUE(sink.finished);
+        EXPECT_TRUE(sink.devices.isEmpty()) << "a device cut short gets no row";
+        // The request left unanswered went out once, and nothing after it.
+        EXPECT_EQ(printer.unanswered(), std::vector<std::string>{"1.3.6.1.2.1.2.2.1.6.1"});
+        EXPECT_LT(endedAt - stoppedAt, std::chrono::milliseconds(3 * kTimeOut));  // within one try
+    }
 }
 
 } // namespace

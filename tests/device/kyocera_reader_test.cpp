@@ -16,7 +16,11 @@ const std::string Y = "1.3.6.1.4.1.1347";
 void addSizeRows(Snmprec& rec, const std::vector<std::string>& names, const std::vector<long long>& bw,
                  const std::vector<long long>& colour, const std::vector<long long>& total)
 {
-    auto row = [](size_t i) { return "." + std::to_string(i + 1); };
+    auto row = [](size_t i) {
+        std::string arc = ".";
+        arc += std::to_string(i + 1);
+        return arc;
+    };
     for (size_t i = 0; i < names.size(); ++i)
         rec.setText(Y + ".42.2.1.1.1.2.1" + row(i), names[i]);
     for (size_t i = 0; i < bw.size(); ++i)

@@ -21,7 +21,8 @@ Snmprec countTable(const std::vector<Row>& rows, size_t modeRows)
 {
     Snmprec rec = deviceRecording("Samsung test device");
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string index = "." + std::to_string(i + 1);
+        std::string index = ".";
+        index += std::to_string(i + 1);
         rec.setInteger(T + ".7" + index, rows[i].count);
         rec.setInteger(T + ".2" + index, rows[i].kind);
         rec.setInteger(T + ".3" + index, rows[i].size);

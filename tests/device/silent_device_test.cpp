@@ -1,14 +1,20 @@
 // A device that is switched off: every SNMP operation gives its empty value
 // after its time-out and retries, and costs no more requests than that. The
-// endpoint below receives and counts the datagrams but never answers.
+// endpoint below receives and counts the datagrams but never answers. And a
+// device that falls silent while its scan is stopped: the stop ends the wait.
 #include "DeviceInfo.h"
 #include "Loopback.h"
+#include "ScriptedSnmpAgent.h"
 #include "SnmpRequestRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 using namespace testsupport;
 
@@ -100,6 +106,9 @@ TEST_F(SilentDevice, EveryOperationGivesItsEmptyValueAfterItsRetries)
         SCOPED_TRACE(op.name);
         silent_->clear();
         TDeviceInfo d(silent_->address(), "public", kTimeOut, true);
+        // A scan's stop flag that stays clear lets every retry go out.
+        const std::atomic<bool> neverStopped{false};
+        d.StopRequested = &neverStopped;
         EXPECT_TRUE(op.givesNothing(d));
         const auto requests = silent_->requests();
         ASSERT_EQ(requests.size(), 1u);
@@ -164,4 +173,64 @@ TEST(NothingListening, DispatchReturnsWithTheRecordUntouched)
     EXPECT_EQ(d.TotalPrint, 55);
     ASSERT_FALSE(d.DebugLines.empty());
     EXPECT_EQ(d.DebugLines.back(), d.IP + " - Ending GetReadings");
+}
+
+TEST(DeviceFallingSilent, StopEndsTheWaitingRequestAtOnceWithoutItsRetries)
+{
+    // 1000 ms becomes 3 s per try in the record, 12 s with the retries: a wait
+    // that ran its course cannot pass for one that the stop cut short.
+    constexpr int32_t kLongTimeOut = 1000;
+    const std::string column = ".1.3.6.1.2.1.43.11.1.1.6";
+    struct Case {
+        const char* name;
+        int answered;  // requests the device answers before it falls silent
+        std::function<void(TDeviceInfo&)> run;
+    };
+    const Case cases[] = {
+        {"a single request", 0,
+         [](TDeviceInfo& d) {
+             std::string text;
+             d.SnmpGetText(".1.3.6.1.2.1.1.1.0", false, text);
+         }},
+        {"a request without retries", 0, [](TDeviceInfo& d) { d.SnmpSubtreeExists(".1.3.6.1.4.1.367"); }},
+        {"a walk after two rows", 2,
+         [&](TDeviceInfo& d) {
+             StringList rows;
+             d.SnmpWalkTexts(column, rows);
+         }},
+        {"a bounded search after one row", 1,
+         [&](TDeviceInfo& d) {
+             int32_t position = -1;
+             d.SnmpFindIndexByText(column, "Cyan", position);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each name asked for is answered with a row below it, until the device falls silent.
+        std::atomic<int> asked{0};
+        ScriptedSnmpAgent device(processBlock().address(63), [&](const std::string& requested) {
+            using Binding = ScriptedSnmpAgent::Binding;
+            if (asked++ >= c.answered)
+                return std::optional<Binding>();
+            return std::optional<Binding>(Binding{requested + ".1", 0, std::string("Black")});
+        });
+        std::atomic<bool> stop{false};
+        TDeviceInfo d(processBlock().address(63), "public", kLongTimeOut, false);
+        d.StopRequested = &stop;
+
+        // The scan is stopped as soon as the device has left a request unanswered.
+        std::chrono::steady_clock::time_point stoppedAt;
+        std::thread stopper([&] {
+            for (int waited = 0; device.requests() <= c.answered && waited < 60000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stoppedAt = std::chrono::steady_clock::now();
+            stop = true;
+        });
+        EXPECT_THROW(c.run(d), TInterrogationStopped);
+        const auto endedAt = std::chrono::steady_clock::now();
+        stopper.join();
+
+        EXPECT_EQ(device.requests(), c.answered + 1);  // the unanswered request was not sent again
+        EXPECT_LT(endedAt - stoppedAt, std::chrono::milliseconds(kLongTimeOut));  // a third of one try
+    }
 }

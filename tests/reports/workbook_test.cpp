@@ -189,7 +189,8 @@ std::vector<std::string> awkwardTexts()
             s += "🖨";
         for (int k = 0; k < length; ++k)
             s += wide ? pieces[random() % 7] : pieces[random() % 2 == 0 ? 0 : 5];
-        s += "#" + std::to_string(i);
+        s += '#';
+        s += std::to_string(i);
         texts.push_back(s);
     }
     std::string longWide;

@@ -90,7 +90,8 @@ std::string dottedOid(const uint8_t* content, size_t length)
     for (size_t i = 1; i < length; ++i) {
         arc = (arc << 7) | (content[i] & 0x7f);
         if (!(content[i] & 0x80)) {
-            out += "." + std::to_string(arc);
+            out += '.';
+            out += std::to_string(arc);
             arc = 0;
         }
     }

@@ -44,8 +44,11 @@ SnmpReply snmpRequest(const std::string& address, const std::string& community,
     if (status == STAT_SUCCESS && response && response->errstat == SNMP_ERR_NOERROR && response->variables) {
         const netsnmp_variable_list* var = response->variables;
         reply.answered = true;
-        for (size_t i = 0; i < var->name_length; ++i)
-            reply.name += (i ? "." : "") + std::to_string(var->name[i]);
+        for (size_t i = 0; i < var->name_length; ++i) {
+            if (i)
+                reply.name += '.';
+            reply.name += std::to_string(var->name[i]);
+        }
         reply.type = var->type;
         switch (var->type) {
         case ASN_INTEGER:

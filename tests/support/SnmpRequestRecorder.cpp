@@ -123,8 +123,10 @@ void SnmpRequestRecorder::record(const unsigned char* data, size_t length)
             request.command = pdu->command;
             request.requestId = pdu->reqid;
             if (pdu->variables) {
-                for (size_t i = 0; i < pdu->variables->name_length; ++i)
-                    request.oid += "." + std::to_string(pdu->variables->name[i]);
+                for (size_t i = 0; i < pdu->variables->name_length; ++i) {
+                    request.oid += '.';
+                    request.oid += std::to_string(pdu->variables->name[i]);
+                }
             }
         }
         snmp_free_pdu(pdu);

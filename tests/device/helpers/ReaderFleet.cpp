@@ -42,7 +42,8 @@ void addTypedRows(testsupport::Snmprec& rec, const std::string& typeColumn, cons
                   const std::vector<std::pair<long long, long long>>& rows)
 {
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string index = "." + std::to_string(i + 1);
+        std::string index = ".";
+        index += std::to_string(i + 1);
         rec.setInteger(typeColumn + index, rows[i].first);
         rec.setInteger(valueColumn + index, rows[i].second);
     }
