@@ -47,6 +47,10 @@ inline constexpr qint64 kMaxFtpDownloadBytes = 64LL * 1024 * 1024;
 // empty when the server or the name is not usable.
 QString FtpFileUrl(const QString& server, const QString& folder, const QString& name);
 
+// Both transfers refuse, before they connect, an account, folder or name that
+// holds a control character (CR, LF, ...): sent to the server, it would end a
+// command and start another.
+
 // Fetches `name` from `folder` and writes it to `localPath` (through a file
 // renamed over the old one, so a failed transfer leaves the file as it was).
 FtpResult FtpDownload(const FtpAccount& account, const QString& folder, const QString& name,
