@@ -371,6 +371,9 @@ private:
     void scanRangeFinished();
     void scanStatus(const QString& line, int position, int maximum);
     void scanStateChanged();
+    // False when a scan could lead nowhere: a web edition whose start-up was
+    // refused has no server for the scan's file.
+    bool scanPossible() const;
     // Enables the commands that wait for a scan or a host-name lookup.
     void updateScanCommands();
     // The commands that empty or replace a grid other than the current scan:

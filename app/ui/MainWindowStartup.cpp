@@ -68,7 +68,9 @@ void TfrmMain::tmStartupTimer()
     try {
         runStartupSequence();
     } catch (const std::exception& e) {
-        // The remaining steps do not run; the window stays usable.
+        // The remaining steps do not run; the window stays usable with what
+        // the finished ones set, its scan commands as far as they can work.
+        updateScanCommands();
         showError(QString::fromStdString(e.what()));
     }
 }

@@ -99,6 +99,7 @@ bool TWebEdition::ReadRecordAndDownload()
     ThrowOnFailure(DownloadFromWebFolder(QString::fromLatin1(kWebLanguageFileName), files_.language, QString()));
     s.settingsFilePath = files_.settings;
     s.languageFilePath = files_.language;
+    downloaded_ = true;
     return true;
 }
 
