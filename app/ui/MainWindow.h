@@ -195,6 +195,11 @@ public:
     void gridDblClickCell(const Grid& grid, int row);
     // Runs the closing steps (also called by the window's close event).
     void FormClose();
+    // Closes the window for a termination signal (a log-out, a shutdown, a
+    // kill): as by its close box, a running scan is stopped and saved and the
+    // web edition's files go. Nobody may be there to answer, so open dialogs
+    // are cancelled and the close asks nothing: changed settings stay unstored.
+    void closeForSignal();
 
     bool startupTimerFired() const { return startupTimerFired_; }
 
@@ -223,6 +228,7 @@ private:
 
     bool startupTimerFired_ = false;
     bool closed_ = false;
+    bool closingForSignal_ = false;
 
     // Load, save and clear commands; comparison
 public:
