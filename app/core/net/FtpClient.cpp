@@ -113,8 +113,8 @@ const char* FieldWithControlCharacter(const FtpAccount& account, const QString& 
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     };
     const std::pair<const QString*, const char*> fields[] = {
-        {&account.server, "server"},     {&account.user, "user name"}, {&account.password, "password"},
-        {&folder, "folder"},             {&name, "file name"},
+        {&account.server, "server"}, {&account.user, "user name"}, {&account.password, "password"},
+        {&folder, "folder"},         {&name, "file name"},
     };
     for (const auto& [field, what] : fields)
         if (hasControl(*field))

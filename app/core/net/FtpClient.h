@@ -11,7 +11,9 @@
 // TLS and the transfer goes on in the clear when it offers none (the result
 // tells which it was). Each call connects, changes to the folder "/" + folder
 // (from the root, not from the login folder), transfers one file and
-// disconnects. Blocking: run it off the window's thread.
+// disconnects. Blocking: run it off the window's thread. An account, folder or
+// name that holds a control character (CR, LF, ...) is refused before any
+// connection: sent to the server, it would end a command and start another.
 
 struct FtpAccount {
     // "host", "host:port", or an ftp:// or ftps:// address of the server.
@@ -46,10 +48,6 @@ inline constexpr qint64 kMaxFtpDownloadBytes = 64LL * 1024 * 1024;
 // The address of `name` in `folder` on the server, without any account in it;
 // empty when the server or the name is not usable.
 QString FtpFileUrl(const QString& server, const QString& folder, const QString& name);
-
-// Both transfers refuse, before they connect, an account, folder or name that
-// holds a control character (CR, LF, ...): sent to the server, it would end a
-// command and start another.
 
 // Fetches `name` from `folder` and writes it to `localPath` (through a file
 // renamed over the old one, so a failed transfer leaves the file as it was).
