@@ -169,7 +169,9 @@ TEST_F(WebEditionProgram, ATerminationSignalEndsTheProgramAsItsCloseDoes)
         QProcess program;
         start(program);
         const bool downloaded = waitForDownloads(logFrom);
-        const QStringList made = temporaryFiles();
+        // The logo is written through a file of its own, renamed over its temporary file.
+        const bool made = WaitFor([this] { return temporaryFiles().size() == 5; }, 20000);
+        const QStringList before = temporaryFiles();
         ASSERT_EQ(::kill(pid_t(program.processId()), number), 0);
         const bool ended = program.waitForFinished(60000);
         if (!ended) {
@@ -177,7 +179,7 @@ TEST_F(WebEditionProgram, ATerminationSignalEndsTheProgramAsItsCloseDoes)
             program.waitForFinished();
         }
         ASSERT_TRUE(downloaded) << server->log().substr(logFrom);
-        EXPECT_EQ(made.size(), 5) << made.join(", ").toStdString();
+        EXPECT_TRUE(made) << before.join(", ").toStdString();
         ASSERT_TRUE(ended);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 128 + number);
