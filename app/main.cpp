@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "RunSettings.h"
+#include "TerminationSignals.h"
 #include "webedition/StoreStartup.h"
 
 #include <QApplication>
@@ -22,6 +23,14 @@ int main(int argc, char* argv[])
     QDir::setCurrent(AppSettings().programFolder);
 
     TfrmMain window;
+    // A log-out, a shutdown or a kill closes the window as its close box does;
+    // the program then ends, whatever else is open, with the shell's code for
+    // a signal.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&window](int number) {
+        window.closeForSignal();
+        QCoreApplication::exit(128 + number);
+    });
     window.show();
     return app.exec();
 }

@@ -195,6 +195,11 @@ public:
     void gridDblClickCell(const Grid& grid, int row);
     // Runs the closing steps (also called by the window's close event).
     void FormClose();
+    // Closes the window for a termination signal (a log-out, a shutdown, a
+    // kill): as by its close box, a running scan is stopped and saved and the
+    // web edition's files go. Nobody may be there to answer, so open dialogs
+    // are cancelled and the close asks nothing: changed settings stay unstored.
+    void closeForSignal();
 
     bool startupTimerFired() const { return startupTimerFired_; }
 
@@ -225,6 +230,7 @@ private:
 
     bool startupTimerFired_ = false;
     bool closed_ = false;
+    bool closingForSignal_ = false;
 
     // Load, save and clear commands; comparison
 public:
@@ -373,6 +379,9 @@ private:
     void scanRangeFinished();
     void scanStatus(const QString& line, int position, int maximum);
     void scanStateChanged();
+    // False when a scan could lead nowhere: a web edition whose start-up was
+    // refused has no server for the scan's file.
+    bool scanPossible() const;
     // Enables the commands that wait for a scan or a host-name lookup.
     void updateScanCommands();
     // The commands that empty or replace a grid other than the current scan:

@@ -145,7 +145,7 @@ void TfrmMain::SetDefaultRange(const TIPInfo& adapters)
         const QStringList first = addressColumns(0);
         SetQuickScanRange(first.at(2), first.at(4));
     }
-    btnScan->setEnabled(true);
+    btnScan->setEnabled(scanPossible());
 }
 
 void TfrmMain::ccbAddressesChange()
@@ -160,7 +160,7 @@ void TfrmMain::ccbAddressesChange()
             scanRanges.advancedScan = true;
         }
     }
-    btnScan->setEnabled(true);
+    btnScan->setEnabled(scanPossible());
 }
 
 void TfrmMain::btnAdvScanClick()
@@ -168,7 +168,7 @@ void TfrmMain::btnAdvScanClick()
     btnScan->setEnabled(false);
     if (runDialog(*frmRange) == QDialog::Accepted)
         SetAdvancedScan();
-    btnScan->setEnabled(!currentScanHeld());
+    btnScan->setEnabled(!currentScanHeld() && scanPossible());
 }
 
 void TfrmMain::SetAdvancedScan()
@@ -221,6 +221,11 @@ bool TfrmMain::currentScanHeld() const
     return scanRunning() || hostNameLookupBusy();
 }
 
+bool TfrmMain::scanPossible() const
+{
+    return !webEdition->startRefused();
+}
+
 QList<QAction*> TfrmMain::scanLockedCommands() const
 {
     return {popLoadPreviousScan,      popPreviousClear,    popLoadPreviousComparison, popComparisonClear,
@@ -236,7 +241,7 @@ void TfrmMain::btnScanClick()
 
 void TfrmMain::Scan(std::function<void()> finished)
 {
-    if (currentScanHeld())
+    if (currentScanHeld() || !scanPossible())
         return;
     RunSettings& s = AppSettings();
 
@@ -287,8 +292,8 @@ void TfrmMain::updateScanCommands()
 {
     const bool scanning = scanRunning();
     const bool held = currentScanHeld();
-    btnScan->setEnabled(!held);
-    btnAdvScan->setEnabled(!scanning);
+    btnScan->setEnabled(!held && scanPossible());
+    btnAdvScan->setEnabled(!scanning && scanPossible());
     // The web edition has no previous scan to compare with.
     btnComparison->setEnabled(!held && !AppSettings().webEdition);
     for (QAction* command : scanLockedCommands())

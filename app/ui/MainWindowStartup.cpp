@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -74,7 +75,9 @@ void TfrmMain::tmStartupTimer()
     try {
         runStartupSequence();
     } catch (const std::exception& e) {
-        // The remaining steps do not run; the window stays usable.
+        // The remaining steps do not run; the window stays usable with what
+        // the finished ones set, its scan commands as far as they can work.
+        updateScanCommands();
         showError(QString::fromStdString(e.what()));
     }
 }
@@ -466,7 +469,7 @@ void TfrmMain::FormClose()
     if (s.webEdition) {
         if (hooks.deleteWebEditionFiles)
             hooks.deleteWebEditionFiles();
-    } else if (s.settingsChanged) {
+    } else if (s.settingsChanged && !closingForSignal_) {
         const QString question = UiText(877);
         const int answer = services_->askSaveSettings(question);
         if (answer == mrYes) {
@@ -476,6 +479,24 @@ void TfrmMain::FormClose()
         }
     }
     s.scanStop = true;
+}
+
+void TfrmMain::closeForSignal()
+{
+    closingForSignal_ = true;
+    // Innermost first; one that will not close ends the search, which
+    // would otherwise find it again and again.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == this)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (modal->isVisible())
+            break;
+    }
+    close();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

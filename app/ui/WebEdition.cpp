@@ -70,7 +70,9 @@ TWebEdition::TWebEdition(TfrmMain& window)
     window.hooks.deleteWebEditionFiles = [this] { DeleteFiles(); };
 }
 
-TWebEdition::~TWebEdition() = default;
+// A transfer that was under way when the window closed (a termination signal
+// closes it from inside the transfer's wait) may have written its file since.
+TWebEdition::~TWebEdition() { files_.remove(); }
 
 FtpAccount TWebEdition::account() const
 {
@@ -99,6 +101,7 @@ bool TWebEdition::ReadRecordAndDownload()
     ThrowOnFailure(DownloadFromWebFolder(QString::fromLatin1(kWebLanguageFileName), files_.language, QString()));
     s.settingsFilePath = files_.settings;
     s.languageFilePath = files_.language;
+    downloaded_ = true;
     return true;
 }
 

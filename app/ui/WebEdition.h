@@ -44,6 +44,11 @@ public:
     FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& ranges,
                                const WorkProgress& progress = {});
 
+    // The copy runs as the web edition, but its start-up ended before its
+    // settings file and language table came (a refused record or login, a
+    // failed download): it has no server to send a scan to.
+    bool startRefused() const { return record_ && !downloaded_; }
+
     TfrmUpdateStatus* frmUpdateStatus;
     TExeRecordStore& store() { return store_; }
     const WebEditionFiles& files() const { return files_; }
@@ -60,6 +65,7 @@ private:
     TfrmMain& window_;
     TExeRecordStore store_;
     std::optional<WebAuthInfo> record_;
+    bool downloaded_ = false;
     WebEditionFiles files_;
     ScanUploads uploads_;
 };

@@ -121,6 +121,61 @@ TEST_F(FtpTransfer, FailuresAreReportedAndLeaveTheLocalFileAsItWas)
     EXPECT_FALSE(FtpUpload(account(), "setup", "x.csv", local.filePath("no such local file")));
 }
 
+// A line break in any text sent to the server would end the command that
+// carries it and start another ("PASS secret" then "DELE /victim.txt"): the
+// transfers refuse such a text before they connect, whoever calls them.
+TEST_F(FtpTransfer, ControlCharactersAreRefusedBeforeAnyConnection)
+{
+    server->put("victim.txt", "kept");
+    server->put("setup/settings.ini", "[Settings]\r\n");
+    const auto sessions = [] {
+        const std::string log = server->log();
+        size_t count = 0;
+        for (size_t at = log.find("session opened"); at != std::string::npos; at = log.find("session opened", at + 1))
+            ++count;
+        return count;
+    };
+    const QString file = local.filePath("kept");
+    WriteFile(file, "earlier content");
+    const QString injected = "\r\nDELE /victim.txt";
+    struct Case {
+        const char* field;
+        FtpAccount account;
+        QString folder;
+        QString name;
+    };
+    const FtpAccount good = account();
+    const Case cases[] = {
+        {"user name", {good.server, FtpServer::kUser + injected, good.password}, "setup", "settings.ini"},
+        {"password", {good.server, good.user, FtpServer::kPassword + injected}, "setup", "settings.ini"},
+        {"password", {good.server, good.user, QString(FtpServer::kPassword) + "\nDELE /victim.txt"}, "setup",
+         "settings.ini"},
+        {"user name", {good.server, QString(FtpServer::kUser) + '\t', good.password}, "setup", "settings.ini"},
+        {"password", {good.server, good.user, QString(FtpServer::kPassword) + QChar(0x7F)}, "setup", "settings.ini"},
+        {"server", {good.server + injected, good.user, good.password}, "setup", "settings.ini"},
+        {"folder", good, "setup" + injected, "settings.ini"},
+        {"file name", good, "setup", "settings.ini" + injected},
+        {"file name", good, "setup", QString("settings.ini") + QChar(0) + "x"},
+    };
+    const size_t before = sessions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const FileResult down = FtpDownload(c.account, c.folder, c.name, file);
+        const FileResult up = FtpUpload(c.account, c.folder, c.name, file);
+        for (const FileResult& result : {down, up}) {
+            EXPECT_FALSE(result);
+            EXPECT_FALSE(result.error.contains("DELE")) << result.error.toStdString();
+        }
+        EXPECT_TRUE(down.error.contains(QStringLiteral("the %1 holds a control character").arg(c.field)))
+            << down.error.toStdString();
+        EXPECT_TRUE(up.error.contains(QStringLiteral("the %1 holds a control character").arg(c.field)))
+            << up.error.toStdString();
+        EXPECT_EQ(ReadFile(file), "earlier content");
+    }
+    EXPECT_EQ(sessions(), before) << server->log();
+    EXPECT_TRUE(server->exists("victim.txt"));
+}
+
 // TLS is asked for every time: a server that requires it takes the login and
 // the files encrypted; one that offers none is told apart.
 TEST_F(FtpTransfer, TransfersSayWhetherTheServerTookTls)

@@ -20,6 +20,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
@@ -40,6 +41,11 @@ QByteArray ReadFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool Rename(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 QByteArray Sha(const QByteArray& bytes)
@@ -371,20 +377,18 @@ TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
     ASSERT_TRUE(check.ok) << check.error.toStdString();
     FileResult result;
     {
-        TUpdateInstaller installer(program_);
-        ASSERT_TRUE(installer.Prepare(check.control, url));
-        ASSERT_TRUE(installer.DownloadAll({}, nullptr));
         // The second file cannot be installed, and the first one's old file cannot be put back.
-        const auto rename = installer.move;
-        installer.move = [&](const QString& from, const QString& to) {
+        TUpdateInstaller installer(program_, [&](const QString& from, const QString& to) {
             const bool install = to.endsWith("/Language.csv") && ReadFile(from) == "new language";
             const bool restore = to.endsWith("/TarnwellQuillon") && ReadFile(from) == "old program";
             if (install || restore) {
                 errno = EIO;
                 return false;
             }
-            return rename(from, to);
-        };
+            return Rename(from, to);
+        });
+        ASSERT_TRUE(installer.Prepare(check.control, url));
+        ASSERT_TRUE(installer.DownloadAll({}, nullptr));
         result = installer.Commit();
     }
     EXPECT_FALSE(result.ok);
@@ -400,6 +404,82 @@ TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
     // The next update leaves that folder alone.
     ASSERT_TRUE(InstallUpdate(check.control, url, program_));
     EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
+}
+
+// A program killed at any moment of the commit leaves every file in place,
+// old or new: the folder is looked at before and after every rename of the
+// commit, while all goes well and while a failed install is undone.
+TEST_F(UpdateCheckTest, EveryFileIsInPlaceBetweenAnyTwoStepsOfTheCommit)
+{
+    const QStringList names = {"TarnwellQuillon", "Language.csv", "help/index.html"};
+    const struct {
+        const char* failing;  // the file whose install fails, or none
+        const char* content;  // what every file holds afterwards
+    } cases[] = {{nullptr, "new"}, {"help/index.html", "old"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing ? c.failing : "nothing fails");
+        std::vector<Served> files;
+        for (const QString& name : names) {
+            WriteFile(program_ + name, "old " + name.toUtf8());
+            files.push_back({name, "new " + name.toUtf8(), "new " + name.toUtf8()});
+        }
+        const QString url = publish("99", files);
+        const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+        ASSERT_TRUE(check.ok) << check.error.toStdString();
+
+        int renames = 0;
+        QStringList missing;
+        const auto lookAtTheFolder = [&] {
+            for (const QString& name : names)
+                if (!QFileInfo::exists(program_ + name))
+                    missing << QStringLiteral("%1 after %2 renames").arg(name).arg(renames);
+        };
+        FileResult result;
+        {
+            TUpdateInstaller installer(program_, [&](const QString& from, const QString& to) {
+                lookAtTheFolder();
+                if (c.failing && to.endsWith(c.failing) && ReadFile(from).startsWith("new")) {
+                    errno = EIO;
+                    return false;
+                }
+                const bool renamed = Rename(from, to);
+                ++renames;
+                lookAtTheFolder();
+                return renamed;
+            });
+            ASSERT_TRUE(installer.Prepare(check.control, url));
+            ASSERT_TRUE(installer.DownloadAll({}, nullptr));
+            result = installer.Commit();
+        }
+        EXPECT_EQ(result.ok, c.failing == nullptr) << result.error.toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << missing.join("; ").toStdString();
+        for (const QString& name : names)
+            EXPECT_EQ(ReadFile(program_ + name), c.content + (" " + name.toUtf8())) << name.toStdString();
+        EXPECT_TRUE(QDir(program_).entryList({TUpdateInstaller::kStagingPrefix + "*"}, QDir::Dirs | QDir::Hidden)
+                        .isEmpty());
+    }
+}
+
+// Two copies of the program update the same folder: the cleanup of staging
+// folders that the second one runs takes what a killed update left, but not
+// the folder of the first one's update, which that copy holds locked.
+TEST_F(UpdateCheckTest, TheCleanupLeavesTheFolderOfAnUpdateInProgress)
+{
+    const QString url = publish("99", {{"TarnwellQuillon", "new program", "new program"}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    TUpdateInstaller first(program_);
+    ASSERT_TRUE(first.Prepare(check.control, url));
+    ASSERT_TRUE(first.DownloadAll({}, nullptr));
+    const QString killed = program_ + TUpdateInstaller::kStagingPrefix + "Killed";
+    WriteFile(killed + "/new0", "left by a killed update");
+
+    const FileResult second = InstallUpdate(check.control, url, program_);
+    ASSERT_TRUE(second) << second.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    const FileResult committed = first.Commit();
+    EXPECT_TRUE(committed) << committed.error.toStdString();
+    EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), "new program");
 }
 
 TEST_F(UpdateCheckTest, AMoveThatFailsPutsTheOldFilesBack)

@@ -20,6 +20,7 @@
 #include "ScriptedSnmpAgent.h"
 #include "SnmpAgent.h"
 #include "StatusWindow.h"
+#include "TerminationSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -283,6 +286,55 @@ TEST_F(ScanWindow, ClosingTheWindowEndsARunningScan)
     EXPECT_FALSE(otherRan) << "the close ran another receiver's queued call";
     QCoreApplication::sendPostedEvents(&other, QEvent::MetaCall);
     EXPECT_TRUE(otherRan);
+}
+
+// A log-out, a shutdown or a kill closes the window as its close box does:
+// the running scan stops and is saved with the devices it found. Nobody may
+// be there to answer, so the question about changed settings is not asked.
+TEST_F(ScanWindow, ATerminationSignalClosesTheWindowAndSavesTheRunningScan)
+{
+    REQUIRE_WALKS();
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(number));
+        if (number != SIGTERM) {
+            window->close();
+            window.reset();
+            auto recording = std::make_unique<RecordingServices>();
+            services = recording.get();
+            window = std::make_unique<TfrmMain>(false, std::move(recording));
+            window->show();
+        }
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, window.get(), [this] {
+            window->closeForSignal();
+        });
+        AppSettings().settingsChanged = true;
+        // A folder for each: the saves of one second have the same name.
+        const QString folder = saves.filePath(QString::number(number));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        AppSettings().scanSaveFolder = folder;
+        // Far more silent addresses than the scan gets through before the signal.
+        setRanges({address(10) + " - " + address(140)});
+        window->btnScanClick();
+        ASSERT_TRUE(pump([&] { return window->asgCurrentScan.rowCount() >= 2; }));
+        ASSERT_TRUE(window->scanRunning());
+
+        ASSERT_EQ(std::raise(number), 0);
+        ASSERT_TRUE(pump([&] { return !window->isVisible(); }, 20000));
+        EXPECT_FALSE(window->scanRunning());
+        EXPECT_TRUE(AppSettings().scanStop);
+        EXPECT_TRUE(services->questions.isEmpty()) << services->questions.join("; ").toStdString();
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+
+        const QStringList saved = QDir(folder).entryList({"*.csv"}, QDir::Files);
+        ASSERT_EQ(saved.size(), 1) << saved.join(", ").toStdString();
+        const QStringList lines = readLines(folder + "/" + saved.first());
+        const int rows = window->asgCurrentScan.rowCount();
+        ASSERT_GE(rows, 2);
+        // The header, one line per device, the trailer of the range.
+        ASSERT_EQ(lines.size(), rows + 1) << lines.join("\n").toStdString();
+        EXPECT_TRUE(lines.at(1).startsWith(address(10) + ",")) << lines.at(1).toStdString();
+    }
 }
 
 TEST_F(ScanWindow, RangeDialogRefusesBadEntriesAndAddsGoodOnes)

@@ -162,6 +162,18 @@ protected:
         EXPECT_TRUE(window->popScanClear->isVisible());
     }
 
+    // A refused start-up leaves no server for a scan's file: Scan and its
+    // range settings are disabled and stay so, and a click starts nothing.
+    void expectNoScan() const
+    {
+        EXPECT_FALSE(window->btnScan->isEnabled());
+        EXPECT_FALSE(window->btnAdvScan->isEnabled());
+        window->ccbAddressesChange();
+        EXPECT_FALSE(window->btnScan->isEnabled());
+        window->btnScanClick();
+        EXPECT_FALSE(window->scanRunning());
+    }
+
     TfrmUpdateStatus* transferWindow() const { return window->webEdition->frmUpdateStatus; }
     const WebEditionFiles& files() const { return window->webEdition->files(); }
 
@@ -260,6 +272,7 @@ TEST_F(WebEditionWindow, RefusedLoginEndsTheStartUpWithTheErrorBoxAndTheWindowRe
     EXPECT_FALSE(transferWindow()->isVisible());
     ASSERT_TRUE(AppSettings().webEdition);
     expectRestricted();
+    expectNoScan();
     const QStringList temporary = files().all();
     window->close();
     for (const QString& file : temporary)
@@ -339,6 +352,7 @@ TEST_F(WebEditionWindow, RecordWithAControlCharacterIsRefusedBeforeAnyTransfer)
     EXPECT_TRUE(labels.shown.isEmpty());
     EXPECT_TRUE(dialogs.isEmpty());
     expectRestricted();
+    expectNoScan();
     // Nor does any later upload use the record.
     const QString scan = dir.filePath("scan.csv");
     ASSERT_TRUE(QFile(scan).open(QIODevice::WriteOnly));

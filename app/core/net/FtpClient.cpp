@@ -8,9 +8,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -101,6 +104,38 @@ int WatchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user
     return 0;
 }
 
+// The name of the first of the account's fields, the folder and the file name
+// that holds a control character, or nothing. A CR LF sent to the server would
+// end the command that carries it and start one of the text's choosing.
+const char* FieldWithControlCharacter(const FtpAccount& account, const QString& folder, const QString& name)
+{
+    const auto hasControl = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    };
+    const std::pair<const QString*, const char*> fields[] = {
+        {&account.server, "server"}, {&account.user, "user name"}, {&account.password, "password"},
+        {&folder, "folder"},         {&name, "file name"},
+    };
+    for (const auto& [field, what] : fields)
+        if (hasControl(*field))
+            return what;
+    return nullptr;
+}
+
+// Refuses a transfer whose account, folder or name cannot be sent as it is;
+// the texts themselves are left out of the message (one may be the password).
+std::optional<FtpResult> Unsendable(const char* what, const FtpAccount& account, const QString& folder,
+                                    const QString& name)
+{
+    const char* field = FieldWithControlCharacter(account, folder, name);
+    if (!field)
+        return std::nullopt;
+    FtpResult refused;
+    static_cast<FileResult&>(refused) = FileResult::failure(
+        QStringLiteral("FTP %1 failed: the %2 holds a control character").arg(QLatin1String(what), QLatin1String(field)));
+    return refused;
+}
+
 QString EncodedSegment(const QString& segment) { return QString::fromLatin1(QUrl::toPercentEncoding(segment)); }
 
 // Opens a handle for one transfer of `url` with the account and the common settings.
@@ -179,6 +214,8 @@ QString FtpFileUrl(const QString& server, const QString& folder, const QString& 
 FtpResult FtpDownload(const FtpAccount& account, const QString& folder, const QString& name,
                       const QString& localPath, const FtpProgress& progress)
 {
+    if (std::optional<FtpResult> refused = Unsendable("download", account, folder, name))
+        return *refused;
     const QString url = FtpFileUrl(account.server, folder, name);
     if (url.isEmpty())
         return Result(FileResult::failure(
@@ -206,6 +243,8 @@ FtpResult FtpDownload(const FtpAccount& account, const QString& folder, const QS
 FtpResult FtpUpload(const FtpAccount& account, const QString& folder, const QString& name,
                     const QString& localPath, const FtpProgress& progress)
 {
+    if (std::optional<FtpResult> refused = Unsendable("upload", account, folder, name))
+        return *refused;
     const QString url = FtpFileUrl(account.server, folder, name);
     if (url.isEmpty())
         return Result(FileResult::failure(

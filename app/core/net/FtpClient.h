@@ -11,7 +11,9 @@
 // TLS and the transfer goes on in the clear when it offers none (the result
 // tells which it was). Each call connects, changes to the folder "/" + folder
 // (from the root, not from the login folder), transfers one file and
-// disconnects. Blocking: run it off the window's thread.
+// disconnects. Blocking: run it off the window's thread. An account, folder or
+// name that holds a control character (CR, LF, ...) is refused before any
+// connection: sent to the server, it would end a command and start another.
 
 struct FtpAccount {
     // "host", "host:port", or an ftp:// or ftps:// address of the server.

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 const QString TUpdateInstaller::kStagingPrefix = QStringLiteral(".quillon-update-");
 
@@ -42,26 +44,52 @@ QFile::Permissions InstalledPermissions(const QString& target, bool executable)
 }
 
 // Removes the staging folders of updates that were killed: what they
-// downloaded is of no use and only takes space. A folder that holds old files
-// is kept, for it may hold the only copy of one (a rollback that failed).
+// downloaded is of no use and only takes space. A folder that another running
+// copy of the program holds locked is that copy's update, and one that cannot
+// be locked may be; both stay. A folder that holds old files is kept too, for
+// it may hold the only copy of one (a rollback that failed).
 void RemoveStaleStaging(const QString& programFolder)
 {
     const QFileInfoList folders =
         QDir(programFolder).entryInfoList({TUpdateInstaller::kStagingPrefix + QLatin1Char('*')},
                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QFileInfo& folder : folders) {
-        QDir staging(folder.absoluteFilePath());
+        const QString path = folder.absoluteFilePath();
+        FolderLock lock;
+        if (!lock.lock(path, FolderLock::Wait::No) || !lock.stillAt(path))
+            continue;
+        QDir staging(path);
         if (staging.entryList({QStringLiteral("old*")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty())
             staging.removeRecursively();
     }
 }
 
+// Makes `backup` a second name of the file at `target` (a link is linked as
+// itself); a file system without hard links gets a copy of a plain file.
+// Empty, or what went wrong.
+QString KeepOldCopy(const QString& target, const QString& backup)
+{
+    const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(backup);
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0)
+        return {};
+    const int linkError = errno;
+    if (QFileInfo(target).isSymLink() || !QFileInfo(target).isFile())
+        return SystemErrorText(linkError);
+    QFile old(target);
+    if (!old.copy(backup))
+        return old.errorString();
+    return {};
+}
+
+bool RenameOverFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 } // namespace
 
-TUpdateInstaller::TUpdateInstaller(const QString& programFolder)
-    : move([](const QString& from, const QString& to) {
-        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    })
+TUpdateInstaller::TUpdateInstaller(const QString& programFolder, RenameOver renameOver)
+    : renameOver_(renameOver ? std::move(renameOver) : RenameOver(&RenameOverFile))
     , programFolder_(programFolder)
 {
 }
@@ -100,10 +128,26 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
 FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, const std::atomic<bool>* cancel)
 {
     RemoveStaleStaging(programFolder_);
-    staging_ = std::make_unique<QTemporaryDir>(QDir(programFolder_).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
-    if (!staging_->isValid())
-        return FileResult::failure(QStringLiteral("Cannot make a folder for the update in %1: %2")
-                                       .arg(programFolder_, staging_->errorString()));
+    // Locked before anything goes in. Another copy's cleanup may have taken
+    // the folder between its making and the lock (it removes only what it
+    // holds locked): then a new one is made.
+    for (int attempt = 1;; ++attempt) {
+        staging_ = std::make_unique<QTemporaryDir>(
+            QDir(programFolder_).filePath(kStagingPrefix + QStringLiteral("XXXXXX")));
+        if (!staging_->isValid())
+            return FileResult::failure(QStringLiteral("Cannot make a folder for the update in %1: %2")
+                                           .arg(programFolder_, staging_->errorString()));
+        // A file system that locks no folders is no reason to fail: its
+        // cleanup cannot lock either, so it removes nothing.
+        if (!stagingLock_.lock(staging_->path(), FolderLock::Wait::Yes) || stagingLock_.stillAt(staging_->path()))
+            break;
+        if (attempt == 3)
+            return FileResult::failure(
+                QStringLiteral("Cannot keep a folder for the update in %1: it goes as soon as it is made.")
+                    .arg(programFolder_));
+    }
+    // The folder's entry reaches the disk before files are renamed out of it.
+    SyncToDisk(programFolder_);
     for (int i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
         item.staged = staging_->filePath(QStringLiteral("new%1").arg(i));
@@ -144,28 +188,29 @@ FileResult TUpdateInstaller::Commit()
     // away, and some file systems cannot sync a folder: a failure here stops nothing.
     SyncToDisk(staging_->path());
 
+    // Installed files whose old file, when there was one, waits in the staging folder.
     struct Done {
         const Item* item;
         bool hadOld;
     };
     QVector<Done> done;
     QStringList madeFolders;
-    // Puts every old file back over the new one; says which old files stay in
-    // the staging folder.
+    // Renames every old file back over its new one; says which old files stay
+    // in the staging folder.
     auto rollBack = [&] {
         QStringList kept;
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
             if (!it->hadOld)
                 QFile::remove(it->item->target);
-            else if (!move(it->item->backup, it->item->target))
+            else if (!renameOver_(it->item->backup, it->item->target))
                 kept << QStringLiteral("the old %1 is kept as %2").arg(it->item->target, it->item->backup);
         }
         for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
             QDir().rmdir(*it);
         return kept;
     };
-    auto fail = [&](const QString& what, const QString& path) {
-        const QString cause = QStringLiteral("%1 %2: %3").arg(what, path, SystemErrorText(errno));
+    auto fail = [&](const QString& what, const QString& path, const QString& reason) {
+        const QString cause = QStringLiteral("%1 %2: %3").arg(what, path, reason);
         const QStringList kept = rollBack();
         if (kept.isEmpty())
             return FileResult::failure(cause + QStringLiteral("; the update was not installed."));
@@ -183,15 +228,20 @@ FileResult TUpdateInstaller::Commit()
             missing.prepend(parent);
         for (const QString& path : missing) {
             if (!QDir().mkdir(path))
-                return fail(QStringLiteral("Cannot make the folder"), path);
+                return fail(QStringLiteral("Cannot make the folder"), path, SystemErrorText(errno));
             madeFolders.append(path);
+            // The new folder's entry reaches the disk with its parent, or the
+            // files renamed into it could be lost with it.
+            SyncToDisk(QFileInfo(path).absolutePath());
         }
         const bool hadOld = QFileInfo::exists(item.target) || QFileInfo(item.target).isSymLink();
-        if (hadOld && !move(item.target, item.backup))
-            return fail(QStringLiteral("Cannot replace"), item.target);
+        if (hadOld) {
+            if (const QString error = KeepOldCopy(item.target, item.backup); !error.isEmpty())
+                return fail(QStringLiteral("Cannot keep the old file of"), item.target, error);
+        }
+        if (!renameOver_(item.staged, item.target))
+            return fail(QStringLiteral("Cannot install"), item.target, SystemErrorText(errno));
         done.append({&item, hadOld});
-        if (!move(item.staged, item.target))
-            return fail(QStringLiteral("Cannot install"), item.target);
         const QString folder = QFileInfo(item.target).absolutePath();
         if (!folders.contains(folder))
             folders << folder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileResult.h"
+#include "FolderLock.h"
 #include "net/UpdateCheck.h"
 
 #include <QString>
@@ -14,13 +15,23 @@
 // checks every path and address; DownloadAll fetches every file into a
 // staging folder beside the installed files (same file system, so that the
 // final moves are renames) and checks each against its size and sum; Commit
-// syncs the new files to the disk, moves the old files aside, puts the new
-// ones in place and, should one move fail, puts everything back. The staging
-// folder goes when the installer does, unless an old file could not be put
-// back: then it holds the only copy of that file and stays.
+// syncs the new files to the disk, keeps a second link (or a copy) of each old
+// file in the staging folder, renames each new file over its old one and,
+// should one rename fail, renames the old ones back. Each installed file is
+// thus at its place at every moment, old or new, even when the program is
+// killed half way. The staging folder is locked while the installer lives, so
+// that another copy's update leaves it alone; it goes when the installer
+// does, unless an old file could not be put back: then it holds the only copy
+// of that file and stays.
 class TUpdateInstaller {
 public:
-    explicit TUpdateInstaller(const QString& programFolder);
+    // Renames `from` over `to` in one step (rename(2)); false with errno set
+    // when it fails.
+    using RenameOver = std::function<bool(const QString& from, const QString& to)>;
+
+    // `renameOver` stands in for every rename of Commit (tests watch the
+    // folder between the steps, or make one fail); empty: rename(2).
+    explicit TUpdateInstaller(const QString& programFolder, RenameOver renameOver = {});
     ~TUpdateInstaller();
 
     FileResult Prepare(const UpdateControl& control, const QString& controlUrl);
@@ -30,19 +41,18 @@ public:
     // Prefix of the staging folder's name; control files may not name it.
     static const QString kStagingPrefix;
 
-    // Renames `from` to `to`, replacing a file there (rename(2)); false with
-    // errno set when it fails. Tests put a failing one in its place.
-    std::function<bool(const QString& from, const QString& to)> move;
-
 private:
     struct Item {
         UpdateFile file;
         QString url;      // absolute
         QString target;   // absolute path in the program folder
         QString staged;   // downloaded copy
-        QString backup;   // where the old file waits during Commit
+        QString backup;   // a second link (or a copy) of the old file during Commit
     };
+    RenameOver renameOver_;
     QString programFolder_;
+    // Declared before the folder, so that the folder goes before the lock is let go.
+    FolderLock stagingLock_;
     std::unique_ptr<QTemporaryDir> staging_;
     QVector<Item> items_;
 };
