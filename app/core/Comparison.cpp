@@ -80,15 +80,17 @@ struct Layout {
 struct ScanRowKeys {
     QString joined;  // address followed directly by serial number
     QString mac;
+    bool hasAddress;  // a row without an address gives no comparison row
 };
 
 std::vector<ScanRowKeys> rowKeys(const Grid& grid, const Layout& layout)
 {
     std::vector<ScanRowKeys> keys;
     keys.reserve(static_cast<size_t>(std::max(0, grid.rowCount() - 1)));
-    for (int row = 1; row < grid.rowCount(); ++row)
-        keys.push_back({grid.cell(layout.ip, row) + grid.cell(layout.serial, row),
-                        grid.cell(layout.mac, row)});
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        const QString ip = grid.cell(layout.ip, row);
+        keys.push_back({ip + grid.cell(layout.serial, row), grid.cell(layout.mac, row), !ip.isEmpty()});
+    }
     return keys;
 }
 
@@ -216,9 +218,15 @@ struct PreviousIndex {
         }
     }
 
-    // The previous rows (0-based, ascending) that pair with a current row: the
-    // same result as testing the pairing rule against every previous row.
-    std::vector<int> partners(const ScanRowKeys& current) const
+    // The previous rows that pair with a current row, by the key of the pair:
+    // those of the same MAC (key: the MAC) and those paired by the joined
+    // text (key: that text). The two sets are disjoint.
+    struct Partners {
+        const std::vector<int>& byMac;
+        const std::vector<int>& byJoined;
+        qint64 count() const { return static_cast<qint64>(byMac.size() + byJoined.size()); }
+    };
+    Partners partnersOf(const ScanRowKeys& current) const
     {
         static const std::vector<int> none;
         const auto lookup = [](const QHash<QString, std::vector<int>>& hash, const QString& key)
@@ -227,16 +235,62 @@ struct PreviousIndex {
             return it == hash.constEnd() ? none : it.value();
         };
         if (current.mac.isEmpty())
-            return lookup(byJoined, current.joined);
-        // With a MAC: previous rows of the same MAC, and previous rows without
-        // a MAC whose joined text matches. The two sets are disjoint.
-        const std::vector<int>& sameMac = lookup(byMac, current.mac);
-        const std::vector<int>& sameJoined = lookup(byJoinedNoMac, current.joined);
+            return {none, lookup(byJoined, current.joined)};
+        return {lookup(byMac, current.mac), lookup(byJoinedNoMac, current.joined)};
+    }
+
+    // The same previous rows (0-based, ascending): the result of testing the
+    // pairing rule against every previous row.
+    std::vector<int> partners(const ScanRowKeys& current) const
+    {
+        const Partners found = partnersOf(current);
         std::vector<int> merged;
-        merged.reserve(sameMac.size() + sameJoined.size());
-        std::merge(sameMac.begin(), sameMac.end(), sameJoined.begin(), sameJoined.end(),
+        merged.reserve(found.byMac.size() + found.byJoined.size());
+        std::merge(found.byMac.begin(), found.byMac.end(), found.byJoined.begin(), found.byJoined.end(),
                    std::back_inserter(merged));
         return merged;
+    }
+};
+
+// What the comparison will hold, found from the keys alone, before a row is
+// built: its rows, the work in rows to build or examine, and which previous
+// rows no pair claims.
+struct ComparisonPlan {
+    qint64 rows = 0;
+    qint64 steps = 0;
+    std::vector<bool> previousOnly;
+
+    ComparisonPlan(const std::vector<ScanRowKeys>& current, const std::vector<ScanRowKeys>& previous,
+                   const PreviousIndex& index)
+        : previousOnly(previous.size(), false)
+    {
+        // Keys of every pair found, compared without regard to letter case.
+        QSet<QString> matchKeys;
+        for (const ScanRowKeys& cur : current) {
+            const PreviousIndex::Partners partners = index.partnersOf(cur);
+            if (!partners.byMac.empty())
+                matchKeys.insert(cur.mac.toCaseFolded());
+            if (!partners.byJoined.empty())
+                matchKeys.insert(cur.joined.toCaseFolded());
+            // Its pair rows, or its current-only row.
+            const qint64 written = std::max<qint64>(partners.count(), 1);
+            steps += written;
+            if (cur.hasAddress)
+                rows += written;
+        }
+        for (size_t p = 0; p < previous.size(); ++p) {
+            const ScanRowKeys& prev = previous[p];
+            ++steps;
+            // An empty MAC is no key: it would hide the row behind a pair of
+            // two rows without address and serial number.
+            const bool matched = matchKeys.contains(prev.joined.toCaseFolded()) ||
+                                 (!prev.mac.isEmpty() && matchKeys.contains(prev.mac.toCaseFolded()));
+            if (matched)
+                continue;
+            previousOnly[p] = true;
+            if (prev.hasAddress)
+                ++rows;
+        }
     }
 };
 
@@ -260,8 +314,8 @@ bool SameDevice(const Grid& current, int currentRow, const Grid& previous, int p
            previous.cell(ip, previousRow) + previous.cell(serial, previousRow);
 }
 
-bool DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts,
-                  const WorkProgress& progress)
+ComparisonOutcome DoComparison(const Grid& current, const Grid& previous, Grid& comparison,
+                               const ComparisonTexts& texts, const WorkProgress& progress, qint64 maxRows)
 {
     const Layout layout;
     comparison.clearToCaptionRow();
@@ -269,45 +323,47 @@ bool DoComparison(const Grid& current, const Grid& previous, Grid& comparison, c
     const std::vector<ScanRowKeys> currentKeys = rowKeys(current, layout);
     const std::vector<ScanRowKeys> previousKeys = rowKeys(previous, layout);
     const PreviousIndex index(previousKeys);
+    const ComparisonPlan plan(currentKeys, previousKeys, index);
+    if (plan.rows > maxRows)
+        return {ComparisonOutcome::Status::OverBound, plan.rows};
 
-    // Keys of every pair found, compared without regard to letter case.
-    QSet<QString> matchKeys;
     ComparisonBuilder builder(layout, comparison.columnCount());
+    // One step per row built or examined, so that the bar moves, and Cancel
+    // is heard, also among the many pair rows of one current row.
+    constexpr qint64 kStepsPerTell = 512;
+    qint64 done = 0;
+    const auto step = [&] {
+        ++done;
+        return !progress || done % kStepsPerTell != 0 || progress(done, plan.steps);
+    };
+    const ComparisonOutcome cancelled{ComparisonOutcome::Status::Cancelled, 0};
 
-    const int steps = static_cast<int>(currentKeys.size() + previousKeys.size());
-    // False once cancelled.
-    auto tell = [&progress, steps](int done) { return !progress || done % 512 != 0 || progress(done, steps); };
+    if (progress && !progress(0, plan.steps))
+        return cancelled;
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
-        if (!tell(c))
-            return false;
-        const ScanRowKeys& cur = currentKeys[static_cast<size_t>(c)];
-        const std::vector<int> partners = index.partners(cur);
+        const std::vector<int> partners = index.partners(currentKeys[static_cast<size_t>(c)]);
         for (int p : partners) {
-            const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
-            const bool byMac = !cur.mac.isEmpty() && !prev.mac.isEmpty();
-            matchKeys.insert((byMac ? cur.mac : prev.joined).toCaseFolded());
             builder.addPair(current, c + 1, previous, p + 1, texts.inBothScans);
+            if (!step())
+                return cancelled;
         }
-        if (partners.empty())
+        if (partners.empty()) {
             builder.addSingle(current, c + 1, kRowGreen, texts.currentOnly);
+            if (!step())
+                return cancelled;
+        }
     }
-
     for (int p = 0; p < static_cast<int>(previousKeys.size()); ++p) {
-        if (!tell(static_cast<int>(currentKeys.size()) + p))
-            return false;
-        const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
-        // An empty MAC is no key: it would hide the row behind a pair of two
-        // rows without address and serial number.
-        const bool matched = matchKeys.contains(prev.joined.toCaseFolded()) ||
-                             (!prev.mac.isEmpty() && matchKeys.contains(prev.mac.toCaseFolded()));
-        if (!matched)
+        if (plan.previousOnly[static_cast<size_t>(p)])
             builder.addSingle(previous, p + 1, kRowRed, texts.previousOnly);
+        if (!step())
+            return cancelled;
     }
 
     comparison.appendRowsFrom(builder.rows());
     if (progress)
-        progress(steps, steps);
-    return true;
+        progress(plan.steps, plan.steps);
+    return {ComparisonOutcome::Status::Done, comparison.rowCount() - 1};
 }
 
 QString ComparisonFilePath(const QString& saveFolder, const QString& clientName, const QDateTime& now)

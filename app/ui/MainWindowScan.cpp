@@ -231,7 +231,7 @@ void TfrmMain::btnScanClick()
 {
     if (currentScanHeld())
         return;
-    Scan([] { AppSettings().comparisonFromFile = false; });
+    Scan();
 }
 
 void TfrmMain::Scan(std::function<void()> finished)
@@ -311,6 +311,9 @@ void TfrmMain::scanStateChanged()
     restoreScanCursor();
     frmStatus->closeByProgram();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
+    // The scan grids hold this scan now, however it ended: a comparison loaded
+    // from a file no longer stands in for theirs.
+    AppSettings().comparisonFromFile = false;
     if (state == ScanSession::State::Failed) {
         // Nothing that builds on the scan runs after it failed, and the
         // comparison page does not stay in front with a comparison of another scan.
