@@ -108,11 +108,26 @@ public:
     {
     }
 
-    void addPair(const Grid& current, int c, const Grid& previous, int p, const QString& kindText)
+    // The counters of a scan row as whole numbers, in the layout's order. The
+    // row is read in one pass rather than searched once per column, and a
+    // current row is read once for all of its pairs.
+    using CounterValues = std::vector<std::optional<qint64>>;
+    CounterValues counterValues(const Grid& scan, int row) const
+    {
+        const QStringList cells = scan.rowCells(row);
+        CounterValues values;
+        values.reserve(layout_.counters.size());
+        for (const Layout::Counter& counter : layout_.counters)
+            values.push_back(WholeNumber(cells.value(counter.scanCol)));
+        return values;
+    }
+
+    void addPair(const Grid& current, int c, const CounterValues& now, const Grid& previous, int p,
+                 const QString& kindText)
     {
         OutputRow& out = startRow(current, c, kRowBlack);
         if (!out.cells.isEmpty())
-            writeDifferences(out, current, c, previous, p);
+            writeDifferences(out, now, counterValues(previous, p));
         finishRow(out, current, c, kindText);
     }
 
@@ -120,10 +135,11 @@ public:
     {
         OutputRow& out = startRow(scan, row, colour);
         if (!out.cells.isEmpty()) {
+            const QStringList cells = scan.rowCells(row);
             for (const Layout::Counter& counter : layout_.counters) {
                 if (counter.difCol == layout_.difTotalScan || counter.difCol == layout_.difSingleColourPrintCount)
                     continue;
-                set(out, counter.difCol, scan.cell(counter.scanCol, row));
+                set(out, counter.difCol, cells.value(counter.scanCol));
             }
         }
         finishRow(out, scan, row, kindText);
@@ -163,22 +179,24 @@ private:
         built_.setRowColour(kept, out.colour);
     }
 
-    void writeDifferences(OutputRow& out, const Grid& current, int c, const Grid& previous, int p)
+    void writeDifferences(OutputRow& out, const CounterValues& now, const CounterValues& before)
     {
-        const auto difference = [&](int scanCol) -> std::optional<qint64> {
-            const auto now = WholeNumber(current.cell(scanCol, c));
-            const auto before = WholeNumber(previous.cell(scanCol, p));
-            if (!now || !before)
+        const auto difference = [&](size_t i) -> std::optional<qint64> {
+            if (!now[i] || !before[i])
                 return std::nullopt;
-            return *now - *before;  // 64-bit: two 32-bit counters never overflow it
+            return *now[i] - *before[i];  // 64-bit: two 32-bit counters never overflow it
         };
         // Device Total first: the two print columns are capped by it. When it
         // cannot be computed there is nothing to cap against, and the print
         // differences are written as they come.
-        const std::optional<qint64> deviceTotal = difference(layout_.deviceTotal);
-        for (const Layout::Counter& counter : layout_.counters) {
-            std::optional<qint64> d =
-                counter.scanCol == layout_.deviceTotal ? deviceTotal : difference(counter.scanCol);
+        std::optional<qint64> deviceTotal;
+        for (size_t i = 0; i < layout_.counters.size(); ++i) {
+            if (layout_.counters[i].scanCol == layout_.deviceTotal)
+                deviceTotal = difference(i);
+        }
+        for (size_t i = 0; i < layout_.counters.size(); ++i) {
+            const Layout::Counter& counter = layout_.counters[i];
+            std::optional<qint64> d = difference(i);
             if (!d)
                 continue;
             if ((counter.scanCol == layout_.totalPrint || counter.scanCol == layout_.bwPrintCount) &&
@@ -342,8 +360,10 @@ ComparisonOutcome DoComparison(const Grid& current, const Grid& previous, Grid& 
         return cancelled;
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
         const std::vector<int> partners = index.partners(currentKeys[static_cast<size_t>(c)]);
+        const ComparisonBuilder::CounterValues now =
+            partners.empty() ? ComparisonBuilder::CounterValues() : builder.counterValues(current, c + 1);
         for (int p : partners) {
-            builder.addPair(current, c + 1, previous, p + 1, texts.inBothScans);
+            builder.addPair(current, c + 1, now, previous, p + 1, texts.inBothScans);
             if (!step())
                 return cancelled;
         }
