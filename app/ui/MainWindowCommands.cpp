@@ -35,7 +35,7 @@ constexpr int kTextNoDeviceInFile = 1201;
 constexpr int kTextScanDateFromFileTime = 1326;
 // "A scan is running. Files built from the scan results ..."
 constexpr int kTextScanStillRunning = 1350;
-// "This comparison would have %1 rows, more than the %2 rows ..."
+// "This comparison would have %1 rows: more than the %2 rows one comparison can hold ..."
 constexpr int kTextComparisonOverBound = 1351;
 
 } // namespace

@@ -311,8 +311,8 @@ void TfrmMain::scanStateChanged()
     restoreScanCursor();
     frmStatus->closeByProgram();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
-    // The scan grids hold this scan now, however it ended: a comparison loaded
-    // from a file no longer stands in for theirs.
+    // However the scan ended, a comparison loaded from a file no longer stands
+    // apart from the scan grids: the comparison follows them again.
     AppSettings().comparisonFromFile = false;
     if (state == ScanSession::State::Failed) {
         // Nothing that builds on the scan runs after it failed, and the
