@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,17 +78,48 @@ struct Layout {
     }
 };
 
+// Counts work in units and tells `progress` now and then how far it has come;
+// once it cancels, every tick is false.
+class WorkTicker {
+public:
+    WorkTicker(WorkProgress progress, qint64 total)
+        : progress_(std::move(progress))
+        , total_(total)
+    {
+    }
+    bool tick()
+    {
+        ++done_;
+        return done_ % kUnitsPerTell != 0 || tell();
+    }
+    // Tells where the work stands now.
+    bool tell()
+    {
+        if (progress_ && !cancelled_)
+            cancelled_ = !progress_(done_, total_);
+        return !cancelled_;
+    }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    static constexpr qint64 kUnitsPerTell = 512;
+    WorkProgress progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+    bool cancelled_ = false;
+};
+
 struct ScanRowKeys {
     QString joined;  // address followed directly by serial number
     QString mac;
     bool hasAddress;  // a row without an address gives no comparison row
 };
 
-std::vector<ScanRowKeys> rowKeys(const Grid& grid, const Layout& layout)
+std::vector<ScanRowKeys> rowKeys(const Grid& grid, const Layout& layout, WorkTicker& ticker)
 {
     std::vector<ScanRowKeys> keys;
     keys.reserve(static_cast<size_t>(std::max(0, grid.rowCount() - 1)));
-    for (int row = 1; row < grid.rowCount(); ++row) {
+    for (int row = 1; row < grid.rowCount() && ticker.tick(); ++row) {
         const QString ip = grid.cell(layout.ip, row);
         keys.push_back({ip + grid.cell(layout.serial, row), grid.cell(layout.mac, row), !ip.isEmpty()});
     }
@@ -224,9 +256,9 @@ struct PreviousIndex {
     QHash<QString, std::vector<int>> byJoined;         // every row
     QHash<QString, std::vector<int>> byJoinedNoMac;    // rows without a MAC
 
-    explicit PreviousIndex(const std::vector<ScanRowKeys>& previous)
+    PreviousIndex(const std::vector<ScanRowKeys>& previous, WorkTicker& ticker)
     {
-        for (int i = 0; i < static_cast<int>(previous.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(previous.size()) && ticker.tick(); ++i) {
             const ScanRowKeys& keys = previous[static_cast<size_t>(i)];
             byJoined[keys.joined].push_back(i);
             if (keys.mac.isEmpty())
@@ -279,12 +311,14 @@ struct ComparisonPlan {
     std::vector<bool> previousOnly;
 
     ComparisonPlan(const std::vector<ScanRowKeys>& current, const std::vector<ScanRowKeys>& previous,
-                   const PreviousIndex& index)
+                   const PreviousIndex& index, WorkTicker& ticker)
         : previousOnly(previous.size(), false)
     {
         // Keys of every pair found, compared without regard to letter case.
         QSet<QString> matchKeys;
         for (const ScanRowKeys& cur : current) {
+            if (!ticker.tick())
+                return;
             const PreviousIndex::Partners partners = index.partnersOf(cur);
             if (!partners.byMac.empty())
                 matchKeys.insert(cur.mac.toCaseFolded());
@@ -297,6 +331,8 @@ struct ComparisonPlan {
                 rows += written;
         }
         for (size_t p = 0; p < previous.size(); ++p) {
+            if (!ticker.tick())
+                return;
             const ScanRowKeys& prev = previous[p];
             ++steps;
             // An empty MAC is no key: it would hide the row behind a pair of
@@ -337,52 +373,55 @@ ComparisonOutcome DoComparison(const Grid& current, const Grid& previous, Grid& 
 {
     const Layout layout;
     comparison.clearToCaptionRow();
+    const ComparisonOutcome cancelled{ComparisonOutcome::Status::Cancelled, 0};
 
-    const std::vector<ScanRowKeys> currentKeys = rowKeys(current, layout);
-    const std::vector<ScanRowKeys> previousKeys = rowKeys(previous, layout);
-    const PreviousIndex index(previousKeys);
-    const ComparisonPlan plan(currentKeys, previousKeys, index);
+    // First the rows are counted from the keys alone, a part of the work that
+    // grows with the scans' rows only; then they are built, which grows with
+    // the pairs. Both tell the progress, so the window answers throughout.
+    constexpr double kCountingShare = 0.2;
+    const qint64 currentRows = std::max(0, current.rowCount() - 1);
+    const qint64 previousRows = std::max(0, previous.rowCount() - 1);
+    // Keys of both scans, the index of the previous rows, the plan of both.
+    WorkTicker counting(ProgressPart(progress, 0, kCountingShare), 2 * currentRows + 3 * previousRows);
+    if (!counting.tell())
+        return cancelled;
+    const std::vector<ScanRowKeys> currentKeys = rowKeys(current, layout, counting);
+    const std::vector<ScanRowKeys> previousKeys = rowKeys(previous, layout, counting);
+    const PreviousIndex index(previousKeys, counting);
+    const ComparisonPlan plan(currentKeys, previousKeys, index, counting);
+    if (counting.cancelled())
+        return cancelled;
     if (plan.rows > maxRows)
         return {ComparisonOutcome::Status::OverBound, plan.rows};
 
-    ComparisonBuilder builder(layout, comparison.columnCount());
     // One step per row built or examined, so that the bar moves, and Cancel
     // is heard, also among the many pair rows of one current row.
-    constexpr qint64 kStepsPerTell = 512;
-    qint64 done = 0;
-    const auto step = [&] {
-        ++done;
-        return !progress || done % kStepsPerTell != 0 || progress(done, plan.steps);
-    };
-    const ComparisonOutcome cancelled{ComparisonOutcome::Status::Cancelled, 0};
-
-    if (progress && !progress(0, plan.steps))
-        return cancelled;
+    WorkTicker building(ProgressPart(progress, kCountingShare, 1), plan.steps);
+    ComparisonBuilder builder(layout, comparison.columnCount());
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
         const std::vector<int> partners = index.partners(currentKeys[static_cast<size_t>(c)]);
         const ComparisonBuilder::CounterValues now =
             partners.empty() ? ComparisonBuilder::CounterValues() : builder.counterValues(current, c + 1);
         for (int p : partners) {
             builder.addPair(current, c + 1, now, previous, p + 1, texts.inBothScans);
-            if (!step())
+            if (!building.tick())
                 return cancelled;
         }
         if (partners.empty()) {
             builder.addSingle(current, c + 1, kRowGreen, texts.currentOnly);
-            if (!step())
+            if (!building.tick())
                 return cancelled;
         }
     }
     for (int p = 0; p < static_cast<int>(previousKeys.size()); ++p) {
         if (plan.previousOnly[static_cast<size_t>(p)])
             builder.addSingle(previous, p + 1, kRowRed, texts.previousOnly);
-        if (!step())
+        if (!building.tick())
             return cancelled;
     }
 
     comparison.appendRowsFrom(builder.rows());
-    if (progress)
-        progress(plan.steps, plan.steps);
+    building.tell();  // the whole: a Cancel now comes too late to matter
     return {ComparisonOutcome::Status::Done, comparison.rowCount() - 1};
 }
 

@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -501,7 +502,6 @@ TEST_F(Comparison, RowsSharingKeysAreCountedFirstAndPastTheBoundNoneIsBuilt)
         } else {
             EXPECT_EQ(outcome.status, ComparisonOutcome::Status::OverBound);
             EXPECT_EQ(comparison.rowCount(), 1) << "rows past the bound were kept";
-            EXPECT_TRUE(log.calls.empty()) << "rows were built before the bound was known";
         }
     };
     const struct {
@@ -561,16 +561,24 @@ TEST_F(Comparison, ProgressFollowsThePairRowsAndCancelStopsAmongThem)
         }
     }
 
-    // Cancel half-way: the comparison stops there and stays empty.
-    ProgressLog cancelling;
-    cancelling.cancelAt = total / 2;
-    comparison.setCell(0, comparison.addRow(), "stale");
-    EXPECT_EQ(DoComparison(current, previous, comparison, kTexts, cancelling.progress()).status,
-              ComparisonOutcome::Status::Cancelled);
-    EXPECT_EQ(comparison.rowCount(), 1);
-    ASSERT_FALSE(cancelling.calls.empty());
-    EXPECT_GE(cancelling.calls.back().first, total / 2);
-    EXPECT_LT(cancelling.calls.back().first, total) << "told past the Cancel";
+    // Cancel while the rows are counted, and half-way through: the comparison
+    // stops there and stays empty.
+    for (const qint64 cancelAt : {qint64(1), total / 2}) {
+        SCOPED_TRACE(cancelAt);
+        ProgressLog cancelling;
+        cancelling.cancelAt = cancelAt;
+        comparison.setCell(0, comparison.addRow(), "stale");
+        EXPECT_EQ(DoComparison(current, previous, comparison, kTexts, cancelling.progress()).status,
+                  ComparisonOutcome::Status::Cancelled);
+        EXPECT_EQ(comparison.rowCount(), 1);
+        ASSERT_FALSE(cancelling.calls.empty());
+        EXPECT_GE(cancelling.calls.back().first, cancelAt);
+        EXPECT_LT(cancelling.calls.back().first, total) << "told past the Cancel";
+        EXPECT_EQ(std::count_if(cancelling.calls.begin(), cancelling.calls.end(),
+                                [cancelAt](const auto& call) { return call.first >= cancelAt; }),
+                  1)
+            << "told again after the Cancel";
+    }
 }
 
 TEST_F(Comparison, FileIsWrittenOnlyWithRowsUnderTheTimeStampedName)
