@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,18 +78,51 @@ struct Layout {
     }
 };
 
+// Counts work in units and tells `progress` now and then how far it has come;
+// once it cancels, every tick is false.
+class WorkTicker {
+public:
+    WorkTicker(WorkProgress progress, qint64 total)
+        : progress_(std::move(progress))
+        , total_(total)
+    {
+    }
+    bool tick()
+    {
+        ++done_;
+        return done_ % kUnitsPerTell != 0 || tell();
+    }
+    // Tells where the work stands now.
+    bool tell()
+    {
+        if (progress_ && !cancelled_)
+            cancelled_ = !progress_(done_, total_);
+        return !cancelled_;
+    }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    static constexpr qint64 kUnitsPerTell = 512;
+    WorkProgress progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+    bool cancelled_ = false;
+};
+
 struct ScanRowKeys {
     QString joined;  // address followed directly by serial number
     QString mac;
+    bool hasAddress;  // a row without an address gives no comparison row
 };
 
-std::vector<ScanRowKeys> rowKeys(const Grid& grid, const Layout& layout)
+std::vector<ScanRowKeys> rowKeys(const Grid& grid, const Layout& layout, WorkTicker& ticker)
 {
     std::vector<ScanRowKeys> keys;
     keys.reserve(static_cast<size_t>(std::max(0, grid.rowCount() - 1)));
-    for (int row = 1; row < grid.rowCount(); ++row)
-        keys.push_back({grid.cell(layout.ip, row) + grid.cell(layout.serial, row),
-                        grid.cell(layout.mac, row)});
+    for (int row = 1; row < grid.rowCount() && ticker.tick(); ++row) {
+        const QString ip = grid.cell(layout.ip, row);
+        keys.push_back({ip + grid.cell(layout.serial, row), grid.cell(layout.mac, row), !ip.isEmpty()});
+    }
     return keys;
 }
 
@@ -106,11 +140,26 @@ public:
     {
     }
 
-    void addPair(const Grid& current, int c, const Grid& previous, int p, const QString& kindText)
+    // The counters of a scan row as whole numbers, in the layout's order. The
+    // row is read in one pass rather than searched once per column, and a
+    // current row is read once for all of its pairs.
+    using CounterValues = std::vector<std::optional<qint64>>;
+    CounterValues counterValues(const Grid& scan, int row) const
+    {
+        const QStringList cells = scan.rowCells(row);
+        CounterValues values;
+        values.reserve(layout_.counters.size());
+        for (const Layout::Counter& counter : layout_.counters)
+            values.push_back(WholeNumber(cells.value(counter.scanCol)));
+        return values;
+    }
+
+    void addPair(const Grid& current, int c, const CounterValues& now, const Grid& previous, int p,
+                 const QString& kindText)
     {
         OutputRow& out = startRow(current, c, kRowBlack);
         if (!out.cells.isEmpty())
-            writeDifferences(out, current, c, previous, p);
+            writeDifferences(out, now, counterValues(previous, p));
         finishRow(out, current, c, kindText);
     }
 
@@ -118,10 +167,11 @@ public:
     {
         OutputRow& out = startRow(scan, row, colour);
         if (!out.cells.isEmpty()) {
+            const QStringList cells = scan.rowCells(row);
             for (const Layout::Counter& counter : layout_.counters) {
                 if (counter.difCol == layout_.difTotalScan || counter.difCol == layout_.difSingleColourPrintCount)
                     continue;
-                set(out, counter.difCol, scan.cell(counter.scanCol, row));
+                set(out, counter.difCol, cells.value(counter.scanCol));
             }
         }
         finishRow(out, scan, row, kindText);
@@ -161,22 +211,24 @@ private:
         built_.setRowColour(kept, out.colour);
     }
 
-    void writeDifferences(OutputRow& out, const Grid& current, int c, const Grid& previous, int p)
+    void writeDifferences(OutputRow& out, const CounterValues& now, const CounterValues& before)
     {
-        const auto difference = [&](int scanCol) -> std::optional<qint64> {
-            const auto now = WholeNumber(current.cell(scanCol, c));
-            const auto before = WholeNumber(previous.cell(scanCol, p));
-            if (!now || !before)
+        const auto difference = [&](size_t i) -> std::optional<qint64> {
+            if (!now[i] || !before[i])
                 return std::nullopt;
-            return *now - *before;  // 64-bit: two 32-bit counters never overflow it
+            return *now[i] - *before[i];  // 64-bit: two 32-bit counters never overflow it
         };
         // Device Total first: the two print columns are capped by it. When it
         // cannot be computed there is nothing to cap against, and the print
         // differences are written as they come.
-        const std::optional<qint64> deviceTotal = difference(layout_.deviceTotal);
-        for (const Layout::Counter& counter : layout_.counters) {
-            std::optional<qint64> d =
-                counter.scanCol == layout_.deviceTotal ? deviceTotal : difference(counter.scanCol);
+        std::optional<qint64> deviceTotal;
+        for (size_t i = 0; i < layout_.counters.size(); ++i) {
+            if (layout_.counters[i].scanCol == layout_.deviceTotal)
+                deviceTotal = difference(i);
+        }
+        for (size_t i = 0; i < layout_.counters.size(); ++i) {
+            const Layout::Counter& counter = layout_.counters[i];
+            std::optional<qint64> d = difference(i);
             if (!d)
                 continue;
             if ((counter.scanCol == layout_.totalPrint || counter.scanCol == layout_.bwPrintCount) &&
@@ -204,9 +256,9 @@ struct PreviousIndex {
     QHash<QString, std::vector<int>> byJoined;         // every row
     QHash<QString, std::vector<int>> byJoinedNoMac;    // rows without a MAC
 
-    explicit PreviousIndex(const std::vector<ScanRowKeys>& previous)
+    PreviousIndex(const std::vector<ScanRowKeys>& previous, WorkTicker& ticker)
     {
-        for (int i = 0; i < static_cast<int>(previous.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(previous.size()) && ticker.tick(); ++i) {
             const ScanRowKeys& keys = previous[static_cast<size_t>(i)];
             byJoined[keys.joined].push_back(i);
             if (keys.mac.isEmpty())
@@ -216,9 +268,15 @@ struct PreviousIndex {
         }
     }
 
-    // The previous rows (0-based, ascending) that pair with a current row: the
-    // same result as testing the pairing rule against every previous row.
-    std::vector<int> partners(const ScanRowKeys& current) const
+    // The previous rows that pair with a current row, by the key of the pair:
+    // those of the same MAC (key: the MAC) and those paired by the joined
+    // text (key: that text). The two sets are disjoint.
+    struct Partners {
+        const std::vector<int>& byMac;
+        const std::vector<int>& byJoined;
+        qint64 count() const { return static_cast<qint64>(byMac.size() + byJoined.size()); }
+    };
+    Partners partnersOf(const ScanRowKeys& current) const
     {
         static const std::vector<int> none;
         const auto lookup = [](const QHash<QString, std::vector<int>>& hash, const QString& key)
@@ -227,16 +285,66 @@ struct PreviousIndex {
             return it == hash.constEnd() ? none : it.value();
         };
         if (current.mac.isEmpty())
-            return lookup(byJoined, current.joined);
-        // With a MAC: previous rows of the same MAC, and previous rows without
-        // a MAC whose joined text matches. The two sets are disjoint.
-        const std::vector<int>& sameMac = lookup(byMac, current.mac);
-        const std::vector<int>& sameJoined = lookup(byJoinedNoMac, current.joined);
+            return {none, lookup(byJoined, current.joined)};
+        return {lookup(byMac, current.mac), lookup(byJoinedNoMac, current.joined)};
+    }
+
+    // The same previous rows (0-based, ascending): the result of testing the
+    // pairing rule against every previous row.
+    std::vector<int> partners(const ScanRowKeys& current) const
+    {
+        const Partners found = partnersOf(current);
         std::vector<int> merged;
-        merged.reserve(sameMac.size() + sameJoined.size());
-        std::merge(sameMac.begin(), sameMac.end(), sameJoined.begin(), sameJoined.end(),
+        merged.reserve(found.byMac.size() + found.byJoined.size());
+        std::merge(found.byMac.begin(), found.byMac.end(), found.byJoined.begin(), found.byJoined.end(),
                    std::back_inserter(merged));
         return merged;
+    }
+};
+
+// What the comparison will hold, found from the keys alone, before a row is
+// built: its rows, the work in rows to build or examine, and which previous
+// rows no pair claims.
+struct ComparisonPlan {
+    qint64 rows = 0;
+    qint64 steps = 0;
+    std::vector<bool> previousOnly;
+
+    ComparisonPlan(const std::vector<ScanRowKeys>& current, const std::vector<ScanRowKeys>& previous,
+                   const PreviousIndex& index, WorkTicker& ticker)
+        : previousOnly(previous.size(), false)
+    {
+        // Keys of every pair found, compared without regard to letter case.
+        QSet<QString> matchKeys;
+        for (const ScanRowKeys& cur : current) {
+            if (!ticker.tick())
+                return;
+            const PreviousIndex::Partners partners = index.partnersOf(cur);
+            if (!partners.byMac.empty())
+                matchKeys.insert(cur.mac.toCaseFolded());
+            if (!partners.byJoined.empty())
+                matchKeys.insert(cur.joined.toCaseFolded());
+            // Its pair rows, or its current-only row.
+            const qint64 written = std::max<qint64>(partners.count(), 1);
+            steps += written;
+            if (cur.hasAddress)
+                rows += written;
+        }
+        for (size_t p = 0; p < previous.size(); ++p) {
+            if (!ticker.tick())
+                return;
+            const ScanRowKeys& prev = previous[p];
+            ++steps;
+            // An empty MAC is no key: it would hide the row behind a pair of
+            // two rows without address and serial number.
+            const bool matched = matchKeys.contains(prev.joined.toCaseFolded()) ||
+                                 (!prev.mac.isEmpty() && matchKeys.contains(prev.mac.toCaseFolded()));
+            if (matched)
+                continue;
+            previousOnly[p] = true;
+            if (prev.hasAddress)
+                ++rows;
+        }
     }
 };
 
@@ -260,54 +368,61 @@ bool SameDevice(const Grid& current, int currentRow, const Grid& previous, int p
            previous.cell(ip, previousRow) + previous.cell(serial, previousRow);
 }
 
-bool DoComparison(const Grid& current, const Grid& previous, Grid& comparison, const ComparisonTexts& texts,
-                  const WorkProgress& progress)
+ComparisonOutcome DoComparison(const Grid& current, const Grid& previous, Grid& comparison,
+                               const ComparisonTexts& texts, const WorkProgress& progress, qint64 maxRows)
 {
     const Layout layout;
     comparison.clearToCaptionRow();
+    const ComparisonOutcome cancelled{ComparisonOutcome::Status::Cancelled, 0};
 
-    const std::vector<ScanRowKeys> currentKeys = rowKeys(current, layout);
-    const std::vector<ScanRowKeys> previousKeys = rowKeys(previous, layout);
-    const PreviousIndex index(previousKeys);
+    // First the rows are counted from the keys alone, a part of the work that
+    // grows with the scans' rows only; then they are built, which grows with
+    // the pairs. Both tell the progress, so the window answers throughout.
+    constexpr double kCountingShare = 0.2;
+    const qint64 currentRows = std::max(0, current.rowCount() - 1);
+    const qint64 previousRows = std::max(0, previous.rowCount() - 1);
+    // Keys of both scans, the index of the previous rows, the plan of both.
+    WorkTicker counting(ProgressPart(progress, 0, kCountingShare), 2 * currentRows + 3 * previousRows);
+    if (!counting.tell())
+        return cancelled;
+    const std::vector<ScanRowKeys> currentKeys = rowKeys(current, layout, counting);
+    const std::vector<ScanRowKeys> previousKeys = rowKeys(previous, layout, counting);
+    const PreviousIndex index(previousKeys, counting);
+    const ComparisonPlan plan(currentKeys, previousKeys, index, counting);
+    if (counting.cancelled())
+        return cancelled;
+    if (plan.rows > maxRows)
+        return {ComparisonOutcome::Status::OverBound, plan.rows};
 
-    // Keys of every pair found, compared without regard to letter case.
-    QSet<QString> matchKeys;
+    // One step per row built or examined, so that the bar moves, and Cancel
+    // is heard, also among the many pair rows of one current row.
+    WorkTicker building(ProgressPart(progress, kCountingShare, 1), plan.steps);
     ComparisonBuilder builder(layout, comparison.columnCount());
-
-    const int steps = static_cast<int>(currentKeys.size() + previousKeys.size());
-    // False once cancelled.
-    auto tell = [&progress, steps](int done) { return !progress || done % 512 != 0 || progress(done, steps); };
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
-        if (!tell(c))
-            return false;
-        const ScanRowKeys& cur = currentKeys[static_cast<size_t>(c)];
-        const std::vector<int> partners = index.partners(cur);
+        const std::vector<int> partners = index.partners(currentKeys[static_cast<size_t>(c)]);
+        const ComparisonBuilder::CounterValues now =
+            partners.empty() ? ComparisonBuilder::CounterValues() : builder.counterValues(current, c + 1);
         for (int p : partners) {
-            const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
-            const bool byMac = !cur.mac.isEmpty() && !prev.mac.isEmpty();
-            matchKeys.insert((byMac ? cur.mac : prev.joined).toCaseFolded());
-            builder.addPair(current, c + 1, previous, p + 1, texts.inBothScans);
+            builder.addPair(current, c + 1, now, previous, p + 1, texts.inBothScans);
+            if (!building.tick())
+                return cancelled;
         }
-        if (partners.empty())
+        if (partners.empty()) {
             builder.addSingle(current, c + 1, kRowGreen, texts.currentOnly);
+            if (!building.tick())
+                return cancelled;
+        }
     }
-
     for (int p = 0; p < static_cast<int>(previousKeys.size()); ++p) {
-        if (!tell(static_cast<int>(currentKeys.size()) + p))
-            return false;
-        const ScanRowKeys& prev = previousKeys[static_cast<size_t>(p)];
-        // An empty MAC is no key: it would hide the row behind a pair of two
-        // rows without address and serial number.
-        const bool matched = matchKeys.contains(prev.joined.toCaseFolded()) ||
-                             (!prev.mac.isEmpty() && matchKeys.contains(prev.mac.toCaseFolded()));
-        if (!matched)
+        if (plan.previousOnly[static_cast<size_t>(p)])
             builder.addSingle(previous, p + 1, kRowRed, texts.previousOnly);
+        if (!building.tick())
+            return cancelled;
     }
 
     comparison.appendRowsFrom(builder.rows());
-    if (progress)
-        progress(steps, steps);
-    return true;
+    building.tell();  // the whole: a Cancel now comes too late to matter
+    return {ComparisonOutcome::Status::Done, comparison.rowCount() - 1};
 }
 
 QString ComparisonFilePath(const QString& saveFolder, const QString& clientName, const QDateTime& now)

@@ -223,6 +223,9 @@ private:
     void showFailure(const FileResult& result);
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
+    // True, having told why, when the scan grids hold a scan in progress or
+    // what a failed scan left, so that nothing may be built on them.
+    bool refuseUnusableScan();
     // The scan date of a file just loaded into `loaded`; tells when the file's time stands in.
     QDateTime scanDateOfLoadedFile(const Grid& loaded, const QString& path);
     void openHelpPage(const QString& page);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -26,10 +27,16 @@
 namespace {
 
 const QString kPrinterInformationFilter = QStringLiteral("Printer Information (*.csv)");
+// The first type of the comparison's save dialog: the comparison grid itself.
+constexpr int kComparisonFileType = 0;
 // "The file holds no device:"
 constexpr int kTextNoDeviceInFile = 1201;
 // "The scan date in this file could not be read; the file's last modification time is taken ..."
 constexpr int kTextScanDateFromFileTime = 1326;
+// "A scan is running. Files built from the scan results ..."
+constexpr int kTextScanStillRunning = 1350;
+// "This comparison would have %1 rows: more than the %2 rows one comparison can hold ..."
+constexpr int kTextComparisonOverBound = 1351;
 
 } // namespace
 
@@ -237,12 +244,12 @@ void TfrmMain::popLocalPrinterSaveClick() { SaveLocalPrinters(); }
 
 void TfrmMain::SaveComparisonResults()
 {
-    // Its files compare the current scan with the previous one: never what a failed scan left.
-    if (!scanSession_->usable() && !AppSettings().comparisonFromFile) {
-        if (scanSession_->state() == ScanSession::State::Failed)
-            showError(scanSession_->lastError());
+    // The comparison file holds the comparison grid; the other types are built
+    // from the two scan grids, so never while a scan writes them nor from what
+    // a failed scan left. A comparison loaded from a file stands on its own and
+    // may be saved as a comparison file meanwhile.
+    if (!AppSettings().comparisonFromFile && refuseUnusableScan())
         return;
-    }
     FileDialogRequest request = saveRequest(QStringLiteral("_comparison.csv"), 835);
     for (const SaveFileType& type : comparisonSaveTypes)
         request.filters << type.filter;
@@ -255,7 +262,23 @@ void TfrmMain::SaveComparisonResults()
         showError(QStringLiteral("Unknown file type %1").arg(choice.fileType));
         return;
     }
+    if (type != kComparisonFileType && refuseUnusableScan())
+        return;
     showFailure(comparisonSaveTypes[type].write(choice.path));
+}
+
+bool TfrmMain::refuseUnusableScan()
+{
+    if (scanSession_->usable())
+        return false;
+    if (scanSession_->state() == ScanSession::State::Failed) {
+        showError(scanSession_->lastError());
+    } else {
+        const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
+            UiText(kTextScanStillRunning), MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+        runDialog(*notice);
+    }
+    return true;
 }
 
 void TfrmMain::SaveLocalPrinters()
@@ -375,12 +398,14 @@ void TfrmMain::DoComparison()
     const RunSettings& s = AppSettings();
     const ComparisonTexts texts = ComparisonTexts::fromLanguage(&UiText);
     bool cancelled = false;
+    ComparisonOutcome outcome;
     FileResult written;
     {
         // Writing the comparison file takes about a third of the time of the comparison.
         BusyProgress busy(this, UiText(742), true);
-        cancelled = !::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.progress(0, 0.75));
-        if (!cancelled)
+        outcome = ::DoComparison(asgCurrentScan, asgPreviousScan, asgComparison, texts, busy.progress(0, 0.75));
+        cancelled = outcome.status == ComparisonOutcome::Status::Cancelled;
+        if (outcome.status == ComparisonOutcome::Status::Done)
             SaveComparisonFile(asgComparison, s.scanSaveFolder, s.clientName, QDateTime::currentDateTime(),
                                [&](const Grid& grid, const QString& path) {
                                    const std::optional<QByteArray> csv = GridToCsv(grid, busy.progress(0.75, 1));
@@ -392,6 +417,12 @@ void TfrmMain::DoComparison()
     // A cancelled comparison leaves the page empty and writes no file.
     if (cancelled) {
         ClearComparison();
+        return;
+    }
+    if (outcome.status == ComparisonOutcome::Status::OverBound) {
+        const QLocale locale = QLocale::system();
+        showError(UiText(kTextComparisonOverBound)
+                      .arg(locale.toString(outcome.rows), locale.toString(kMaxComparisonRows)));
         return;
     }
     if (!written)

@@ -236,7 +236,7 @@ void TfrmMain::btnScanClick()
 {
     if (currentScanHeld())
         return;
-    Scan([] { AppSettings().comparisonFromFile = false; });
+    Scan();
 }
 
 void TfrmMain::Scan(std::function<void()> finished)
@@ -316,6 +316,9 @@ void TfrmMain::scanStateChanged()
     restoreScanCursor();
     frmStatus->closeByProgram();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
+    // However the scan ended, a comparison loaded from a file no longer stands
+    // apart from the scan grids: the comparison follows them again.
+    AppSettings().comparisonFromFile = false;
     if (state == ScanSession::State::Failed) {
         // Nothing that builds on the scan runs after it failed, and the
         // comparison page does not stay in front with a comparison of another scan.

@@ -6,10 +6,29 @@
 #include <QDir>
 #include <QFile>
 
+#include <ostream>
+
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+// Outcomes by name in failure messages.
+static void PrintTo(ComparisonOutcome::Status status, std::ostream* out)
+{
+    switch (status) {
+    case ComparisonOutcome::Status::Done:
+        *out << "Done";
+        return;
+    case ComparisonOutcome::Status::Cancelled:
+        *out << "Cancelled";
+        return;
+    case ComparisonOutcome::Status::OverBound:
+        *out << "OverBound";
+        return;
+    }
+}
 
 namespace {
 
@@ -425,8 +444,140 @@ TEST_F(Comparison, IndexedPairingGivesTheRowsOfTheFullSearchInTheSameOrder)
             current.setCell(col("idxDeviceTotal"), c, QString::number(c * 1000));
         }
         Grid comparison(kComparisonColumns, 3);
-        DoComparison(current, previous, comparison, kTexts);
+        const ComparisonOutcome outcome = DoComparison(current, previous, comparison, kTexts);
         EXPECT_EQ(producedRows(comparison, previous), literalComparison(current, previous));
+        // The rows counted before any was built are the rows built.
+        EXPECT_EQ(outcome.status, ComparisonOutcome::Status::Done);
+        EXPECT_EQ(outcome.rows, comparison.rowCount() - 1);
+    }
+}
+
+// `count` scan rows with the same MAC text; the address and serial number
+// are the same in every row too unless `distinctAddresses`.
+std::vector<Cells> repeatedRows(int count, const char* mac, bool distinctAddresses = false, const char* ip = "10.0.0.1")
+{
+    std::vector<Cells> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({{"idxIP", distinctAddresses ? QStringLiteral("10.1.%1.%2").arg(i / 200).arg(i % 200) : ip},
+                        {"idxSerialNumber", "S"},
+                        {"idxMACAddress", mac},
+                        {"idxDeviceDescription", QStringLiteral("R%1").arg(i)}});
+    return rows;
+}
+
+std::vector<Cells> operator+(std::vector<Cells> a, const std::vector<Cells>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Progress calls of one comparison, (done, total) each.
+struct ProgressLog {
+    std::vector<std::pair<qint64, qint64>> calls;
+    // Cancels at the first call at or past this many steps done.
+    qint64 cancelAt = -1;
+
+    WorkProgress progress()
+    {
+        return [this](qint64 done, qint64 total) {
+            calls.emplace_back(done, total);
+            return cancelAt < 0 || done < cancelAt;
+        };
+    }
+};
+
+TEST_F(Comparison, RowsSharingKeysAreCountedFirstAndPastTheBoundNoneIsBuilt)
+{
+    // A comparison within `bound`, or refused before a row is built.
+    const auto expectBounded = [](const Grid& current, const Grid& previous, qint64 rows, qint64 bound) {
+        SCOPED_TRACE(bound);
+        Grid comparison(kComparisonColumns, 3);
+        comparison.setCell(0, comparison.addRow(), "stale");
+        ProgressLog log;
+        const ComparisonOutcome outcome = DoComparison(current, previous, comparison, kTexts, log.progress(), bound);
+        EXPECT_EQ(outcome.rows, rows);
+        if (rows <= bound) {
+            EXPECT_EQ(outcome.status, ComparisonOutcome::Status::Done);
+            EXPECT_EQ(comparison.rowCount() - 1, rows);
+        } else {
+            EXPECT_EQ(outcome.status, ComparisonOutcome::Status::OverBound);
+            EXPECT_EQ(comparison.rowCount(), 1) << "rows past the bound were kept";
+        }
+    };
+    const struct {
+        const char* name;
+        std::vector<Cells> current;
+        std::vector<Cells> previous;
+        qint64 rows;
+    } cases[] = {
+        {"one MAC in every row of both scans", repeatedRows(40, "AA ", true), repeatedRows(30, "AA ", true), 1200},
+        {"no MAC: one address and serial number", repeatedRows(40, ""), repeatedRows(30, ""), 1200},
+        {"a MAC only in the current rows pairs by address and serial number", repeatedRows(40, "AA "),
+         repeatedRows(30, ""), 1200},
+        {"current rows without address pair but give no row",
+         repeatedRows(40, "AA ", false, "") + repeatedRows(1, "AA ", false, "10.0.0.9"), repeatedRows(30, "AA ", true),
+         30},
+        {"previous rows that no pair claims count once each", repeatedRows(10, "AA ", true),
+         repeatedRows(5, "AA ", true) + repeatedRows(7, "BB ", true, "10.0.0.7"), 57},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Grid current = scanGrid(c.current);
+        const Grid previous = scanGrid(c.previous);
+        expectBounded(current, previous, c.rows, c.rows);
+        expectBounded(current, previous, c.rows, c.rows - 1);
+    }
+
+    // The program's own bound: a thousand rows of one MAC (devices that report
+    // zeros) in each scan give a million pair rows.
+    SCOPED_TRACE("the program's bound");
+    expectBounded(scanGrid(repeatedRows(1001, "00 00 00 00 00 00 ", true)),
+                  scanGrid(repeatedRows(1000, "00 00 00 00 00 00 ", true)), 1001000, kMaxComparisonRows);
+}
+
+TEST_F(Comparison, ProgressFollowsThePairRowsAndCancelStopsAmongThem)
+{
+    // Forty thousand pair rows from two hundred rows on each side.
+    const Grid current = scanGrid(repeatedRows(200, "AA ", true));
+    const Grid previous = scanGrid(repeatedRows(200, "AA ", true));
+    constexpr qint64 kPairRows = 200 * 200;
+
+    ProgressLog log;
+    Grid comparison(kComparisonColumns, 3);
+    ASSERT_EQ(DoComparison(current, previous, comparison, kTexts, log.progress()).status,
+              ComparisonOutcome::Status::Done);
+    ASSERT_EQ(comparison.rowCount() - 1, kPairRows);
+    // The bar moves at least once every thousand rows, from 0 to the whole,
+    // against one total.
+    EXPECT_GE(static_cast<qint64>(log.calls.size()), kPairRows / 1000);
+    ASSERT_FALSE(log.calls.empty());
+    const qint64 total = log.calls.front().second;
+    EXPECT_EQ(log.calls.front().first, 0);
+    EXPECT_EQ(log.calls.back().first, total);
+    for (size_t i = 0; i < log.calls.size(); ++i) {
+        EXPECT_EQ(log.calls[i].second, total) << "call " << i;
+        if (i > 0) {
+            EXPECT_GE(log.calls[i].first, log.calls[i - 1].first) << "call " << i;
+        }
+    }
+
+    // Cancel while the rows are counted, and half-way through: the comparison
+    // stops there and stays empty.
+    for (const qint64 cancelAt : {qint64(1), total / 2}) {
+        SCOPED_TRACE(cancelAt);
+        ProgressLog cancelling;
+        cancelling.cancelAt = cancelAt;
+        comparison.setCell(0, comparison.addRow(), "stale");
+        EXPECT_EQ(DoComparison(current, previous, comparison, kTexts, cancelling.progress()).status,
+                  ComparisonOutcome::Status::Cancelled);
+        EXPECT_EQ(comparison.rowCount(), 1);
+        ASSERT_FALSE(cancelling.calls.empty());
+        EXPECT_GE(cancelling.calls.back().first, cancelAt);
+        EXPECT_LT(cancelling.calls.back().first, total) << "told past the Cancel";
+        EXPECT_EQ(std::count_if(cancelling.calls.begin(), cancelling.calls.end(),
+                                [cancelAt](const auto& call) { return call.first >= cancelAt; }),
+                  1)
+            << "told again after the Cancel";
     }
 }
 

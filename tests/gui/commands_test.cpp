@@ -4,6 +4,7 @@
 #include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
+#include "Comparison.h"
 #include "DeviceInfo.h"
 #include "FileDialogs.h"
 #include "GridCsv.h"
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -484,6 +486,30 @@ TEST_F(Commands, CancelInTheProgressWindowOfALoadShowsNothing)
         EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
         EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
     }
+}
+
+TEST_F(Commands, AComparisonPastItsBoundIsRefusedWithAMessageThatNamesIt)
+{
+    // Devices that all report the same MAC: every current row pairs with every previous row.
+    const auto sameMac = [](int count) {
+        std::vector<Cells> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back({{"idxIP", QStringLiteral("10.3.%1.%2").arg(i / 250).arg(i % 250 + 1)},
+                            {"idxSerialNumber", QStringLiteral("S%1").arg(i)},
+                            {"idxMACAddress", "00 00 00 00 00 00 "},
+                            {"idxDeviceTotal", QString::number(i)}});
+        return rows;
+    };
+    fill(window->asgCurrentScan, sameMac(1001));
+    fill(window->asgPreviousScan, sameMac(1000));
+    choosePage(2);
+    EXPECT_EQ(page(), 2);
+    const QLocale locale = QLocale::system();
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_EQ(services->errors[0].toStdString(),
+              LanguageText(1, 1351).arg(locale.toString(1001000), locale.toString(kMaxComparisonRows)).toStdString());
+    EXPECT_FALSE(window->asgComparison.hasDataRows());
+    EXPECT_TRUE(QDir(AppSettings().scanSaveFolder).isEmpty()) << "a comparison file was written";
 }
 
 TEST_F(Commands, RunComparisonLoadsScansAndShowsColouredRows)

@@ -5,11 +5,13 @@
 
 #include "ColumnIndex.h"
 #include "DeviceInfo.h"
+#include "GridCsv.h"
 #include "GridView.h"
 #include "IPInfo.h"
 #include "Language.h"
 #include "Loopback.h"
 #include "MainWindow.h"
+#include "MessageForm.h"
 #include "Paths.h"
 #include "ProbeThread.h"
 #include "RangeDialog.h"
@@ -657,6 +659,110 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     window->btnPricingClick();
     EXPECT_EQ(window->asgComparison.rowCount(), 2);
     EXPECT_EQ(QDir(saves.path()).entryList({"*_comparison.csv"}, QDir::Files).size(), 1);
+}
+
+TEST_F(ScanWindow, ALoadedComparisonSavesOnlyItselfWhileTheScanGridsCannotBeUsed)
+{
+    QStringList told;
+    services->onDialog = [&told](QDialog& dialog) {
+        if (auto* box = qobject_cast<MessageForm*>(&dialog))
+            told << box->messageLabel()->text();
+        return int(QDialog::Accepted);
+    };
+    // A comparison file of one row, loaded through the page guard while both scan grids are empty.
+    Grid saved(window->asgComparison.columnCount(), 3);
+    saved.setCaptions(window->asgComparison.captions());
+    saved.setCell(ColumnIndex("idxIP"), saved.addRow(), "10.9.9.9");
+    const QString loaded = saves.filePath("loaded_comparison.csv");
+    ASSERT_TRUE(SaveGridCsv(saved, loaded).ok);
+    const auto loadComparison = [&] {
+        services->fileAnswers.push_back(FileDialogChoice{loaded, 1, {}});
+        window->PageControl1->setCurrentWidget(window->tbsScanComparison);
+        return window->PageControl1->currentWidget() == window->tbsScanComparison &&
+               AppSettings().comparisonFromFile && services->fileAnswers.empty();
+    };
+    // A previous scan of the devices the scan finds, so that the exports have pairs to write.
+    const QStringList found{address(241), address(242), address(243)};
+    Grid previous(window->asgPreviousScan.columnCount(), 3);
+    previous.setCaptions(window->asgPreviousScan.captions());
+    for (const QString& ip : found) {
+        const int row = previous.addRow();
+        previous.setCell(ColumnIndex("idxIP"), row, ip);
+        previous.setCell(ColumnIndex("idxSerialNumber"), row, "S" + ip);
+        previous.setCell(ColumnIndex("idxMacAddress"), row, "00 00 00 00 00 " + ip.section('.', 3) + " ");
+        previous.setCell(ColumnIndex("idxDeviceTotal"), row, "40");
+        previous.setCell(ColumnIndex("idxScanTime"), row, ScanTimeText(QDateTime(QDate(2026, 3, 2), QTime(9, 15))));
+    }
+    const QString previousFile = saves.filePath("previous.csv");
+    ASSERT_TRUE(SaveCurrentScan(previous, previousFile, ScanRangeState{}).ok);
+    const auto loadPrevious = [&] {
+        services->fileAnswers.push_back(FileDialogChoice{previousFile, 1, {}});
+        window->popLoadPreviousScan->trigger();
+        return window->asgPreviousScan.rowCount() == 4;
+    };
+
+    // Every type of the comparison's save dialog: the exports are built from
+    // the scan grids and refuse, with `refusal` told; the comparison file
+    // holds the loaded comparison and is written.
+    const auto saveEveryType = [&](const QString& stage, const QString& refusal) {
+        SCOPED_TRACE(stage.toStdString());
+        const struct {
+            int fileType;
+            const char* name;
+        } exports[] = {{2, "docuaudit.xls"}, {3, "compass.csv"}, {4, "xopa.csv"}};
+        for (const auto& type : exports) {
+            const QString path = saves.filePath(stage + type.name);
+            told.clear();
+            services->errors.clear();
+            services->fileAnswers.push_back(FileDialogChoice{path, type.fileType, {}});
+            window->popComparisonSaveAs->trigger();
+            EXPECT_FALSE(QFile::exists(path)) << type.name << " was written from the scan grids";
+            EXPECT_EQ((told + services->errors).join(" | ").toStdString(), refusal.toStdString()) << type.name;
+        }
+        const QString own = saves.filePath(stage + "comparison.csv");
+        services->fileAnswers.push_back(FileDialogChoice{own, 1, {}});
+        window->popComparisonSaveAs->trigger();
+        const QStringList lines = readLines(own);
+        ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.at(1).startsWith("10.9.9.9,")) << lines.at(1).toStdString();
+    };
+
+    // While a scan runs: it finds the first device and waits at the second,
+    // in its first range; its second range is no address and fails it.
+    ASSERT_TRUE(loadComparison());
+    ASSERT_TRUE(loadPrevious());
+    HeldScan held(*services, found, address(242));
+    setRanges({address(241) + " - " + address(243), "127.0.x.1 - 127.0.0.5"});
+    window->btnScanClick();
+    ASSERT_TRUE(pump([&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }));
+    saveEveryType("running_", LanguageText(1, 1350));
+
+    // The failed scan ends what the loaded comparison allowed, as a finished one does.
+    held.release();
+    ASSERT_TRUE(waitForScan());
+    ASSERT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    const QString failure = window->scanSession().lastError();
+    EXPECT_FALSE(AppSettings().comparisonFromFile);
+    EXPECT_EQ(window->PageControl1->currentWidget(), window->tbsCurrentScan);
+    const size_t dialogs = services->fileRequests.size();
+    services->errors.clear();
+    window->popComparisonSaveAs->trigger();
+    EXPECT_EQ(services->fileRequests.size(), dialogs);
+    EXPECT_EQ(services->errors.join(" | ").toStdString(), failure.toStdString());
+
+    // A comparison loaded after a failed scan (one that failed before it found
+    // a device, so that the page guard offers the file) saves only itself.
+    window->popScanClear->trigger();
+    setRanges({"127.0.x.1 - 127.0.0.5"});
+    window->btnScanClick();
+    ASSERT_TRUE(waitForScan());
+    ASSERT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    ASSERT_FALSE(window->asgCurrentScan.hasDataRows());
+    window->popPreviousClear->trigger();
+    window->popComparisonClear->trigger();
+    ASSERT_TRUE(loadComparison());
+    ASSERT_TRUE(loadPrevious());
+    saveEveryType("failed_", window->scanSession().lastError());
 }
 
 // A device that answers the probe and then delays every reply: each request
