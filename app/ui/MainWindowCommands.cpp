@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -227,6 +228,11 @@ void TfrmMain::LoadLocalPrinters()
         showError(result.error);
         return;
     }
+    // A row that holds no value at all is no printer: the page lists printers only.
+    asgLocalPrinters.removeRowsIf(1, [this](int row) {
+        const QStringList cells = asgLocalPrinters.rowCells(row);
+        return std::all_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return cell.isEmpty(); });
+    });
     AppSettings().printerListDate = QFileInfo(choice.path).lastModified();
 }
 

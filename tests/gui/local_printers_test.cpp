@@ -5,6 +5,8 @@
 #include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
+#include "GridCsv.h"
+#include "Loopback.h"
 #include "Language.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
@@ -92,6 +94,28 @@ protected:
         return cells;
     }
 
+    QStringList sortedColumn(const Grid& grid, int col) const
+    {
+        QStringList cells = column(grid, col);
+        cells.sort();
+        return cells;
+    }
+
+    // Scans one advanced range and waits until the scan and its saves are done.
+    void scanRange(const QString& range)
+    {
+        window->scanRanges.ranges.setLines({range});
+        window->SetAdvancedScan();
+        window->btnScan->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (window->scanRunning() && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(window->scanRunning());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
     RecordingServices* services = nullptr;
@@ -128,36 +152,59 @@ TEST_F(LocalPrintersWindow, CheckBoxWarnsOnceAndEnablesTheAccountBoxes)
     EXPECT_FALSE(window->hostSearchForScan());  // cleared: no host is searched
 }
 
-TEST_F(LocalPrintersWindow, ScanWithTheBoxTickedListsTheHostsPrinters)
+TEST_F(LocalPrintersWindow, EveryScanListsExactlyThePrintersItFound)
 {
     SambaHost host({QStringLiteral("OfficeJet"), QStringLiteral("Laser")});
     ASSERT_TRUE(host.running()) << host.error().toStdString();
-
-    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1")});
-    window->SetAdvancedScan();
     window->cbLocalPrinters->click();
     window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
     window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
 
-    window->btnScan->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (window->scanRunning() && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(window->scanRunning());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
-
+    struct Case {
+        const char* name;
+        QString range;
+        QStringList printers;
+    };
+    // Nothing answers on the second address: that scan finds no printer.
+    const QString silent = QString::fromStdString(testsupport::processBlock().address(90));
+    const Case cases[] = {
+        {"first scan", QStringLiteral("127.0.0.1 - 127.0.0.1"), {"Laser", "OfficeJet"}},
+        {"second scan", QStringLiteral("127.0.0.1 - 127.0.0.1"), {"Laser", "OfficeJet"}},
+        {"a scan that finds none", silent + QStringLiteral(" - ") + silent, {}},
+    };
     const Grid& grid = window->asgLocalPrinters;
-    QStringList names = column(grid, 2);
-    names.removeAll(QString());  // the scan leaves an empty first row
-    names.sort();
-    EXPECT_EQ(names, (QStringList{"Laser", "OfficeJet"}));
-    for (int row = 1; row < grid.rowCount(); ++row)
-        if (!grid.cell(2, row).isEmpty()) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(scanRange(c.range));
+        EXPECT_EQ(sortedColumn(grid, 2), c.printers);
+        for (int row = 1; row < grid.rowCount(); ++row) {
             EXPECT_EQ(grid.cell(0, row), "127.0.0.1");
             EXPECT_EQ(grid.cell(6, row), grid.cell(2, row));  // share name
         }
+        const QStringList lists = QDir(dir.path()).entryList({QStringLiteral("*_printers.csv")}, QDir::Files);
+        if (c.printers.isEmpty()) {
+            EXPECT_TRUE(lists.isEmpty()) << lists.join(' ').toStdString();
+        } else {
+            ASSERT_EQ(lists.size(), 1);
+            Grid saved(grid.columnCount());
+            ASSERT_TRUE(LoadGridCsvByPosition(saved, dir.filePath(lists[0])).ok);
+            EXPECT_EQ(sortedColumn(saved, 2), c.printers);
+        }
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(file));
+    }
+}
+
+TEST_F(LocalPrintersWindow, LoadListsOnlyRowsThatHoldAPrinter)
+{
+    const QString list = writeFile("old_printers.csv", "IP Address,Computer Name,Printer Name,Description,Printer Driver,"
+                                                       "Printer Port,Share Name\r\n,,,,,,\r\n"
+                                                       "10.0.0.5,PC-05,Laser,,,USB001,Laser\r\n");
+    chooseFiles({list});
+    window->popLocalPrinterLoad->trigger();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 2);
+    EXPECT_EQ(window->asgLocalPrinters.rowCells(1).value(2), "Laser");
 }
 
 TEST_F(LocalPrintersWindow, LoadReadsEveryChosenFileInOrder)
