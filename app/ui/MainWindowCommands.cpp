@@ -412,7 +412,7 @@ void TfrmMain::btnComparisonClick()
 {
     // A comparison needs a scan of its own; one already running would be left
     // half done, and a lookup's save would write the new scan's grid.
-    if (currentScanHeld())
+    if (currentScanHeld() || localPrinterAccountMissing())
         return;
     AppSettings().comparisonFromFile = false;
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 753));

@@ -236,7 +236,7 @@ void TfrmMain::btnScanClick()
 
 void TfrmMain::Scan(std::function<void()> finished)
 {
-    if (currentScanHeld())
+    if (currentScanHeld() || localPrinterAccountMissing())
         return;
     RunSettings& s = AppSettings();
 
@@ -279,6 +279,8 @@ void TfrmMain::Scan(std::function<void()> finished)
     };
 
     afterScan_ = std::move(finished);
+    refusedHosts_.clear();
+    reportRefusedHosts_ = true;
     s.scanStop = false;
     scanSession_->start(std::move(settings), DeviceRowTexts{UiText(332), UiText(925)}, std::move(save));
 }
@@ -310,6 +312,7 @@ void TfrmMain::scanStateChanged()
 
     restoreScanCursor();
     frmStatus->closeByProgram();
+    reportRefusedHosts();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
     if (state == ScanSession::State::Failed) {
         // Nothing that builds on the scan runs after it failed, and the
@@ -368,6 +371,7 @@ void TfrmMain::StopScanAndWait()
     // The window is going: nothing is to follow the scan but its saves.
     afterScan_ = nullptr;
     comparisonWaiting_ = false;
+    reportRefusedHosts_ = false;
     scanSession_->cancelAndWait();
 }
 

@@ -82,7 +82,9 @@ SambaHost* LocalPrinterSearch::host = nullptr;
 
 TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
 {
-    const std::vector<LocalPrinterRow> rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin());
+    const LocalPrinterSearchResult result = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin());
+    EXPECT_FALSE(result.accountRefused);
+    const std::vector<LocalPrinterRow>& rows = result.rows;
     // Nameless, Remote (a queue on another computer) and PDF Writer are left out.
     ASSERT_EQ(rows.size(), 2u);
     const LocalPrinterRow* office = nullptr;
@@ -107,7 +109,7 @@ TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
     const HostCredentials withDomain{QStringLiteral("WORKGROUP\\root"), QString::fromLatin1(SambaHost::kPassword)};
     EXPECT_EQ(withDomain.domain(), QStringLiteral("WORKGROUP"));
     EXPECT_EQ(withDomain.accountName(), QStringLiteral("root"));
-    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).size(), 2u);
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).rows.size(), 2u);
 }
 
 TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
@@ -115,7 +117,9 @@ TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
     const int before = host->badPasswordCount();
     ASSERT_GE(before, 0);
     const HostCredentials wrong{QStringLiteral("WORKGROUP\\root"), QStringLiteral("wrong")};
-    EXPECT_TRUE(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong).empty());
+    const LocalPrinterSearchResult result = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong);
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_TRUE(result.accountRefused);
     EXPECT_EQ(host->badPasswordCount(), before + 1);
 }
 
@@ -124,7 +128,7 @@ TEST_F(LocalPrinterSearch, StopEndsARegistryRequestThatGetsNoAnswer)
     ASSERT_TRUE(host->holdRegistry(true));
     std::atomic<bool> stop{false};
     std::vector<LocalPrinterRow> rows{LocalPrinterRow{}};
-    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop); });
+    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop).rows; });
     // The share opens; the first registry request then waits for the held services.
     QElapsedTimer timer;
     timer.start();
@@ -151,22 +155,28 @@ TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
         const char* name;
         QString host;
         HostCredentials credentials;
+        bool refused;  // the user is to be told that this host refused the account
     };
+    const QString password = QString::fromLatin1(SambaHost::kPassword);
     const Case cases[] = {
-        {"wrong password", QStringLiteral("127.0.0.1"), {QStringLiteral("root"), QStringLiteral("wrong")}},
-        {"unknown account", QStringLiteral("127.0.0.1"), {QStringLiteral("nobody-here"), QStringLiteral("x")}},
-        {"no SMB service", QStringLiteral("127.0.0.77"), admin()},
-        {"not an address", QStringLiteral("not-an-address"), admin()},
+        {"wrong password", QStringLiteral("127.0.0.1"), {QStringLiteral("root"), QStringLiteral("wrong")}, true},
+        {"unknown account", QStringLiteral("127.0.0.1"), {QStringLiteral("nobody-here"), QStringLiteral("x")}, true},
+        {"no user name", QStringLiteral("127.0.0.1"), {QString(), password}, false},
+        {"a domain and no user name", QStringLiteral("127.0.0.1"), {QStringLiteral("WORKGROUP\\ "), password}, false},
+        {"no SMB service", QStringLiteral("127.0.0.77"), admin(), false},
+        {"not an address", QStringLiteral("not-an-address"), admin(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(GetLocalPrinters(c.host, c.credentials).empty());
+        const LocalPrinterSearchResult result = GetLocalPrinters(c.host, c.credentials);
+        EXPECT_TRUE(result.rows.empty());
+        EXPECT_EQ(result.accountRefused, c.refused);
         EXPECT_LT(timer.elapsed(), 10000);  // a guard against hanging, not a speed target
     }
     // The host is still searched normally afterwards.
-    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).size(), 2u);
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).rows.size(), 2u);
 }
 
 TEST(LocalPrinterRules, WhichPrintersCount)
@@ -182,6 +192,27 @@ TEST(LocalPrinterRules, WhichPrintersCount)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsOwnPrinter(QString::fromLatin1(c.name), QString::fromLatin1(c.port)), c.own) << c.name << " " << c.port;
+}
+
+TEST(LocalPrinterRules, TheRefusalMessageNamesTheFirstTenHosts)
+{
+    struct Case {
+        int hosts;
+        int named;
+        const char* last;
+    };
+    const Case cases[] = {{1, 1, "10.0.0.1"}, {10, 10, "10.0.0.10"}, {13, 10, "and 3 more"}};
+    for (const Case& c : cases) {
+        QStringList hosts;
+        for (int i = 1; i <= c.hosts; ++i)
+            hosts << QStringLiteral("10.0.0.%1").arg(i);
+        const QStringList lines = RefusedAccountMessage(hosts, QStringLiteral("Refused:"), QStringLiteral("and %1 more")).split('\n');
+        SCOPED_TRACE(c.hosts);
+        EXPECT_EQ(lines.first(), "Refused:");
+        EXPECT_EQ(lines.mid(1, c.named), hosts.mid(0, c.named));
+        EXPECT_EQ(lines.last(), QString::fromLatin1(c.last));
+        EXPECT_EQ(lines.size(), 1 + c.named + (c.hosts > c.named ? 1 : 0));
+    }
 }
 
 TEST(RegistryListingParse, SubKeysAreTheKeynameLinesBeforeTheFirstValue)

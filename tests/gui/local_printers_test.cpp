@@ -5,6 +5,7 @@
 #include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
+#include "DebugLog.h"
 #include "GridCsv.h"
 #include "Loopback.h"
 #include "Language.h"
@@ -101,10 +102,12 @@ protected:
         return cells;
     }
 
-    // Scans one advanced range and waits until the scan and its saves are done.
-    void scanRange(const QString& range)
+    // Scans the advanced ranges set, or `range` alone, and waits until the
+    // scan and its saves are done.
+    void scanRange(const QString& range = QString())
     {
-        window->scanRanges.ranges.setLines({range});
+        if (!range.isEmpty())
+            window->scanRanges.ranges.setLines({range});
         window->SetAdvancedScan();
         window->btnScan->click();
         QElapsedTimer clock;
@@ -193,6 +196,69 @@ TEST_F(LocalPrintersWindow, EveryScanListsExactlyThePrintersItFound)
         for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(file));
     }
+}
+
+TEST_F(LocalPrintersWindow, HostsThatRefuseTheAccountAreNamedOnceAfterTheScan)
+{
+    SambaHost host({QStringLiteral("OfficeJet")});
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    AppSettings().languageColumn = 3;  // the message is in the program's language
+    AppSettings().debug = true;
+    AppSettings().dataFolder = dir.path() + QLatin1Char('/');
+    window->cbLocalPrinters->click();
+    services->boxes.clear();  // the check box's notice
+    window->ebUser->setText(QStringLiteral("WORKGROUP\\root"));
+    window->ebPassword->setText(QStringLiteral("wrong"));
+
+    // The host is searched in both ranges: it refuses twice and is named once.
+    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1"), QStringLiteral("127.0.0.1 - 127.0.0.1")});
+    ASSERT_NO_FATAL_FAILURE(scanRange());
+
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 1);
+    ASSERT_EQ(services->boxes.size(), 1);
+    EXPECT_EQ(services->boxes[0].first, LanguageText(3, 1361) + QStringLiteral("\n127.0.0.1"));
+    EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
+    QFile log(dir.filePath(QString::fromLatin1(kDebugLogName)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("account refused by 127.0.0.1"));
+
+    // A scan in which every host takes the account says nothing.
+    window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
+    window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
+    ASSERT_NO_FATAL_FAILURE(scanRange(QStringLiteral("127.0.0.1 - 127.0.0.1")));
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 2);
+    EXPECT_EQ(services->boxes.size(), 1);
+}
+
+TEST_F(LocalPrintersWindow, NoUserNameIsToldBeforeTheScanStarts)
+{
+    window->cbLocalPrinters->click();
+    services->boxes.clear();  // the check box's notice
+    int scans = 0;
+    services->onScan = [&scans](TScanSettings&) { ++scans; };
+    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1")});
+    window->SetAdvancedScan();
+    for (const QString& user : {QString(), QStringLiteral("  "), QStringLiteral("WORKGROUP\\")}) {
+        SCOPED_TRACE(user.toStdString());
+        window->ebUser->setText(user);
+        window->ebPassword->setText(QStringLiteral("Secret1"));
+        services->boxes.clear();
+        window->btnScan->click();
+        EXPECT_FALSE(window->scanRunning());
+        ASSERT_EQ(services->boxes.size(), 1);
+        EXPECT_EQ(services->boxes[0].first, LanguageText(1, 1360));
+        // The comparison, which scans too, asks before it opens its file dialog.
+        window->btnComparisonClick();
+        EXPECT_EQ(services->boxes.size(), 2);
+        EXPECT_TRUE(services->fileRequests.empty());
+    }
+    EXPECT_EQ(scans, 0);
+    // With the box cleared no account is needed.
+    window->cbLocalPrinters->click();
+    window->ebUser->clear();
+    ASSERT_NO_FATAL_FAILURE(scanRange());
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(services->boxes.size(), 2);
 }
 
 TEST_F(LocalPrintersWindow, LoadListsOnlyRowsThatHoldAPrinter)

@@ -10,23 +10,37 @@ bool IsOwnPrinter(const QString& name, const QString& port)
            !port.toUpper().contains(QStringLiteral("PDF"));
 }
 
-std::vector<LocalPrinterRow> GetLocalPrinters(const QString& host, const HostCredentials& credentials,
-                                              const std::atomic<bool>* stop)
+QString RefusedAccountMessage(const QStringList& hosts, const QString& heading, const QString& more)
+{
+    QString message = heading;
+    for (const QString& host : hosts.mid(0, kRefusedHostsNamed))
+        message += QLatin1Char('\n') + host;
+    if (hosts.size() > kRefusedHostsNamed)
+        message += QLatin1Char('\n') + more.arg(hosts.size() - kRefusedHostsNamed);
+    return message;
+}
+
+LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredentials& credentials,
+                                          const std::atomic<bool>* stop)
 {
     const auto stopped = [stop] { return stop && stop->load(); };
-    std::vector<LocalPrinterRow> rows;
+    LocalPrinterSearchResult result;
+    std::vector<LocalPrinterRow>& rows = result.rows;
     try {
-        if (stopped() || !HostAnswers(host, kSmbPort, kReachabilityTimeoutMs) || stopped())
-            return rows;
+        if (!credentials.hasAccount() || stopped() || !HostAnswers(host, kSmbPort, kReachabilityTimeoutMs) ||
+            stopped())
+            return result;
         AdminShare share;
-        if (share.connect(host, credentials) != 0)
-            return rows;
+        if (const int refusal = share.connect(host, credentials); refusal != 0) {
+            result.accountRefused = AdminShare::isAccountRefusal(refusal);
+            return result;
+        }
 
         const RemoteRegistry registry(host, credentials, stop);
         const QString computerName = registry.stringValue(kComputerNameKey, QStringLiteral("ComputerName"));
         const std::optional<QStringList> printers = registry.subKeys(kPrintersKey);
         if (!printers)
-            return rows;
+            return result;
         for (const QString& subKey : *printers) {
             if (stopped())
                 break;
@@ -48,5 +62,5 @@ std::vector<LocalPrinterRow> GetLocalPrinters(const QString& host, const HostCre
     } catch (...) {
         // One host's failure never ends the scan; what was found stays.
     }
-    return rows;
+    return result;
 }
