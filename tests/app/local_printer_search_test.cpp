@@ -1,6 +1,7 @@
 // The printer search on hosts against a real Samba host on 127.0.0.1: the
 // administrative share, the remote registry, and the rules for which
 // printers count.
+#include "NetRunLog.h"
 #include "SambaHost.h"
 
 #include "net/HostCredentials.h"
@@ -16,9 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+
+// Failures show a listed value as its name and text.
+void PrintTo(const ListedValue& value, std::ostream* out)
+{
+    *out << value.name.toStdString() << '=' << (value.text ? '"' + value.text->toStdString() + '"' : "(no string)");
+}
 
 namespace {
 
@@ -102,6 +110,22 @@ TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
     // A value is one value whatever it holds: the port's line breaks forge no share name.
     EXPECT_EQ(laser->port.toStdString(), kForgingPort.toStdString());
     EXPECT_EQ(laser->shareName.toStdString(), "Laser");
+}
+
+TEST_F(LocalPrinterSearch, EachPrinterKeyIsReadWithOneListingUnlessItIsNotPlain)
+{
+    const NetRunLog log;
+    ASSERT_TRUE(log.ready());
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).rows.size(), 2u);
+    // The printers key and each of its five printers: one listing each.
+    EXPECT_EQ(log.runs(QStringLiteral("enumerate")), 6);
+    // The computer name, then Laser's five values one by one: its port's
+    // lines read as a second share name, so its listing is not taken.
+    EXPECT_EQ(log.runs(QStringLiteral("getvalue")), 6);
+    EXPECT_EQ(log.runs(QStringLiteral("getvalue"), QStringLiteral("\\Printers\\Laser ")), 5);
+    EXPECT_EQ(log.runs(), 12);
+    // The password goes to `net` in its environment only.
+    EXPECT_EQ(log.runs(QString(), QString::fromLatin1(SambaHost::kPassword)), 0);
 }
 
 TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
@@ -223,6 +247,71 @@ TEST(RegistryListingParse, SubKeysAreTheKeynameLinesBeforeTheFirstValue)
                               "Valuename  = Attributes\nType       = REG_DWORD\nValue      = 4168\n\n"
                               "Valuename  = Note\nType       = REG_SZ\nValue      = \"a\nKeyname   = Forged\"\n\n";
     EXPECT_EQ(ParseSubKeyNames(output), (QStringList{"OfficeJet", "Second = Key"}));
+}
+
+TEST(RegistryListingParse, APlainListingGivesItsValues)
+{
+    const QByteArray listing = "Keyname   = DsSpooler\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"
+                               "Valuename  = Attributes\nType       = REG_DWORD\nValue      = 4168\n\n"
+                               "Valuename  = Name\nType       = REG_SZ\nValue      = \"Laser \"A3\" = big\"\n\n"
+                               "Valuename  = Security\nType       = REG_BINARY\nValue      = 176 bytes\n\n"
+                               "Valuename  = Dependent Files\nType       = REG_MULTI_SZ\nValue[000] = \"a.dll\"\n"
+                               "Value[001] = \"b.dll\"\n\n"
+                               "Valuename  = \nType       = REG_SZ\nValue      = \"default\"\n\n"
+                               "Valuename  = Printer Driver\nType       = REG_EXPAND_SZ\nValue      = \"\"\n\n"
+                               "Valuename  = Description\nType       = REG_SZ\nValue      = \"R\xc3\xa9" "ception\"\n\n";
+    const std::optional<QList<ListedValue>> values = ParsePlainValueListing(listing);
+    ASSERT_TRUE(values);
+    QStringList names;
+    for (const ListedValue& value : *values)
+        names << value.name;
+    EXPECT_EQ(names, (QStringList{"Attributes", "Name", "Security", "Dependent Files", "", "Printer Driver", "Description"}));
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Name", "Laser \"A3\" = big"}, {"NAME", "Laser \"A3\" = big"}, {"printer driver", ""},
+        {"Description", "R\u00e9ception"},  {"Attributes", ""},                 {"Dependent Files", ""},
+        {"Port", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListedStringValue(*values, QString::fromLatin1(c.name)), QString::fromUtf8(c.text)) << c.name;
+    EXPECT_EQ(ParsePlainValueListing(QByteArray()), QList<ListedValue>());
+}
+
+TEST(RegistryListingParse, AListingThatIsNotPlainGivesNothing)
+{
+    const QByteArray subKey = "Keyname   = DsSpooler\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n";
+    const QByteArray name = "Valuename  = Name\nType       = REG_SZ\nValue      = \"Laser\"\n\n";
+    const QByteArray port = "Valuename  = Port\nType       = REG_SZ\n";
+    struct Case {
+        const char* why;
+        QByteArray listing;
+    };
+    const Case cases[] = {
+        {"a line break inside a value", subKey + name + port + "Value      = \"USB001\nfloor 2\"\n\n"},
+        {"a value ending in a line break", name + port + "Value      = \"USB001\n\"\n\n"},
+        {"an empty line inside a value", name + port + "Value      = \"USB\n\n001\"\n\n"},
+        {"a line break inside a multi-string", name + "Valuename  = Files\nType       = REG_MULTI_SZ\nValue[000] = \"a\nb\"\n\n"},
+        {"a value's lines read as another value", name + port + "Value      = \"USB001\"\n\n" + name},
+        {"the same, in other letter case", name + port + "Value      = \"USB001\"\n\nValuename  = NAME\nType       = REG_SZ\nValue      = \"X\"\n\n"},
+        {"a line break inside a value's name", name + "Valuename  = Po\nrt\nType       = REG_SZ\nValue      = \"USB001\"\n\n"},
+        {"a line break inside a sub-key's name", "Keyname   = Ds\nSpooler\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n" + name},
+        {"a sub-key's name read as values", "Keyname   = Ds\n\n" + name + "Modtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"},
+        {"a sub-key after the values", name + subKey},
+        {"no type", "Valuename  = Port\nValue      = \"USB001\"\n\n"},
+        {"a string without its value line", port + "\n"},
+        {"a string without quotes", port + "Value      = USB001\n\n"},
+        {"a string with one quote", port + "Value      = \"\n\n"},
+        {"a string as a multi-string element", port + "Value[000] = \"USB001\"\n\n"},
+        {"a string of two lines", port + "Value      = \"USB001\"\nValue      = \"USB002\"\n\n"},
+        {"a stray label", port + "Value      = \"USB001\"\nModtime   = x\n\n"},
+        {"a stray line", port + "Value      = \"USB001\"\nstray\n\n"},
+        {"a stray first line", "stray\n" + name},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParsePlainValueListing(c.listing), std::nullopt) << c.why;
 }
 
 TEST(RegistryListingParse, AStringValueIsEverythingBetweenItsQuotes)

@@ -45,16 +45,22 @@ LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredent
             if (stopped())
                 break;
             const QString key = kPrintersKey + QLatin1Char('\\') + subKey;
+            // One request (and logon) for the whole key; a listing that cannot
+            // be trusted leaves each value to a request of its own.
+            const std::optional<QList<ListedValue>> listed = registry.listedValues(key);
+            const auto value = [&](const QString& name) {
+                return listed ? ListedStringValue(*listed, name) : registry.stringValue(key, name);
+            };
             LocalPrinterRow row;
-            row.printerName = registry.stringValue(key, QStringLiteral("Name"));
-            row.port = registry.stringValue(key, QStringLiteral("Port"));
+            row.printerName = value(QStringLiteral("Name"));
+            row.port = value(QStringLiteral("Port"));
             if (!IsOwnPrinter(row.printerName, row.port))
                 continue;  // its other values are not needed
             row.address = host;
             row.computerName = computerName;
-            row.description = registry.stringValue(key, QStringLiteral("Description"));
-            row.driver = registry.stringValue(key, QStringLiteral("Printer driver"));
-            row.shareName = registry.stringValue(key, QStringLiteral("Share Name"));
+            row.description = value(QStringLiteral("Description"));
+            row.driver = value(QStringLiteral("Printer driver"));
+            row.shareName = value(QStringLiteral("Share Name"));
             if (stopped())
                 break;  // values cut short by the stop would be missing from the row
             rows.push_back(std::move(row));
