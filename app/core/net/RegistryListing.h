@@ -34,7 +34,8 @@ struct ListedValue {
 // inside a value or a name shows as a line out of place, or, where the
 // value's lines are made to read as another value of the key, as that name
 // listed twice. (Lines made to read as a value that the key does not hold
-// cannot be told apart; a printer's key holds every value the search reads.)
+// cannot be told apart; a printer's key normally holds every value that the
+// search reads.)
 std::optional<QList<ListedValue>> ParsePlainValueListing(const QByteArray& enumerateOutput);
 
 // The text of the string value `name` of a listing (found without regard to

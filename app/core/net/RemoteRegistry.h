@@ -11,8 +11,9 @@
 #include <optional>
 
 // Reads keys of a host's HKEY_LOCAL_MACHINE over the winreg RPC pipe, through
-// Samba's `net rpc registry`, one `net` call (and logon) per request. The password goes to
-// `net` in its environment, never on a command line or in a file.
+// Samba's `net rpc registry`, one `net` call (and logon) per request. The
+// password goes to `net` in its environment, never on a command line or in a
+// file.
 class RemoteRegistry {
 public:
     // `stop`, when given, ends a running call (and its `net` process) as soon
