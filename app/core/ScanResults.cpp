@@ -14,7 +14,10 @@ void TScanResults::EmptyForScan(Grid& grid)
 void TScanResults::ScanStarted(const QDateTime& /*when*/)
 {
     EmptyForScan(currentScan_);
-    EmptyForScan(localPrinters_);
+    // The printer list holds exactly the printers found: the search adds its
+    // rows at the end, so an empty row kept here would become a printer.
+    if (localPrinters_.hasDataRows())
+        localPrinters_.clearToCaptionRow();
     EmptyForScan(usage_);
     counters_ = ScanRowCounters{};
 }

@@ -413,7 +413,16 @@ private:
     void connectLocalPrinters();
     void addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows);
     void showLocalizedBox(const QString& message, MsgType type);
+    // With the search ticked and no user name, tells the user so; true: the
+    // scan must not start.
+    bool localPrinterAccountMissing();
+    // Hosts of the running scan that refused the account, told in one message
+    // once the scan has ended.
+    void noteRefusedHost(const QString& host);
+    void reportRefusedHosts();
     bool localPrinterNoticeShown_ = false;
+    QStringList refusedHosts_;
+    bool reportRefusedHosts_ = false;
 
     // Pricing ------------------------------------------------------------------
 public:

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -234,6 +235,11 @@ void TfrmMain::LoadLocalPrinters()
         showFailure(result);
         return;
     }
+    // A row that holds no value at all is no printer: the page lists printers only.
+    asgLocalPrinters.removeRowsIf(1, [this](int row) {
+        const QStringList cells = asgLocalPrinters.rowCells(row);
+        return std::all_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return cell.isEmpty(); });
+    });
     AppSettings().printerListDate = QFileInfo(choice.path).lastModified();
 }
 
@@ -433,7 +439,7 @@ void TfrmMain::btnComparisonClick()
 {
     // A comparison needs a scan of its own; one already running would be left
     // half done, and a lookup's save would write the new scan's grid.
-    if (currentScanHeld())
+    if (currentScanHeld() || localPrinterAccountMissing())
         return;
     AppSettings().comparisonFromFile = false;
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*.csv"), 753));

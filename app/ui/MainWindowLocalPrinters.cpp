@@ -4,6 +4,7 @@
 #include "BusyProgress.h"
 #include "WaitCursor.h"
 
+#include "DebugLog.h"
 #include "GridBulkUpdate.h"
 #include "GridCsv.h"
 #include "Language.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -65,20 +68,52 @@ TScanSettings::HostSearch TfrmMain::hostSearchForScan()
     if (!cbLocalPrinters->isChecked())
         return {};
     // The account is taken when the scan starts; the search runs on the scan's
-    // worker, and the rows it finds are added here, on the window's thread.
+    // worker, and what it finds is applied here, on the window's thread.
     const HostCredentials account{ebUser->text(), ebPassword->text()};
     QPointer<TfrmMain> window(this);
     ScanSession* session = scanSession_.get();  // waits for the scan's worker before it goes
     return [account, window, session](const QString& host, const std::atomic<bool>& stop) {
-        std::vector<LocalPrinterRow> rows = GetLocalPrinters(host, account, &stop);
-        if (rows.empty())
+        LocalPrinterSearchResult result = GetLocalPrinters(host, account, &stop);
+        if (result.rows.empty() && !result.accountRefused)
             return;
         // Through the session, in order with the scan's end: its saves include these rows.
-        session->post([window, rows = std::move(rows)] {
-            if (window)
-                window->addLocalPrinterRows(rows);
+        session->post([window, host, result = std::move(result)] {
+            if (!window)
+                return;
+            if (result.accountRefused)
+                window->noteRefusedHost(host);
+            window->addLocalPrinterRows(result.rows);
         });
     };
+}
+
+bool TfrmMain::localPrinterAccountMissing()
+{
+    if (!cbLocalPrinters->isChecked() || HostCredentials{ebUser->text(), QString()}.hasAccount())
+        return false;
+    showLocalizedBox(UiText(1360), MsgType::Warning);
+    ebUser->setFocus();
+    return true;
+}
+
+void TfrmMain::noteRefusedHost(const QString& host)
+{
+    try {
+        Log(QStringLiteral("GetLocalPrinters : account refused by ") + host);
+    } catch (const std::exception&) {
+        // A debug log that cannot be written must not end the scan.
+    }
+    if (!refusedHosts_.contains(host))
+        refusedHosts_ << host;
+}
+
+void TfrmMain::reportRefusedHosts()
+{
+    const QStringList hosts = std::exchange(refusedHosts_, {});
+    const bool report = std::exchange(reportRefusedHosts_, false);
+    if (hosts.isEmpty() || !report)
+        return;
+    showLocalizedBox(RefusedAccountMessage(hosts, UiText(1361), UiText(1362)), MsgType::Warning);
 }
 
 void TfrmMain::addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows)

@@ -241,7 +241,7 @@ void TfrmMain::btnScanClick()
 
 void TfrmMain::Scan(std::function<void()> finished)
 {
-    if (currentScanHeld() || !scanPossible())
+    if (currentScanHeld() || !scanPossible() || localPrinterAccountMissing())
         return;
     RunSettings& s = AppSettings();
 
@@ -284,6 +284,8 @@ void TfrmMain::Scan(std::function<void()> finished)
     };
 
     afterScan_ = std::move(finished);
+    refusedHosts_.clear();
+    reportRefusedHosts_ = true;
     s.scanStop = false;
     scanSession_->start(std::move(settings), DeviceRowTexts{UiText(332), UiText(925)}, std::move(save));
 }
@@ -315,6 +317,7 @@ void TfrmMain::scanStateChanged()
 
     restoreScanCursor();
     frmStatus->closeByProgram();
+    reportRefusedHosts();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
     // However the scan ended, a comparison loaded from a file no longer stands
     // apart from the scan grids: the comparison follows them again.
@@ -376,6 +379,7 @@ void TfrmMain::StopScanAndWait()
     // The window is going: nothing is to follow the scan but its saves.
     afterScan_ = nullptr;
     comparisonWaiting_ = false;
+    reportRefusedHosts_ = false;
     scanSession_->cancelAndWait();
 }
 

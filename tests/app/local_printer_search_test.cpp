@@ -1,6 +1,7 @@
 // The printer search on hosts against a real Samba host on 127.0.0.1: the
 // administrative share, the remote registry, and the rules for which
 // printers count.
+#include "NetRunLog.h"
 #include "SambaHost.h"
 
 #include "net/HostCredentials.h"
@@ -16,9 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
+
+// Failures show a listed value as its name and text.
+void PrintTo(const ListedValue& value, std::ostream* out)
+{
+    *out << value.name.toStdString() << '=' << (value.text ? '"' + value.text->toStdString() + '"' : "(no string)");
+}
 
 namespace {
 
@@ -82,7 +90,9 @@ SambaHost* LocalPrinterSearch::host = nullptr;
 
 TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
 {
-    const std::vector<LocalPrinterRow> rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin());
+    const LocalPrinterSearchResult result = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin());
+    EXPECT_FALSE(result.accountRefused);
+    const std::vector<LocalPrinterRow>& rows = result.rows;
     // Nameless, Remote (a queue on another computer) and PDF Writer are left out.
     ASSERT_EQ(rows.size(), 2u);
     const LocalPrinterRow* office = nullptr;
@@ -102,12 +112,28 @@ TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
     EXPECT_EQ(laser->shareName.toStdString(), "Laser");
 }
 
+TEST_F(LocalPrinterSearch, EachPrinterKeyIsReadWithOneListingUnlessItIsNotPlain)
+{
+    const NetRunLog log;
+    ASSERT_TRUE(log.ready());
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).rows.size(), 2u);
+    // The printers key and each of its five printers: one listing each.
+    EXPECT_EQ(log.runs(QStringLiteral("enumerate")), 6);
+    // The computer name, then Laser's five values one by one: its port's
+    // lines read as a second share name, so its listing is not taken.
+    EXPECT_EQ(log.runs(QStringLiteral("getvalue")), 6);
+    EXPECT_EQ(log.runs(QStringLiteral("getvalue"), QStringLiteral("\\Printers\\Laser ")), 5);
+    EXPECT_EQ(log.runs(), 12);
+    // The password goes to `net` in its environment only.
+    EXPECT_EQ(log.runs(QString(), QString::fromLatin1(SambaHost::kPassword)), 0);
+}
+
 TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
 {
     const HostCredentials withDomain{QStringLiteral("WORKGROUP\\root"), QString::fromLatin1(SambaHost::kPassword)};
     EXPECT_EQ(withDomain.domain(), QStringLiteral("WORKGROUP"));
     EXPECT_EQ(withDomain.accountName(), QStringLiteral("root"));
-    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).size(), 2u);
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).rows.size(), 2u);
 }
 
 TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
@@ -115,7 +141,9 @@ TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
     const int before = host->badPasswordCount();
     ASSERT_GE(before, 0);
     const HostCredentials wrong{QStringLiteral("WORKGROUP\\root"), QStringLiteral("wrong")};
-    EXPECT_TRUE(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong).empty());
+    const LocalPrinterSearchResult result = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), wrong);
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_TRUE(result.accountRefused);
     EXPECT_EQ(host->badPasswordCount(), before + 1);
 }
 
@@ -124,7 +152,7 @@ TEST_F(LocalPrinterSearch, StopEndsARegistryRequestThatGetsNoAnswer)
     ASSERT_TRUE(host->holdRegistry(true));
     std::atomic<bool> stop{false};
     std::vector<LocalPrinterRow> rows{LocalPrinterRow{}};
-    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop); });
+    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop).rows; });
     // The share opens; the first registry request then waits for the held services.
     QElapsedTimer timer;
     timer.start();
@@ -151,22 +179,28 @@ TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
         const char* name;
         QString host;
         HostCredentials credentials;
+        bool refused;  // the user is to be told that this host refused the account
     };
+    const QString password = QString::fromLatin1(SambaHost::kPassword);
     const Case cases[] = {
-        {"wrong password", QStringLiteral("127.0.0.1"), {QStringLiteral("root"), QStringLiteral("wrong")}},
-        {"unknown account", QStringLiteral("127.0.0.1"), {QStringLiteral("nobody-here"), QStringLiteral("x")}},
-        {"no SMB service", QStringLiteral("127.0.0.77"), admin()},
-        {"not an address", QStringLiteral("not-an-address"), admin()},
+        {"wrong password", QStringLiteral("127.0.0.1"), {QStringLiteral("root"), QStringLiteral("wrong")}, true},
+        {"unknown account", QStringLiteral("127.0.0.1"), {QStringLiteral("nobody-here"), QStringLiteral("x")}, true},
+        {"no user name", QStringLiteral("127.0.0.1"), {QString(), password}, false},
+        {"a domain and no user name", QStringLiteral("127.0.0.1"), {QStringLiteral("WORKGROUP\\ "), password}, false},
+        {"no SMB service", QStringLiteral("127.0.0.77"), admin(), false},
+        {"not an address", QStringLiteral("not-an-address"), admin(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(GetLocalPrinters(c.host, c.credentials).empty());
+        const LocalPrinterSearchResult result = GetLocalPrinters(c.host, c.credentials);
+        EXPECT_TRUE(result.rows.empty());
+        EXPECT_EQ(result.accountRefused, c.refused);
         EXPECT_LT(timer.elapsed(), 10000);  // a guard against hanging, not a speed target
     }
     // The host is still searched normally afterwards.
-    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).size(), 2u);
+    EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).rows.size(), 2u);
 }
 
 TEST(LocalPrinterRules, WhichPrintersCount)
@@ -184,6 +218,27 @@ TEST(LocalPrinterRules, WhichPrintersCount)
         EXPECT_EQ(IsOwnPrinter(QString::fromLatin1(c.name), QString::fromLatin1(c.port)), c.own) << c.name << " " << c.port;
 }
 
+TEST(LocalPrinterRules, TheRefusalMessageNamesTheFirstTenHosts)
+{
+    struct Case {
+        int hosts;
+        int named;
+        const char* last;
+    };
+    const Case cases[] = {{1, 1, "10.0.0.1"}, {10, 10, "10.0.0.10"}, {13, 10, "and 3 more"}};
+    for (const Case& c : cases) {
+        QStringList hosts;
+        for (int i = 1; i <= c.hosts; ++i)
+            hosts << QStringLiteral("10.0.0.%1").arg(i);
+        const QStringList lines = RefusedAccountMessage(hosts, QStringLiteral("Refused:"), QStringLiteral("and %1 more")).split('\n');
+        SCOPED_TRACE(c.hosts);
+        EXPECT_EQ(lines.first(), "Refused:");
+        EXPECT_EQ(lines.mid(1, c.named), hosts.mid(0, c.named));
+        EXPECT_EQ(lines.last(), QString::fromLatin1(c.last));
+        EXPECT_EQ(lines.size(), 1 + c.named + (c.hosts > c.named ? 1 : 0));
+    }
+}
+
 TEST(RegistryListingParse, SubKeysAreTheKeynameLinesBeforeTheFirstValue)
 {
     const QByteArray output = "Keyname   = OfficeJet\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"
@@ -192,6 +247,71 @@ TEST(RegistryListingParse, SubKeysAreTheKeynameLinesBeforeTheFirstValue)
                               "Valuename  = Attributes\nType       = REG_DWORD\nValue      = 4168\n\n"
                               "Valuename  = Note\nType       = REG_SZ\nValue      = \"a\nKeyname   = Forged\"\n\n";
     EXPECT_EQ(ParseSubKeyNames(output), (QStringList{"OfficeJet", "Second = Key"}));
+}
+
+TEST(RegistryListingParse, APlainListingGivesItsValues)
+{
+    const QByteArray listing = "Keyname   = DsSpooler\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"
+                               "Valuename  = Attributes\nType       = REG_DWORD\nValue      = 4168\n\n"
+                               "Valuename  = Name\nType       = REG_SZ\nValue      = \"Laser \"A3\" = big\"\n\n"
+                               "Valuename  = Security\nType       = REG_BINARY\nValue      = 176 bytes\n\n"
+                               "Valuename  = Dependent Files\nType       = REG_MULTI_SZ\nValue[000] = \"a.dll\"\n"
+                               "Value[001] = \"b.dll\"\n\n"
+                               "Valuename  = \nType       = REG_SZ\nValue      = \"default\"\n\n"
+                               "Valuename  = Printer Driver\nType       = REG_EXPAND_SZ\nValue      = \"\"\n\n"
+                               "Valuename  = Description\nType       = REG_SZ\nValue      = \"R\xc3\xa9" "ception\"\n\n";
+    const std::optional<QList<ListedValue>> values = ParsePlainValueListing(listing);
+    ASSERT_TRUE(values);
+    QStringList names;
+    for (const ListedValue& value : *values)
+        names << value.name;
+    EXPECT_EQ(names, (QStringList{"Attributes", "Name", "Security", "Dependent Files", "", "Printer Driver", "Description"}));
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Name", "Laser \"A3\" = big"}, {"NAME", "Laser \"A3\" = big"}, {"printer driver", ""},
+        {"Description", "R\u00e9ception"},  {"Attributes", ""},                 {"Dependent Files", ""},
+        {"Port", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListedStringValue(*values, QString::fromLatin1(c.name)), QString::fromUtf8(c.text)) << c.name;
+    EXPECT_EQ(ParsePlainValueListing(QByteArray()), QList<ListedValue>());
+}
+
+TEST(RegistryListingParse, AListingThatIsNotPlainGivesNothing)
+{
+    const QByteArray subKey = "Keyname   = DsSpooler\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n";
+    const QByteArray name = "Valuename  = Name\nType       = REG_SZ\nValue      = \"Laser\"\n\n";
+    const QByteArray port = "Valuename  = Port\nType       = REG_SZ\n";
+    struct Case {
+        const char* why;
+        QByteArray listing;
+    };
+    const Case cases[] = {
+        {"a line break inside a value", subKey + name + port + "Value      = \"USB001\nfloor 2\"\n\n"},
+        {"a value ending in a line break", name + port + "Value      = \"USB001\n\"\n\n"},
+        {"an empty line inside a value", name + port + "Value      = \"USB\n\n001\"\n\n"},
+        {"a line break inside a multi-string", name + "Valuename  = Files\nType       = REG_MULTI_SZ\nValue[000] = \"a\nb\"\n\n"},
+        {"a value's lines read as another value", name + port + "Value      = \"USB001\"\n\n" + name},
+        {"the same, in other letter case", name + port + "Value      = \"USB001\"\n\nValuename  = NAME\nType       = REG_SZ\nValue      = \"X\"\n\n"},
+        {"a line break inside a value's name", name + "Valuename  = Po\nrt\nType       = REG_SZ\nValue      = \"USB001\"\n\n"},
+        {"a line break inside a sub-key's name", "Keyname   = Ds\nSpooler\nModtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n" + name},
+        {"a sub-key's name read as values", "Keyname   = Ds\n\n" + name + "Modtime   = Thu, 01 Jan 1970 00:00:00 UTC\n\n"},
+        {"a sub-key after the values", name + subKey},
+        {"no type", "Valuename  = Port\nValue      = \"USB001\"\n\n"},
+        {"a string without its value line", port + "\n"},
+        {"a string without quotes", port + "Value      = USB001\n\n"},
+        {"a string with one quote", port + "Value      = \"\n\n"},
+        {"a string as a multi-string element", port + "Value[000] = \"USB001\"\n\n"},
+        {"a string of two lines", port + "Value      = \"USB001\"\nValue      = \"USB002\"\n\n"},
+        {"a stray label", port + "Value      = \"USB001\"\nModtime   = x\n\n"},
+        {"a stray line", port + "Value      = \"USB001\"\nstray\n\n"},
+        {"a stray first line", "stray\n" + name},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParsePlainValueListing(c.listing), std::nullopt) << c.why;
 }
 
 TEST(RegistryListingParse, AStringValueIsEverythingBetweenItsQuotes)

@@ -5,6 +5,9 @@
 #include "helpers/RecordingServices.h"
 
 #include "ColumnIndex.h"
+#include "DebugLog.h"
+#include "GridCsv.h"
+#include "Loopback.h"
 #include "Language.h"
 #include "MainWindow.h"
 #include "MessageForm.h"
@@ -92,6 +95,30 @@ protected:
         return cells;
     }
 
+    QStringList sortedColumn(const Grid& grid, int col) const
+    {
+        QStringList cells = column(grid, col);
+        cells.sort();
+        return cells;
+    }
+
+    // Scans the advanced ranges set, or `range` alone, and waits until the
+    // scan and its saves are done.
+    void scanRange(const QString& range = QString())
+    {
+        if (!range.isEmpty())
+            window->scanRanges.ranges.setLines({range});
+        window->SetAdvancedScan();
+        window->btnScan->click();
+        QElapsedTimer clock;
+        clock.start();
+        while (window->scanRunning() && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(window->scanRunning());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
     RecordingServices* services = nullptr;
@@ -128,36 +155,122 @@ TEST_F(LocalPrintersWindow, CheckBoxWarnsOnceAndEnablesTheAccountBoxes)
     EXPECT_FALSE(window->hostSearchForScan());  // cleared: no host is searched
 }
 
-TEST_F(LocalPrintersWindow, ScanWithTheBoxTickedListsTheHostsPrinters)
+TEST_F(LocalPrintersWindow, EveryScanListsExactlyThePrintersItFound)
 {
     SambaHost host({QStringLiteral("OfficeJet"), QStringLiteral("Laser")});
     ASSERT_TRUE(host.running()) << host.error().toStdString();
-
-    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1")});
-    window->SetAdvancedScan();
     window->cbLocalPrinters->click();
     window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
     window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
 
-    window->btnScan->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (window->scanRunning() && clock.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(window->scanRunning());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
-
+    struct Case {
+        const char* name;
+        QString range;
+        QStringList printers;
+    };
+    // Nothing answers on the second address: that scan finds no printer.
+    const QString silent = QString::fromStdString(testsupport::processBlock().address(90));
+    const Case cases[] = {
+        {"first scan", QStringLiteral("127.0.0.1 - 127.0.0.1"), {"Laser", "OfficeJet"}},
+        {"second scan", QStringLiteral("127.0.0.1 - 127.0.0.1"), {"Laser", "OfficeJet"}},
+        {"a scan that finds none", silent + QStringLiteral(" - ") + silent, {}},
+    };
     const Grid& grid = window->asgLocalPrinters;
-    QStringList names = column(grid, 2);
-    names.removeAll(QString());  // the scan leaves an empty first row
-    names.sort();
-    EXPECT_EQ(names, (QStringList{"Laser", "OfficeJet"}));
-    for (int row = 1; row < grid.rowCount(); ++row)
-        if (!grid.cell(2, row).isEmpty()) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(scanRange(c.range));
+        EXPECT_EQ(sortedColumn(grid, 2), c.printers);
+        for (int row = 1; row < grid.rowCount(); ++row) {
             EXPECT_EQ(grid.cell(0, row), "127.0.0.1");
             EXPECT_EQ(grid.cell(6, row), grid.cell(2, row));  // share name
         }
+        const QStringList lists = QDir(dir.path()).entryList({QStringLiteral("*_printers.csv")}, QDir::Files);
+        if (c.printers.isEmpty()) {
+            EXPECT_TRUE(lists.isEmpty()) << lists.join(' ').toStdString();
+        } else {
+            ASSERT_EQ(lists.size(), 1);
+            Grid saved(grid.columnCount());
+            ASSERT_TRUE(LoadGridCsvByPosition(saved, dir.filePath(lists[0])).ok);
+            EXPECT_EQ(sortedColumn(saved, 2), c.printers);
+        }
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(file));
+    }
+}
+
+TEST_F(LocalPrintersWindow, HostsThatRefuseTheAccountAreNamedOnceAfterTheScan)
+{
+    SambaHost host({QStringLiteral("OfficeJet")});
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    AppSettings().languageColumn = 3;  // the message is in the program's language
+    AppSettings().debug = true;
+    AppSettings().dataFolder = dir.path() + QLatin1Char('/');
+    window->cbLocalPrinters->click();
+    services->boxes.clear();  // the check box's notice
+    window->ebUser->setText(QStringLiteral("WORKGROUP\\root"));
+    window->ebPassword->setText(QStringLiteral("wrong"));
+
+    // The host is searched in both ranges: it refuses twice and is named once.
+    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1"), QStringLiteral("127.0.0.1 - 127.0.0.1")});
+    ASSERT_NO_FATAL_FAILURE(scanRange());
+
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 1);
+    ASSERT_EQ(services->boxes.size(), 1);
+    EXPECT_EQ(services->boxes[0].first, LanguageText(3, 1361) + QStringLiteral("\n127.0.0.1"));
+    EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
+    QFile log(dir.filePath(QString::fromLatin1(kDebugLogName)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("account refused by 127.0.0.1"));
+
+    // A scan in which every host takes the account says nothing.
+    window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
+    window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
+    ASSERT_NO_FATAL_FAILURE(scanRange(QStringLiteral("127.0.0.1 - 127.0.0.1")));
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 2);
+    EXPECT_EQ(services->boxes.size(), 1);
+}
+
+TEST_F(LocalPrintersWindow, NoUserNameIsToldBeforeTheScanStarts)
+{
+    window->cbLocalPrinters->click();
+    services->boxes.clear();  // the check box's notice
+    int scans = 0;
+    services->onScan = [&scans](TScanSettings&) { ++scans; };
+    window->scanRanges.ranges.setLines({QStringLiteral("127.0.0.1 - 127.0.0.1")});
+    window->SetAdvancedScan();
+    for (const QString& user : {QString(), QStringLiteral("  "), QStringLiteral("WORKGROUP\\")}) {
+        SCOPED_TRACE(user.toStdString());
+        window->ebUser->setText(user);
+        window->ebPassword->setText(QStringLiteral("Secret1"));
+        services->boxes.clear();
+        window->btnScan->click();
+        EXPECT_FALSE(window->scanRunning());
+        ASSERT_EQ(services->boxes.size(), 1);
+        EXPECT_EQ(services->boxes[0].first, LanguageText(1, 1360));
+        // The comparison, which scans too, asks before it opens its file dialog.
+        window->btnComparisonClick();
+        EXPECT_EQ(services->boxes.size(), 2);
+        EXPECT_TRUE(services->fileRequests.empty());
+    }
+    EXPECT_EQ(scans, 0);
+    // With the box cleared no account is needed.
+    window->cbLocalPrinters->click();
+    window->ebUser->clear();
+    ASSERT_NO_FATAL_FAILURE(scanRange());
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(services->boxes.size(), 2);
+}
+
+TEST_F(LocalPrintersWindow, LoadListsOnlyRowsThatHoldAPrinter)
+{
+    const QString list = writeFile("old_printers.csv", "IP Address,Computer Name,Printer Name,Description,Printer Driver,"
+                                                       "Printer Port,Share Name\r\n,,,,,,\r\n"
+                                                       "10.0.0.5,PC-05,Laser,,,USB001,Laser\r\n");
+    chooseFiles({list});
+    window->popLocalPrinterLoad->trigger();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 2);
+    EXPECT_EQ(window->asgLocalPrinters.rowCells(1).value(2), "Laser");
 }
 
 TEST_F(LocalPrintersWindow, LoadReadsEveryChosenFileInOrder)

@@ -67,6 +67,11 @@ int AdminShare::connect(const QString& host, const HostCredentials& credentials)
     return error;
 }
 
+bool AdminShare::isAccountRefusal(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
 void AdminShare::disconnect()
 {
     if (context_) {

@@ -20,6 +20,9 @@ public:
     // is not tried again under another name, which would count twice
     // towards the account's lockout.
     int connect(const QString& host, const HostCredentials& credentials);
+    // Whether an error of connect() is the host refusing the account, rather
+    // than a share that is missing or a host that went away.
+    static bool isAccountRefusal(int error);
     // Closes the connection, also when the host still has files open.
     void disconnect();
 

@@ -11,4 +11,6 @@ struct HostCredentials {
     QString domain() const;       // the part before the first "\", or empty
     QString accountName() const;  // the part after the first "\", or the whole name
     bool hasDomain() const { return user.contains(QLatin1Char('\\')); }
+    // A name to log on with; blanks alone are none.
+    bool hasAccount() const { return !accountName().trimmed().isEmpty(); }
 };

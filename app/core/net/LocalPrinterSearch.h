@@ -3,6 +3,7 @@
 #include "HostCredentials.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <vector>
@@ -23,12 +24,29 @@ struct LocalPrinterRow {
 // queue (port "\\server\queue"), not a PDF writer, and with a name.
 bool IsOwnPrinter(const QString& name, const QString& port);
 
+// What the search of one host found.
+struct LocalPrinterSearchResult {
+    std::vector<LocalPrinterRow> rows;
+    // The host answered but did not take the account (wrong password, unknown
+    // account, not an administrator there): its printers are unknown, which
+    // the user must be told, unlike a host that is off or has no share.
+    bool accountRefused = false;
+};
+
 // Searches one host: reachability, the administrative share with the
 // account, then the registry's computer name and printers. Any failure ends
 // the search of this host quietly with what was found so far; so does `stop`,
-// looked at between the steps and during every registry request.
-std::vector<LocalPrinterRow> GetLocalPrinters(const QString& host, const HostCredentials& credentials,
-                                              const std::atomic<bool>* stop = nullptr);
+// looked at between the steps and during every registry request. Without an
+// account name nothing is searched: no anonymous session is opened.
+LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredentials& credentials,
+                                          const std::atomic<bool>* stop = nullptr);
+
+// The message that names the hosts which refused the account: `heading`,
+// then one host a line. A whole network may refuse a mistyped password, so
+// only the first kRefusedHostsNamed are named, followed by `more` with "%1"
+// replaced by the count of the others.
+QString RefusedAccountMessage(const QStringList& hosts, const QString& heading, const QString& more);
+inline constexpr qsizetype kRefusedHostsNamed = 10;
 
 inline const QString kComputerNameKey = QStringLiteral("System\\CurrentControlSet\\Control\\ComputerName\\ComputerName");
 inline const QString kPrintersKey = QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\Print\\Printers");

@@ -1,6 +1,7 @@
 #include "RegistryListing.h"
 
 #include <QByteArrayView>
+#include <QSet>
 
 namespace {
 
@@ -26,7 +27,68 @@ QByteArrayView TakeLine(QByteArrayView& text)
     return line;
 }
 
+bool IsStringType(QByteArrayView type) { return type == "REG_SZ" || type == "REG_EXPAND_SZ"; }
+
+// "Value" or an element of a multi-string ("Value[001]").
+bool IsValueLabel(QByteArrayView label)
+{
+    return label == "Value" || (label.startsWith("Value[") && label.endsWith("]"));
+}
+
 }  // namespace
+
+std::optional<QList<ListedValue>> ParsePlainValueListing(const QByteArray& enumerateOutput)
+{
+    QList<ListedValue> values;
+    QSet<QString> names;  // case-folded
+    QByteArrayView rest(enumerateOutput);
+    QByteArrayView label, text;
+    while (!rest.isEmpty()) {
+        if (!SplitAssignment(TakeLine(rest), label, text))
+            return std::nullopt;
+        if (label == "Keyname") {
+            // Sub-keys are listed before every value.
+            if (!values.isEmpty() || !SplitAssignment(TakeLine(rest), label, text) || label != "Modtime" ||
+                !TakeLine(rest).isEmpty())
+                return std::nullopt;
+            continue;
+        }
+        if (label != "Valuename")
+            return std::nullopt;
+        ListedValue value{QString::fromUtf8(text), std::nullopt};
+        const QString folded = value.name.toCaseFolded();
+        if (names.contains(folded))
+            return std::nullopt;
+        names.insert(folded);
+        QByteArrayView type;
+        if (!SplitAssignment(TakeLine(rest), label, type) || label != "Type")
+            return std::nullopt;
+        // The value's own lines, up to the empty line that ends the block.
+        int lines = 0;
+        for (QByteArrayView line = TakeLine(rest); !line.isEmpty(); line = TakeLine(rest)) {
+            if (!SplitAssignment(line, label, text) || !IsValueLabel(label))
+                return std::nullopt;
+            ++lines;
+            if (IsStringType(type)) {
+                if (lines > 1 || label != "Value" || text.size() < 2 || !text.startsWith('"') || !text.endsWith('"'))
+                    return std::nullopt;
+                value.text = QString::fromUtf8(text.sliced(1, text.size() - 2));
+            }
+        }
+        if (IsStringType(type) && !value.text)
+            return std::nullopt;
+        values.append(std::move(value));
+    }
+    return values;
+}
+
+QString ListedStringValue(const QList<ListedValue>& values, const QString& name)
+{
+    for (const ListedValue& value : values)
+        if (value.name.compare(name, Qt::CaseInsensitive) == 0)
+            return value.text.value_or(QString());
+    return QString();
+}
 
 QStringList ParseSubKeyNames(const QByteArray& enumerateOutput)
 {

@@ -28,6 +28,14 @@ QString RemoteRegistry::stringValue(const QString& keyPath, const QString& name)
     return ParseStringValue(*output).value_or(QString());
 }
 
+std::optional<QList<ListedValue>> RemoteRegistry::listedValues(const QString& keyPath) const
+{
+    const std::optional<QByteArray> output = run({QStringLiteral("enumerate"), QStringLiteral("HKLM\\") + keyPath});
+    if (!output)
+        return std::nullopt;
+    return ParsePlainValueListing(*output);
+}
+
 std::optional<QByteArray> RemoteRegistry::run(const QStringList& request) const
 {
     if (stopped())

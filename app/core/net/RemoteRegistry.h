@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostCredentials.h"
+#include "RegistryListing.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +11,9 @@
 #include <optional>
 
 // Reads keys of a host's HKEY_LOCAL_MACHINE over the winreg RPC pipe, through
-// Samba's `net rpc registry`, one `net` call per request. The password goes to
-// `net` in its environment, never on a command line or in a file.
+// Samba's `net rpc registry`, one `net` call (and logon) per request. The
+// password goes to `net` in its environment, never on a command line or in a
+// file.
 class RemoteRegistry {
 public:
     // `stop`, when given, ends a running call (and its `net` process) as soon
@@ -24,6 +26,10 @@ public:
     // A string value of the key; empty when it is missing, not a string or
     // cannot be read.
     QString stringValue(const QString& keyPath, const QString& name) const;
+    // The key's values, read with one request; nothing when the listing
+    // cannot be had or is not plain (ParsePlainValueListing), and the values
+    // are then to be read one by one.
+    std::optional<QList<ListedValue>> listedValues(const QString& keyPath) const;
 
     static constexpr int kCallTimeoutMs = 15000;
     // How often a running call looks at the stop flag.
