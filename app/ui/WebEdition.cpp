@@ -126,7 +126,8 @@ void TWebEdition::ApplyRestrictions()
 {
     if (!record_)
         return;
-    // Again: the settings file read since may have named another watermark.
+    // The restrictions are applied at the record's reading too; the settings file
+    // read since then may name another watermark.
     applyRestrictions();
 
     // The logo under its name as the settings file gives it (start-up has put
