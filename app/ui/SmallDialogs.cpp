@@ -22,9 +22,11 @@
 
 namespace {
 
-// "This folder does not exist:", "Scan results cannot be saved in this folder:"
+// "This folder does not exist:", "Scan results cannot be saved in this folder:",
+// "This is a file and not a folder:"
 constexpr int kTextFolderMissing = 1324;
 constexpr int kTextFolderNotWritable = 1325;
+constexpr int kTextNotAFolder = 1335;
 
 } // namespace
 
@@ -165,6 +167,9 @@ bool TfrmScanSaveLocation::checkFolder()
     case SaveFolderCheck::Missing:
         reason = kTextFolderMissing;
         break;
+    case SaveFolderCheck::NotAFolder:
+        reason = kTextNotAFolder;
+        break;
     case SaveFolderCheck::NotWritable:
         reason = kTextFolderNotWritable;
         break;
@@ -172,7 +177,18 @@ bool TfrmScanSaveLocation::checkFolder()
     // The folder on a line of its own: a path is not broken among words.
     lblProblem->setText(UiText(reason) + QLatin1Char('\n') + QDir::toNativeSeparators(folder));
     lblProblem->show();
+    growToShowEveryLine();
     return false;
+}
+
+void TfrmScanSaveLocation::growToShowEveryLine()
+{
+    // The layout gives a word-wrapped label no more height than the window
+    // has; a refusal that wraps would lose its last line (the folder).
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void TfrmScanSaveLocation::accept()

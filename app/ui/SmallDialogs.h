@@ -52,6 +52,7 @@ protected:
 private:
     // Shows why the field's folder cannot take the saves; false then.
     bool checkFolder();
+    void growToShowEveryLine();
 };
 
 class TfrmAboutBox : public QDialog {

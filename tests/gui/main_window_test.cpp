@@ -410,7 +410,12 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         QString folder;
         int refusal;  // 0: confirmed
     };
-    std::vector<Case> cases = {{folder + "missing", 1324}, {plain.fileName(), 1324}};
+    std::vector<Case> cases = {{folder + "missing", 1324},
+                               {plain.fileName(), 1335},
+                               // A refusal of several lines: the dialog grows to show the last.
+                               {folder + "a missing folder whose name is long enough to take several lines of the dialog "
+                                         "and so to need more room than the dialog had before it refused",
+                                1324}};
     if (readOnly.makeReadOnly())
         cases.push_back({readOnlyFolder.path(), 1325});
     // Last: the ones before change nothing. The blanks around it are not part of the folder taken.
@@ -431,6 +436,7 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         SCOPED_TRACE(c.folder.toStdString());
         QString shown;
         QString problem;
+        bool problemWhole = false;
         bool stillOpen = false;
         services->onDialog = [&](QDialog& d) {
             auto& dialog = static_cast<TfrmScanSaveLocation&>(d);
@@ -439,8 +445,13 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
             dialog.AdvDirectoryEdit1->setText(c.folder);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(dialog.AdvDirectoryEdit1, &enter);
-            if (dialog.lblProblem->isVisible())
+            QApplication::processEvents();  // the layout places the refusal
+            if (dialog.lblProblem->isVisible()) {
                 problem = dialog.lblProblem->text();
+                const QLabel& label = *dialog.lblProblem;
+                problemWhole = label.height() >= label.heightForWidth(label.width()) &&
+                               label.geometry().bottom() < dialog.Button1->geometry().top();
+            }
             stillOpen = d.isVisible();
             d.hide();
             return stillOpen ? int(QDialog::Rejected) : d.result();  // refused: the user cancels
@@ -450,6 +461,7 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         if (c.refusal) {
             EXPECT_TRUE(stillOpen);
             EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + "\n" + c.folder).toStdString());
+            EXPECT_TRUE(problemWhole) << "the refusal is cut off";
             EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), current.toStdString());
         } else {
             EXPECT_FALSE(stillOpen);
