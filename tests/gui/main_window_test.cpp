@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStringEncoder>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -470,6 +471,20 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         }
     }
     EXPECT_EQ(browsers, 0) << "Enter opened the folder browser";
+}
+
+TEST_F(StartedWindow, ASettingsFileInUtf16IsToldByItsEncodingInTheWindowsLanguage)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    writeSettings(utf16(QStringLiteral("[Settings]\r\nLanguage=3\r\nCommunity=private\r\n")));
+    start("Acme");
+    const int column = AppSettings().languageColumn;
+    EXPECT_EQ(AppSettings().community, "public");
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_EQ(services->errors[0].toStdString(),
+              (LanguageText(column, 1337) + "\n" + LanguageText(column, 1336).arg("UTF-16LE") + "\n" +
+               QDir::toNativeSeparators(AppSettings().settingsFilePath))
+                  .toStdString());
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)
