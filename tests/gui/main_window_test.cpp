@@ -414,8 +414,8 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
     std::vector<Case> cases = {{folder + "missing", 1324},
                                {plain.fileName(), 1335},
                                // A refusal of several lines: the dialog grows to show the last.
-                               {folder + "a missing folder whose name is long enough to take several lines of the dialog "
-                                         "and so to need more room than the dialog had before it refused",
+                               {folder + "a missing folder whose name is long enough to take several lines "
+                                         "of the dialog and so to need more room than the dialog had before",
                                 1324}};
     if (readOnly.makeReadOnly())
         cases.push_back({readOnlyFolder.path(), 1325});
