@@ -177,17 +177,17 @@ bool TfrmScanSaveLocation::checkFolder()
     // The folder on a line of its own: a path is not broken among words.
     lblProblem->setText(UiText(reason) + QLatin1Char('\n') + QDir::toNativeSeparators(folder));
     lblProblem->show();
-    growToShowEveryLine();
+    fitHeight(false);
     return false;
 }
 
-void TfrmScanSaveLocation::growToShowEveryLine()
+void TfrmScanSaveLocation::fitHeight(bool mayShrink)
 {
     // The layout gives a word-wrapped label no more height than the window
-    // has; a refusal that wraps would lose its last line (the folder).
+    // has: a refusal that wraps would lose its last line (the folder).
     layout()->activate();
     const int needed = heightForWidth(width());
-    if (needed > height())
+    if (needed > height() || (mayShrink && needed > 0))
         resize(width(), needed);
 }
 
@@ -211,6 +211,8 @@ void TfrmScanSaveLocation::showEvent(QShowEvent* event)
     Button2->setText(LanguageText(column, 84));
     lblMessage->setText(LanguageText(column, openedForDefaultLocation ? 867 : 866));
     lblProblem->hide();
+    // Opened again, it sheds the room a refusal took.
+    fitHeight(true);
     AdvDirectoryEdit1->setFocus();
     QDialog::showEvent(event);
 }

@@ -438,10 +438,13 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         QString shown;
         QString problem;
         bool problemWhole = false;
+        bool openedWithoutRoomToSpare = false;
         bool stillOpen = false;
         services->onDialog = [&](QDialog& d) {
             auto& dialog = static_cast<TfrmScanSaveLocation&>(d);
             d.show();
+            // Not kept: the room an earlier refusal took.
+            openedWithoutRoomToSpare = d.height() == d.heightForWidth(d.width());
             shown = dialog.AdvDirectoryEdit1->text();
             dialog.AdvDirectoryEdit1->setText(c.folder);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -459,6 +462,7 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         };
         window->mnuChangeDefaultSaveLocationClick();
         EXPECT_EQ(shown.toStdString(), QDir::toNativeSeparators(current).toStdString());
+        EXPECT_TRUE(openedWithoutRoomToSpare);
         if (c.refusal) {
             EXPECT_TRUE(stillOpen);
             EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + "\n" + c.folder).toStdString());
