@@ -36,6 +36,7 @@ QString keyOf(const QString& line)
 FileResult IniFile::read(const QString& path)
 {
     lines_.clear();
+    wideEncoding_.clear();
     reindex();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -45,6 +46,10 @@ FileResult IniFile::read(const QString& path)
     if (f.error() != QFileDevice::NoError)
         return FileResult::failure(
             QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+
+    wideEncoding_ = WideTextEncoding(bytes);
+    if (!wideEncoding_.isEmpty())
+        return FileResult::failure(WideTextEncodingMessage(wideEncoding_, path));
 
     const QList<QByteArray> raw = SplitTextLines(bytes);
     newline_ = bytes.contains("\r\n") || !bytes.contains('\n') ? QStringLiteral("\r\n") : QStringLiteral("\n");

@@ -16,10 +16,13 @@ class IniFile {
 public:
     // Reads the file; false when it does not exist or cannot be read (the
     // editor then starts empty). Lines end with CR LF, LF or CR; each line is
-    // UTF-8, or else Windows-1252.
+    // UTF-8, or else Windows-1252. A file in UTF-16 or UTF-32 is not read.
     bool load(const QString& path);
     // The same, telling why a file that is there could not be read.
     FileResult read(const QString& path);
+    // The encoding of a file that the last read refused for it ("UTF-16LE");
+    // empty otherwise.
+    const QString& wideEncoding() const { return wideEncoding_; }
     void setText(const QString& text);
     QString text() const;
 
@@ -58,6 +61,7 @@ private:
     QStringList lines_;
     QHash<QString, Section> sections_;  // case-folded name -> first section of that name
     QString malformed_;
+    QString wideEncoding_;
     QString newline_ = QStringLiteral("\r\n");
     bool finalNewline_ = true;
 };

@@ -39,6 +39,8 @@ FileResult RangeList::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(name, file.errorString()));
+    if (const QString wide = WideTextEncoding(file.peek(4)); !wide.isEmpty())
+        return FileResult::failure(WideTextEncodingMessage(wide, path));
     QStringList lines;
     TextLineReader reader(file);
     QByteArray raw;

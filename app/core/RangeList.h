@@ -31,7 +31,8 @@ public:
     FileResult save(const QString& path) const;
     // Replaces the list with the file's lines; blank lines are skipped, every
     // other line must pass the range dialog's checks, and the first that does
-    // not is reported by its number. On failure the list is left as it was.
+    // not is reported by its number. A file in UTF-16 or UTF-32 is refused,
+    // naming its encoding. On failure the list is left as it was.
     FileResult load(const QString& path);
 
 private:

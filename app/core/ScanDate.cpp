@@ -31,12 +31,12 @@ bool hasTwoDigitYear(const QString& format)
 }
 
 // Qt reads "yy" as 19yy; the scan files mean the nearest century instead.
-QDateTime withCenturyWindow(QDateTime when)
+QDate withCenturyWindow(QDate date)
 {
     const int thisYear = QDate::currentDate().year();
-    while (when.date().year() < thisYear - 50)
-        when = when.addYears(100);
-    return when;
+    while (date.year() < thisYear - 50)
+        date = date.addYears(100);
+    return date;
 }
 
 } // namespace
@@ -68,7 +68,7 @@ std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& lo
         if (!when.isValid())
             continue;
         if (hasTwoDigitYear(dateFormat))
-            when = withCenturyWindow(when);
+            when.setDate(withCenturyWindow(when.date()));
         return when;
     }
     return std::nullopt;
@@ -76,29 +76,118 @@ std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& lo
 
 namespace {
 
-// The regional settings of the program's languages, English in its American
-// and British forms (day and month in opposite orders), and the C locale of a
-// machine set up without any.
-const char* const kLanguageLocales[] = {"C", "en_US", "en_GB", "fr_FR", "de_DE", "it_IT", "es_ES", "nl_NL"};
+// Regional settings whose scan files travel: those of the program's languages
+// (English in its American and British forms), the C locale of a machine set
+// up without any, the day-first 12-hour clocks of Australia, New Zealand and
+// India, and the year-first dates of Canada, South Africa and Japan.
+const char* const kWriterLocales[] = {"C",     "en_US", "en_GB", "fr_FR", "de_DE", "it_IT", "es_ES",
+                                      "nl_NL", "en_AU", "en_NZ", "en_IN", "en_CA", "en_ZA", "ja_JP"};
 
-// The one date and time that every language locale reading the text agrees on.
-std::optional<QDateTime> agreedForeignReading(const QString& text)
+// Numeric dates in the orders that regional settings commonly write: day
+// first with a slash, a dot or a dash, month first with a slash (the American
+// form), year first with a four-digit year. Whatever wrote a text, one of
+// these reading it as another date means the text could be either.
+const char* const kCommonDateOrders[] = {"d/M/yy", "d/M/yyyy", "d.M.yy", "d.M.yyyy", "d-M-yy",   "d-M-yyyy",
+                                         "M/d/yy", "M/d/yyyy", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"};
+
+struct DateReader {
+    QLocale locale;
+    QString format;
+    qsizetype words;  // blank-separated words of the text the date takes
+};
+
+struct TimeReader {
+    QLocale locale;
+    QString format;
+};
+
+// The date and the time are read apart: a date order does not come with one
+// clock, so every date reading meets every time reading.
+const std::vector<DateReader>& dateReaders()
 {
-    // Made once: an export reads every row's time this way.
-    static const std::vector<QLocale> locales = [] {
-        std::vector<QLocale> made;
-        for (const char* name : kLanguageLocales)
-            made.emplace_back(QString::fromLatin1(name));
+    static const std::vector<DateReader> readers = [] {
+        std::vector<DateReader> made;
+        const auto add = [&made](const QLocale& locale, const QString& format) {
+            for (const DateReader& r : made)
+                if (r.format == format)
+                    return;
+            made.push_back({locale, format, format.count(QLatin1Char(' ')) + 1});
+        };
+        for (const char* format : kCommonDateOrders)
+            add(QLocale::c(), QString::fromLatin1(format));
+        // The writers' own forms, month names included.
+        for (const char* name : kWriterLocales) {
+            const QLocale locale(QString::fromLatin1(name));
+            add(locale, locale.dateFormat(QLocale::ShortFormat));
+        }
         return made;
     }();
+    return readers;
+}
+
+const std::vector<TimeReader>& timeReaders()
+{
+    static const std::vector<TimeReader> readers = [] {
+        std::vector<TimeReader> made;
+        // The AM and PM words belong to the locale ("PM", "p.m.").
+        const auto add = [&made](const QLocale& locale, const QString& format) {
+            for (const TimeReader& r : made)
+                if (r.format == format && r.locale.amText() == locale.amText() && r.locale.pmText() == locale.pmText())
+                    return;
+            made.push_back({locale, format});
+        };
+        for (const char* name : kWriterLocales) {
+            const QLocale locale(QString::fromLatin1(name));
+            add(locale, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+            add(locale, withoutTimeZone(locale.timeFormat(QLocale::ShortFormat)));
+        }
+        return made;
+    }();
+    return readers;
+}
+
+// Every time the readers find in `text`; midnight for a date without a time.
+std::vector<QTime> timeReadings(const QString& text)
+{
+    if (text.isEmpty())
+        return {QTime(0, 0)};
+    std::vector<QTime> times;
+    for (const TimeReader& reader : timeReaders()) {
+        const QTime time = reader.locale.toTime(text, reader.format);
+        if (time.isValid())
+            times.push_back(time);
+    }
+    return times;
+}
+
+// The one date and time that every reading of the text gives, whatever order
+// and clock read it; nothing when two readings differ or none reads it.
+std::optional<QDateTime> unambiguousReading(const QString& text)
+{
+    const QStringList words = text.simplified().split(QLatin1Char(' '));
     std::optional<QDateTime> agreed;
-    for (const QLocale& locale : locales) {
-        const auto when = ScanTimeFromText(text, locale);
-        if (!when)
+    // Most readers leave the same words for the time: read them once.
+    std::optional<QString> timeText;
+    std::vector<QTime> times;
+    for (const DateReader& reader : dateReaders()) {
+        if (reader.words > words.size())
             continue;
-        if (agreed && *agreed != *when)
-            return std::nullopt;
-        agreed = when;
+        QDate date = reader.locale.toDate(words.mid(0, reader.words).join(QLatin1Char(' ')), reader.format);
+        if (!date.isValid())
+            continue;
+        if (hasTwoDigitYear(reader.format))
+            date = withCenturyWindow(date);
+        const QString rest = words.mid(reader.words).join(QLatin1Char(' '));
+        if (rest != timeText) {
+            timeText = rest;
+            times = timeReadings(rest);
+        }
+        for (const QTime& time : times) {
+            const QDateTime when(date, time);
+            if (agreed && *agreed != when)
+                return std::nullopt;
+            agreed = when;
+        }
     }
     return agreed;
 }
@@ -111,7 +200,7 @@ std::optional<QDateTime> ScanTimeFromFileText(const QString& text, const QLocale
         return when;
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    return agreedForeignReading(text);
+    return unambiguousReading(text);
 }
 
 LoadedScanDate ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath, const QLocale& locale)

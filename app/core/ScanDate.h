@@ -19,10 +19,13 @@ QString ScanTimeText(const QDateTime& when, const QLocale& locale = QLocale::sys
 // file may hold. Two-digit years fall within fifty years of today.
 std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale = QLocale::system());
 
-// A scan time as a scan file holds it. A text the system's formats do not read
-// may come from a machine with other regional settings: it is then read with
-// the formats of the locales of the program's languages, and taken only when
-// every format that reads it gives the same date and time.
+// A scan time as a scan file holds it. The system's own formats read it first.
+// A text they do not read may come from a machine with other regional
+// settings: its date is then read in each common date order (day, month or
+// year first) and in the date forms of the common regional settings, its time
+// with their 12- and 24-hour clocks, and it is taken only when every reading
+// gives the same date and time ("4/3/26 1:05:06 PM" could be 4 March or
+// 3 April, so it is not taken).
 std::optional<QDateTime> ScanTimeFromFileText(const QString& text, const QLocale& locale = QLocale::system());
 
 // Scan date of a loaded scan file: the ScanTime cell of its first data row,

@@ -51,8 +51,10 @@ void ApplySaveLocation(RunSettings& settings, const QString& folder)
 SaveFolderCheck CheckSaveFolder(const QString& folder)
 {
     const QFileInfo info(folder);
-    if (!info.isDir())
+    if (!info.exists())
         return SaveFolderCheck::Missing;
+    if (!info.isDir())
+        return SaveFolderCheck::NotAFolder;
     // access() also answers for root, whom permission bits do not stop, on a
     // read-only file system (EROFS); the mount flag is asked as well.
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());

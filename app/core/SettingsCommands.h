@@ -21,7 +21,7 @@ void ApplyClientName(RunSettings& settings, const QString& name);
 void ApplySaveLocation(RunSettings& settings, const QString& folder);
 
 // Whether a folder can take the automatic saves of scans: it exists, is a
-// folder, and files can be made in it (the file system is not read-only and
-// the user may write there). Nothing is written to find out.
-enum class SaveFolderCheck { Usable, Missing, NotWritable };
+// folder (not a file), and files can be made in it (the file system is not
+// read-only and the user may write there). Nothing is written to find out.
+enum class SaveFolderCheck { Usable, Missing, NotAFolder, NotWritable };
 SaveFolderCheck CheckSaveFolder(const QString& folder);

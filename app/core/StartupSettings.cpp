@@ -66,13 +66,16 @@ void ApplyStartupDefaults(RunSettings& settings)
     settings.clientFolder.clear();
 }
 
-FileResult ReadSettingsFile(RunSettings& settings, const QString& settingsPath)
+FileResult ReadSettingsFile(RunSettings& settings, const QString& settingsPath, QString* wideEncoding)
 {
     IniFile ini;
     if (!QFileInfo::exists(settingsPath))
         return FileResult::success();
-    if (FileResult read = ini.read(settingsPath); !read)
+    if (FileResult read = ini.read(settingsPath); !read) {
+        if (wideEncoding)
+            *wideEncoding = ini.wideEncoding();
         return read;
+    }
     settings.logo = ini.readString(kSettings, QStringLiteral("Logo"), QString());
     settings.reportLogo = ini.readString(kSettings, QStringLiteral("ReportLogo"), QString());
     settings.preparedBy = ini.readString(kSettings, QStringLiteral("PreparedBy"), settings.preparedBy);

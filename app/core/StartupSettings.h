@@ -32,8 +32,10 @@ void ApplyStartupDefaults(RunSettings& settings);
 
 // Reads section Settings and the column filter; does nothing when the file is
 // missing. Fails on a file that cannot be read, and on a damaged one (whose
-// readable keys are still taken), saying where it is damaged.
-FileResult ReadSettingsFile(RunSettings& settings, const QString& settingsPath);
+// readable keys are still taken), saying where it is damaged. A file in UTF-16
+// or UTF-32 is not read; `wideEncoding` then names its encoding, so that the
+// message can be given once the language is known.
+FileResult ReadSettingsFile(RunSettings& settings, const QString& settingsPath, QString* wideEncoding = nullptr);
 
 // Reads UpdateSite of "KeskWebUpdate.ini" in the program folder (the file need not exist).
 void ReadUpdateSettings(RunSettings& settings);

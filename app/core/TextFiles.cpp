@@ -1,5 +1,7 @@
 #include "TextFiles.h"
 
+#include "Language.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -322,6 +324,21 @@ bool TextLineReader::readLine(QByteArrayView& line)
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
 {
     return firstLine.startsWith("\xEF\xBB\xBF") ? firstLine.mid(3) : firstLine;
+}
+
+QString WideTextEncoding(QByteArrayView fileStart)
+{
+    const std::optional<QStringConverter::Encoding> announced = QStringConverter::encodingForData(fileStart);
+    if (!announced || *announced == QStringConverter::Utf8)
+        return QString();
+    return QString::fromLatin1(QStringConverter::nameForEncoding(*announced));
+}
+
+QString WideTextEncodingMessage(const QString& encoding, const QString& path)
+{
+    // "This file is saved as %1 text that the program does not read. Save it as UTF-8:"
+    constexpr int kTextWideEncoding = 1336;
+    return UiText(kTextWideEncoding).arg(encoding) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
 
 QStringDecoder FileTextDecoder(bool utf8, QStringDecoder::Flags flags)

@@ -95,6 +95,17 @@ private:
 // Drops a UTF-8 byte-order mark from the start of a file's first line.
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 
+// Our text files are UTF-8 or Windows-1252, one byte per character for the
+// text that matters. A file that starts with the byte-order mark of a wider
+// encoding (UTF-16 or UTF-32, either byte order, as some editors save) would
+// be read as garbage: this names that encoding ("UTF-16LE"), and is empty for
+// any other start. Give it the file's first four bytes or more.
+QString WideTextEncoding(QByteArrayView fileStart);
+
+// The user's message for a file refused for its wide encoding: it names the
+// encoding and asks for UTF-8, then names the file on a line of its own.
+QString WideTextEncodingMessage(const QString& encoding, const QString& path);
+
 // Files are written as UTF-8; a line that is not valid UTF-8 comes from an
 // older Windows file and is read as Windows-1252.
 QString DecodeFileText(const QByteArray& bytes);

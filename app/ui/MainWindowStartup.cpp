@@ -11,6 +11,7 @@
 #include "SettingsCommands.h"
 #include "SmallDialogs.h"
 #include "StartupSettings.h"
+#include "TextFiles.h"
 #include "TopPanelFit.h"
 #include "Conversions.h"
 
@@ -44,6 +45,8 @@ namespace {
 constexpr int kTextNotALanguageTable = 1202;
 // "The settings file is damaged: the settings it names after the damaged line keep their defaults."
 constexpr int kTextSettingsDamaged = 1203;
+// "The settings file is not read: every setting keeps its default."
+constexpr int kTextSettingsNotRead = 1337;
 
 QString doubledAmpersands(QString text)
 {
@@ -136,7 +139,8 @@ void TfrmMain::runStartupSequence()
     // 5. and 6. Defaults, then the settings file.
     ApplyStartupDefaults(s);
     // Told once the language is known (step 10).
-    const FileResult settingsRead = ReadSettingsFile(s, s.settingsFilePath);
+    QString settingsEncoding;
+    const FileResult settingsRead = ReadSettingsFile(s, s.settingsFilePath, &settingsEncoding);
 
     // 7. Update settings.
     ReadUpdateSettings(s);
@@ -155,7 +159,10 @@ void TfrmMain::runStartupSequence()
     Localize();
     if (const QString notTable = LanguageTableFallbackPath(); !notTable.isEmpty())
         showError(UiText(kTextNotALanguageTable) + QLatin1Char('\n') + notTable);
-    if (!settingsRead)
+    if (!settingsEncoding.isEmpty())
+        showError(UiText(kTextSettingsNotRead) + QLatin1Char('\n') +
+                  WideTextEncodingMessage(settingsEncoding, s.settingsFilePath));
+    else if (!settingsRead)
         showError(UiText(kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.

@@ -22,9 +22,11 @@
 
 namespace {
 
-// "This folder does not exist:", "Scan results cannot be saved in this folder:"
+// "This folder does not exist:", "Scan results cannot be saved in this folder:",
+// "This is a file and not a folder:"
 constexpr int kTextFolderMissing = 1324;
 constexpr int kTextFolderNotWritable = 1325;
+constexpr int kTextNotAFolder = 1335;
 
 } // namespace
 
@@ -165,6 +167,9 @@ bool TfrmScanSaveLocation::checkFolder()
     case SaveFolderCheck::Missing:
         reason = kTextFolderMissing;
         break;
+    case SaveFolderCheck::NotAFolder:
+        reason = kTextNotAFolder;
+        break;
     case SaveFolderCheck::NotWritable:
         reason = kTextFolderNotWritable;
         break;
@@ -172,7 +177,18 @@ bool TfrmScanSaveLocation::checkFolder()
     // The folder on a line of its own: a path is not broken among words.
     lblProblem->setText(UiText(reason) + QLatin1Char('\n') + QDir::toNativeSeparators(folder));
     lblProblem->show();
+    fitHeight(false);
     return false;
+}
+
+void TfrmScanSaveLocation::fitHeight(bool mayShrink)
+{
+    // The layout gives a word-wrapped label no more height than the window
+    // has: a refusal that wraps would lose its last line (the folder).
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height() || (mayShrink && needed > 0))
+        resize(width(), needed);
 }
 
 void TfrmScanSaveLocation::accept()
@@ -195,6 +211,8 @@ void TfrmScanSaveLocation::showEvent(QShowEvent* event)
     Button2->setText(LanguageText(column, 84));
     lblMessage->setText(LanguageText(column, openedForDefaultLocation ? 867 : 866));
     lblProblem->hide();
+    // Opened again, it sheds the room a refusal took.
+    fitHeight(true);
     AdvDirectoryEdit1->setFocus();
     QDialog::showEvent(event);
 }

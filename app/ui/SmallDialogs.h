@@ -52,6 +52,9 @@ protected:
 private:
     // Shows why the field's folder cannot take the saves; false then.
     bool checkFolder();
+    // Gives the window the height its texts need at its width; only more
+    // unless `mayShrink`.
+    void fitHeight(bool mayShrink);
 };
 
 class TfrmAboutBox : public QDialog {

@@ -51,7 +51,7 @@ FileResult CreateCSTFile(const Grid& current, const QString& clientName, const Q
         const std::optional<QDateTime> scanTime = ScanTimeFromFileText(scanTimeText, locale);
         if (!scanTime)
             return FileResult::failure(
-                QStringLiteral("'%1' is not a valid date and time (current scan, row %2, column \"%3\"); "
+                QStringLiteral("'%1' cannot be read as one date and time (current scan, row %2, column \"%3\"); "
                                "no file was written.")
                     .arg(scanTimeText)
                     .arg(g)

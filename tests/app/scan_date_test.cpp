@@ -83,17 +83,56 @@ TEST_F(ScanDateOfFile, TakesTheFirstRowsScanTime)
     EXPECT_FALSE(date.fromFileTime);
 }
 
-TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsGivesTheSameDateInEverySession)
+// A scan file written under one regional setting and opened under another:
+// its scan time is taken when no common date order reads it as another date,
+// else the file's time stands in. The session's own formats read first.
+TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsIsReadOnlyWhenItsDateIsSure)
 {
-    const QDateTime scanned(QDate(2026, 1, 5), QTime(9, 0, 0));
-    // As the C, en_US, de_DE and fr_FR sessions write it; the German text only
-    // its own locale reads, the French one the British locale reads alike.
-    for (const char* text : {"5 Jan 2026 09:00:00", "1/5/26 9:00:00 AM", "05.01.26 09:00:00", "05/01/2026 09:00:00"}) {
-        for (const char* session : {"C", "en_US", "de_DE", "fr_FR"}) {
-            SCOPED_TRACE(std::string(text) + " in " + session);
-            const LoadedScanDate date = ScanDateOfLoadedFile(gridWithScanTime(text), path, localeNamed(session));
-            EXPECT_EQ(date.when, scanned);
-            EXPECT_FALSE(date.fromFileTime);
+    const QDateTime dayAndMonthAlike(QDate(2026, 3, 4), QTime(13, 5, 6));  // 4 March, or 3 April month first
+    const QDateTime dayAbove12(QDate(2026, 3, 13), QTime(13, 5, 6));       // no thirteenth month
+    struct Case {
+        const char* writer;
+        QDateTime scanned;
+        const char* sessions;
+        bool read;
+    };
+    const Case cases[] = {
+        // Day first with a 12-hour clock ("4/3/26 1:05:06 PM"): American 3 April too.
+        {"en_AU", dayAndMonthAlike, "C en_GB de_DE fr_FR es_ES", false},
+        {"en_NZ", dayAndMonthAlike, "C en_GB de_DE fr_FR", false},
+        {"en_IN", dayAndMonthAlike, "C en_GB de_DE fr_FR", false},
+        {"en_AU", dayAbove12, "C en_US en_GB de_DE fr_FR", true},
+        {"en_NZ", dayAbove12, "C en_US en_GB de_DE fr_FR", true},
+        {"en_IN", dayAbove12, "C en_US en_GB de_DE fr_FR", true},
+        {"en_AU", dayAndMonthAlike, "en_AU", true},
+        // Year first: no other order reads a four-digit year first.
+        {"en_CA", dayAndMonthAlike, "C en_US en_GB de_DE fr_FR en_AU", true},
+        {"en_ZA", dayAndMonthAlike, "C en_US en_GB de_DE fr_FR en_AU", true},
+        {"ja_JP", dayAndMonthAlike, "C en_US en_GB de_DE fr_FR en_AU", true},
+        // Month first: the day-first reading differs.
+        {"en_US", dayAndMonthAlike, "C en_GB de_DE fr_FR", false},
+        {"en_US", dayAndMonthAlike, "en_US", true},
+        {"en_US", dayAbove12, "C en_GB de_DE fr_FR en_AU", true},
+        // Day first with slashes and a 24-hour clock: month first reads it too.
+        {"fr_FR", dayAndMonthAlike, "C en_US de_DE en_AU", false},
+        {"fr_FR", dayAndMonthAlike, "en_GB", true},  // the same form
+        {"es_ES", dayAndMonthAlike, "C en_US de_DE fr_FR", false},
+        {"fr_FR", dayAbove12, "C en_US de_DE en_AU", true},
+        // Dots, dashes and month names are written day first only.
+        {"de_DE", dayAndMonthAlike, "C en_US en_GB fr_FR en_AU", true},
+        {"nl_NL", dayAndMonthAlike, "C en_US en_GB de_DE fr_FR", true},
+        {"C", dayAndMonthAlike, "en_US en_GB de_DE fr_FR en_AU", true},
+    };
+    for (const Case& c : cases) {
+        const QString text = ScanTimeText(c.scanned, localeNamed(c.writer));
+        for (const QString& session : QString::fromLatin1(c.sessions).split(QLatin1Char(' '))) {
+            SCOPED_TRACE(std::string(c.writer) + " wrote \"" + text.toStdString() + "\", read in " +
+                         session.toStdString());
+            const LoadedScanDate date =
+                ScanDateOfLoadedFile(gridWithScanTime(text), path, localeNamed(session.toLatin1().constData()));
+            EXPECT_EQ(date.fromFileTime, !c.read);
+            EXPECT_EQ(date.when.toString(Qt::ISODate).toStdString(),
+                      (c.read ? c.scanned : modified).toString(Qt::ISODate).toStdString());
         }
     }
 }

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -80,6 +81,62 @@ TEST_F(TextFiles, RangeFilesReadEveryLineEndAndReportTheFirstBadLine)
         EXPECT_TRUE(result.error.startsWith(QStringLiteral("Line %1 of").arg(c.badLine))) << result.error.toStdString();
         EXPECT_EQ(list.lines(), QStringList{"1.1.1.1 - 1.1.1.2"});
     }
+}
+
+// A range or settings file saved by an editor as UTF-16 or UTF-32 is refused
+// with its encoding named, not read as garbage ("ÿþ1" as a range line).
+TEST_F(TextFiles, RangeAndSettingsFilesInAWideEncodingAreRefusedByName)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    const QString range = QStringLiteral("10.0.0.1 - 10.0.0.9\r\n");
+    const QString settings = QStringLiteral("[Settings]\r\nCommunity=private\r\n");
+    const struct {
+        QStringConverter::Encoding encoding;
+        const char* name;
+    } cases[] = {
+        {QStringConverter::Utf16LE, "UTF-16LE"},
+        {QStringConverter::Utf16BE, "UTF-16BE"},
+        {QStringConverter::Utf32LE, "UTF-32LE"},
+        {QStringConverter::Utf32BE, "UTF-32BE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto encoded = [&c](const QString& text) {
+            QStringEncoder encode(c.encoding, QStringConverter::Flag::WriteBom);
+            return QByteArray(encode(text));
+        };
+        const auto refusal = [&c](const QString& path) {
+            return (LanguageText(1, 1336).arg(QLatin1String(c.name)) + "\n" + QDir::toNativeSeparators(path))
+                .toStdString();
+        };
+
+        RangeList list;
+        list.setLines({"1.1.1.1 - 1.1.1.2"});
+        const QString rangePath = write("wide.ips", encoded(range));
+        const FileResult rangeRead = list.load(rangePath);
+        EXPECT_FALSE(rangeRead.ok);
+        EXPECT_EQ(rangeRead.error.toStdString(), refusal(rangePath));
+        EXPECT_EQ(list.lines(), QStringList{"1.1.1.1 - 1.1.1.2"});
+
+        RunSettings read;
+        ApplyStartupDefaults(read);
+        QString encoding;
+        const QString settingsPath = write("wide.INI", encoded(settings));
+        const FileResult settingsRead = ReadSettingsFile(read, settingsPath, &encoding);
+        EXPECT_FALSE(settingsRead.ok);
+        EXPECT_EQ(encoding.toStdString(), c.name);
+        EXPECT_EQ(settingsRead.error.toStdString(), refusal(settingsPath));
+        EXPECT_EQ(read.community, "public");
+        // Nor is it written over: the two keys alone would replace every other setting.
+        read.community = "changed";
+        QString error;
+        EXPECT_FALSE(WriteBackSnmpSettings(read, settingsPath, &error));
+        EXPECT_EQ(readAll(settingsPath), encoded(settings));
+    }
+    // A UTF-8 byte-order mark is read as before.
+    RangeList list;
+    ASSERT_TRUE(list.load(write("utf8.ips", "\xEF\xBB\xBF" + range.toUtf8())));
+    EXPECT_EQ(list.lines(), QStringList{"10.0.0.1 - 10.0.0.9"});
 }
 
 TEST_F(TextFiles, LanguageTableDecidesTheEncodingPerLineAndReadsEveryLineEnd)

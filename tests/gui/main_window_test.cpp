@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStringEncoder>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -410,7 +411,12 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         QString folder;
         int refusal;  // 0: confirmed
     };
-    std::vector<Case> cases = {{folder + "missing", 1324}, {plain.fileName(), 1324}};
+    std::vector<Case> cases = {{folder + "missing", 1324},
+                               {plain.fileName(), 1335},
+                               // A refusal of several lines: the dialog grows to show the last.
+                               {folder + "a missing folder whose name is long enough to take several lines "
+                                         "of the dialog and so to need more room than the dialog had before",
+                                1324}};
     if (readOnly.makeReadOnly())
         cases.push_back({readOnlyFolder.path(), 1325});
     // Last: the ones before change nothing. The blanks around it are not part of the folder taken.
@@ -431,25 +437,36 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         SCOPED_TRACE(c.folder.toStdString());
         QString shown;
         QString problem;
+        bool problemWhole = false;
+        bool openedWithoutRoomToSpare = false;
         bool stillOpen = false;
         services->onDialog = [&](QDialog& d) {
             auto& dialog = static_cast<TfrmScanSaveLocation&>(d);
             d.show();
+            // Not kept: the room an earlier refusal took.
+            openedWithoutRoomToSpare = d.height() == d.heightForWidth(d.width());
             shown = dialog.AdvDirectoryEdit1->text();
             dialog.AdvDirectoryEdit1->setText(c.folder);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(dialog.AdvDirectoryEdit1, &enter);
-            if (dialog.lblProblem->isVisible())
+            QApplication::processEvents();  // the layout places the refusal
+            if (dialog.lblProblem->isVisible()) {
                 problem = dialog.lblProblem->text();
+                const QLabel& label = *dialog.lblProblem;
+                problemWhole = label.height() >= label.heightForWidth(label.width()) &&
+                               label.geometry().bottom() < dialog.Button1->geometry().top();
+            }
             stillOpen = d.isVisible();
             d.hide();
             return stillOpen ? int(QDialog::Rejected) : d.result();  // refused: the user cancels
         };
         window->mnuChangeDefaultSaveLocationClick();
         EXPECT_EQ(shown.toStdString(), QDir::toNativeSeparators(current).toStdString());
+        EXPECT_TRUE(openedWithoutRoomToSpare);
         if (c.refusal) {
             EXPECT_TRUE(stillOpen);
             EXPECT_EQ(problem.toStdString(), (LanguageText(1, c.refusal) + "\n" + c.folder).toStdString());
+            EXPECT_TRUE(problemWhole) << "the refusal is cut off";
             EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), current.toStdString());
         } else {
             EXPECT_FALSE(stillOpen);
@@ -458,6 +475,20 @@ TEST_F(StartedWindow, ChangeDefaultSaveLocationShowsTheCurrentOneAndConfirmsOnly
         }
     }
     EXPECT_EQ(browsers, 0) << "Enter opened the folder browser";
+}
+
+TEST_F(StartedWindow, ASettingsFileInUtf16IsToldByItsEncodingInTheWindowsLanguage)
+{
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    writeSettings(utf16(QStringLiteral("[Settings]\r\nLanguage=3\r\nCommunity=private\r\n")));
+    start("Acme");
+    const int column = AppSettings().languageColumn;
+    EXPECT_EQ(AppSettings().community, "public");
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_EQ(services->errors[0].toStdString(),
+              (LanguageText(column, 1337) + "\n" + LanguageText(column, 1336).arg("UTF-16LE") + "\n" +
+               QDir::toNativeSeparators(AppSettings().settingsFilePath))
+                  .toStdString());
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)

@@ -511,6 +511,8 @@ TEST(CstExport, FailuresGiveAClearErrorAndNoFile)
 {
     QTemporaryDir dir;
     const QString when = ScanTimeText(QDateTime(QDate(2026, 1, 2), QTime(8, 0)), kUs);
+    const QString frenchWhen =
+        ScanTimeText(QDateTime(QDate(2026, 3, 4), QTime(13, 5, 6)), QLocale(QStringLiteral("fr_FR")));
     const QString garbage = dir.filePath("garbage.xls");
     {
         QFile file(garbage);
@@ -531,6 +533,9 @@ TEST(CstExport, FailuresGiveAClearErrorAndNoFile)
          templatePath(), "row 2"},
         {"scan time that is no date", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", "yesterday")}),
          templatePath(), "'yesterday'"},
+        // Written day first under French settings: month first it is 3 April.
+        {"scan time that reads as two dates", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", frenchWhen)}),
+         templatePath(), "'" + frenchWhen + "'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
