@@ -148,7 +148,8 @@ TfrmScanSaveLocation::TfrmScanSaveLocation(QWidget* parent) : QDialog(parent)
         if (folder.isEmpty())
             return;
         AdvDirectoryEdit1->setText(QDir::toNativeSeparators(folder));
-        // Told at once, not only at OK.
+        // A chosen folder that cannot take scans is refused as it is chosen, so
+        // the user need not press OK to learn it.
         lblProblem->hide();
         checkFolder();
     });

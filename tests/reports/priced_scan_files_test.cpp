@@ -154,7 +154,9 @@ TEST_F(PricedScanFiles, ChargeTheTypedPricesWhateverLocaleWroteAndReadsThem)
             Grid comparison = ComparisonGrid();
             ASSERT_TRUE(LoadCurrentScan(loadedCurrent, currentPath, state).ok);
             ASSERT_TRUE(LoadPreviousScan(loadedPrevious, previousPath, state).ok);
-            ASSERT_TRUE(DoComparison(loadedCurrent, loadedPrevious, comparison, ComparisonTexts::fromLanguage(Texts())));
+            ASSERT_EQ(DoComparison(loadedCurrent, loadedPrevious, comparison, ComparisonTexts::fromLanguage(Texts()))
+                          .status,
+                      ComparisonOutcome::Status::Done);
             const ScanReportContext onCurrent = Context(loadedCurrent, loadedPrevious, comparison, 0);
             const ScanReportContext onPrevious = Context(loadedCurrent, loadedPrevious, comparison, 1);
             const ScanReportContext onComparison = Context(loadedCurrent, loadedPrevious, comparison, 2);
