@@ -49,10 +49,12 @@ protected:
         const zip_int64_t n = zip_fread(entry_, data, static_cast<zip_uint64_t>(maxSize));
         if (n < 0) {
             const int code = zip_error_code_zip(zip_file_get_error(entry_));
-            // The traditional cipher lets one wrong password in 256 past the
-            // header check; the checksum at the end then fails. An entry that
-            // is not enciphered fails its checksum only when it is damaged.
-            if (code == ZIP_ER_WRONGPASSWD || (code == ZIP_ER_CRC && encrypted_))
+            // The traditional cipher lets about one wrong password in 256 past
+            // the header check; what it then deciphers is noise, which fails
+            // to inflate or fails the checksum at the end. An entry that is
+            // not enciphered fails either way only when it is damaged.
+            const bool noise = code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA;
+            if (code == ZIP_ER_WRONGPASSWD || (noise && encrypted_))
                 outcome_ = Failure(ArchiveLog::Status::BadPassword);
             else
                 outcome_ = Failure(ArchiveLog::Status::Damaged, QString::fromUtf8(zip_file_strerror(entry_)));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -133,6 +134,26 @@ TEST_F(UsageFiles, ArchivesThatGiveNoRows)
             EXPECT_TRUE(outcome.message.contains(QString::fromLatin1(c.file)));
         }
     }
+}
+
+// About one wrong password in 256 passes the cipher's header check, and the
+// noise it deciphers fails to inflate or fails the checksum: still a wrong
+// password, not a damaged archive. Among thousands some always pass.
+TEST_F(UsageFiles, EveryWrongPasswordReadsAsAWrongPassword)
+{
+    QByteArray log;
+    for (int i = 0; i < 200; ++i)
+        log += kJob.join(',').toUtf8() + "\r\n";
+    makeArchive(QStringLiteral("jobs.ukt"), log);
+    const auto readAll = [](QIODevice& device) { device.readAll(); };
+    QMap<ArchiveLog::Status, int> statuses;
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray password = "wrong-" + QByteArray::number(i);
+        ++statuses[ReadArchiveLog(path(QStringLiteral("jobs.ukt")), readAll, password.constData()).status];
+    }
+    EXPECT_EQ(statuses.value(ArchiveLog::Status::BadPassword), 4000) << "damaged: " << statuses.value(ArchiveLog::Status::Damaged);
+    EXPECT_EQ(ReadArchiveLog(path(QStringLiteral("jobs.ukt")), readAll, kUsageArchivePassword).status,
+              ArchiveLog::Status::Read);
 }
 
 TEST_F(UsageFiles, OversizedLogIsRefusedWithoutReadingIt)
