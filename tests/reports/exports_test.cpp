@@ -217,15 +217,21 @@ TEST(PairedExportBound, CancelIsHeardAmongThePairsOfOneDevice)
     for (const auto& x : kPairedExports) {
         SCOPED_TRACE(x.name);
         const QString path = dir.filePath(x.name);
-        qint64 lastTold = -1;
+        // Cancel at the first sign of progress past the start; the rows are
+        // built in the first half of the work, before the file is written.
+        qint64 cancelledAt = -1, whole = 0;
         const FileResult result = x.write(current, previous, path,
-                                          [&](qint64 done, qint64) {
-                                              lastTold = done;
-                                              return done == 0;  // Cancel once some rows are built
+                                          [&](qint64 done, qint64 total) {
+                                              if (done > 0 && cancelledAt < 0) {
+                                                  cancelledAt = done;
+                                                  whole = total;
+                                              }
+                                              return done == 0;
                                           },
                                           kMaxExportRows);
         EXPECT_TRUE(result.cancelled) << result.error.toStdString();
-        EXPECT_GT(lastTold, 0);
+        EXPECT_GT(cancelledAt, 0);
+        EXPECT_LT(cancelledAt, whole / 2) << "Cancel was heard only once the rows were built";
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
