@@ -1,5 +1,6 @@
 // The export files at fleet size: AssetDB and Compass of 10,000 devices,
-// DocuAudit and XOPA of 10,000 pairs, CST of 5,000 devices into the template.
+// DocuAudit and XOPA of 10,000 pairs, CST of 5,000 devices into the template;
+// and the three paired exports refusing two 80,000-row scans of shared MACs.
 #include "ColumnIndex.h"
 #include "ScanDate.h"
 #include "export/AssetDbExport.h"
@@ -83,6 +84,24 @@ void BM_XOPA(benchmark::State& state)
         benchmark::DoNotOptimize(CreateXOPAFile(current, previous, kCurrent, kPrevious, out, dir.filePath("xopa.csv")).ok);
 }
 BENCHMARK(BM_XOPA)->Unit(benchmark::kMillisecond);
+
+// Two 80,000-row scans whose MACs repeat every 50 devices: 128 million
+// pairs, refused from the count before a row is built.
+void BM_PairedExportsPastTheBound(benchmark::State& state)
+{
+    Grid current = fleetScan(80000, 5000), previous = fleetScan(80000, 1000);
+    for (Grid* grid : {&current, &previous})
+        for (int row = 1; row < grid->rowCount(); ++row)
+            grid->setCell(ColumnIndex("idxMACAddress"), row, QStringLiteral("00 1B 00 00 00 %1 ").arg(row % 50));
+    QTemporaryDir dir;
+    Grid out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CreateDocuAuditFile(current, previous, out, dir.filePath("audit.xls")).ok);
+        benchmark::DoNotOptimize(CreateXOPAFile(current, previous, kCurrent, kPrevious, out, dir.filePath("xopa.csv")).ok);
+        benchmark::DoNotOptimize(CreateCompassFile(current, previous, kCurrent, kPrevious, dir.filePath("compass.csv")).ok);
+    }
+}
+BENCHMARK(BM_PairedExportsPastTheBound)->Unit(benchmark::kMillisecond);
 
 void BM_CST(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "Conversions.h"
 
 #include "ColumnIndex.h"
+#include "DevicePairing.h"
 
 #include <QHash>
 #include <QSet>
@@ -109,9 +110,7 @@ private:
     bool cancelled_ = false;
 };
 
-struct ScanRowKeys {
-    QString joined;  // address followed directly by serial number
-    QString mac;
+struct ScanRowKeys : PairingKeys {
     bool hasAddress;  // a row without an address gives no comparison row
 };
 
@@ -121,7 +120,7 @@ std::vector<ScanRowKeys> rowKeys(const Grid& grid, const Layout& layout, WorkTic
     keys.reserve(static_cast<size_t>(std::max(0, grid.rowCount() - 1)));
     for (int row = 1; row < grid.rowCount() && ticker.tick(); ++row) {
         const QString ip = grid.cell(layout.ip, row);
-        keys.push_back({ip + grid.cell(layout.serial, row), grid.cell(layout.mac, row), !ip.isEmpty()});
+        keys.push_back({{ip + grid.cell(layout.serial, row), grid.cell(layout.mac, row)}, !ip.isEmpty()});
     }
     return keys;
 }
@@ -250,55 +249,12 @@ private:
     OutputRow scratch_;
 };
 
-// Previous rows by the values they can pair on, each list in grid order.
-struct PreviousIndex {
-    QHash<QString, std::vector<int>> byMac;            // rows with a MAC
-    QHash<QString, std::vector<int>> byJoined;         // every row
-    QHash<QString, std::vector<int>> byJoinedNoMac;    // rows without a MAC
-
+// The previous rows by the values they can pair on, rows counted from 0.
+struct PreviousIndex : PairingIndex {
     PreviousIndex(const std::vector<ScanRowKeys>& previous, WorkTicker& ticker)
     {
-        for (int i = 0; i < static_cast<int>(previous.size()) && ticker.tick(); ++i) {
-            const ScanRowKeys& keys = previous[static_cast<size_t>(i)];
-            byJoined[keys.joined].push_back(i);
-            if (keys.mac.isEmpty())
-                byJoinedNoMac[keys.joined].push_back(i);
-            else
-                byMac[keys.mac].push_back(i);
-        }
-    }
-
-    // The previous rows that pair with a current row, by the key of the pair:
-    // those of the same MAC (key: the MAC) and those paired by the joined
-    // text (key: that text). The two sets are disjoint.
-    struct Partners {
-        const std::vector<int>& byMac;
-        const std::vector<int>& byJoined;
-        qint64 count() const { return static_cast<qint64>(byMac.size() + byJoined.size()); }
-    };
-    Partners partnersOf(const ScanRowKeys& current) const
-    {
-        static const std::vector<int> none;
-        const auto lookup = [](const QHash<QString, std::vector<int>>& hash, const QString& key)
-            -> const std::vector<int>& {
-            const auto it = hash.constFind(key);
-            return it == hash.constEnd() ? none : it.value();
-        };
-        if (current.mac.isEmpty())
-            return {none, lookup(byJoined, current.joined)};
-        return {lookup(byMac, current.mac), lookup(byJoinedNoMac, current.joined)};
-    }
-
-    // The same previous rows (0-based, ascending): the result of testing the
-    // pairing rule against every previous row.
-    std::vector<int> partners(const ScanRowKeys& current) const
-    {
-        const Partners found = partnersOf(current);
-        std::vector<int> merged;
-        merged.reserve(found.byMac.size() + found.byJoined.size());
-        std::merge(found.byMac.begin(), found.byMac.end(), found.byJoined.begin(), found.byJoined.end(),
-                   std::back_inserter(merged));
-        return merged;
+        for (int i = 0; i < static_cast<int>(previous.size()) && ticker.tick(); ++i)
+            add(i, previous[static_cast<size_t>(i)]);
     }
 };
 

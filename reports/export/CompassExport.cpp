@@ -57,23 +57,34 @@ void appendReading(Grid& out, int& row, const QString& date, const Grid& current
 
 std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                                      const QDateTime& previousScanDate, const QLocale& locale, FileResult& result,
-                                     const WorkProgress& progress)
+                                     const WorkProgress& progress, qint64 maxRows)
 {
     const qint64 dayCount = std::max<qint64>(1, WholeDaysBetween(currentScanDate, previousScanDate));
     const QString currentDate = locale.toString(currentScanDate.date(), QLocale::ShortFormat);
     const QString previousDate = locale.toString(previousScanDate.date(), QLocale::ShortFormat);
     const int total = col("idxDeviceTotal");
 
+    // Counted from the keys before any row is built: pairs sharing a MAC can
+    // multiply past what the window can hold.
+    const MatchedPairs pairs(current, previous);
+    qint64 rows = 0;
+    for (int c = 1; c < current.rowCount(); ++c)
+        rows += std::max<qint64>(1, 2 * pairs.countOf(c));
+    if (rows > maxRows) {
+        result = ExportOverBound(rows, maxRows);
+        return std::nullopt;
+    }
+
     Grid out;
     ResetExportGrid(out, kCaptions);
     int row = 0;
-    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
-    auto pair = pairs.begin();
-    for (int c = 1; c < current.rowCount() && ExportRowDone(progress, c, current.rowCount()); ++c) {
-        bool paired = false;
-        for (; pair != pairs.end() && pair->first == c; ++pair) {
-            paired = true;
-            const int p = pair->second;
+    for (int c = 1; c < current.rowCount(); ++c) {
+        const std::vector<int> partners = pairs.previousRowsOf(c);
+        for (const int p : partners) {
+            // Told once per output row (a pair gives two), so that Cancel is
+            // heard among the many pairs of one device too.
+            if (!ExportRowDone(progress, row, rows) || !ExportRowDone(progress, row + 1, rows))
+                return std::nullopt;
             const auto now = WholeNumber(current.cell(total, c));
             if (!now) {
                 result = RowConversionError(QStringLiteral("current scan"), c, current.caption(total),
@@ -93,7 +104,9 @@ std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, 
             appendReading(out, row, previousDate, current, c, previous, p, averages);
             appendReading(out, row, currentDate, current, c, current, c, averages);
         }
-        if (!paired) {
+        if (partners.empty()) {
+            if (!ExportRowDone(progress, row, rows))
+                return std::nullopt;
             const QString zero = QStringLiteral("0");
             appendReading(out, row, currentDate, current, c, current, c, {zero, zero, zero});
         }
@@ -104,13 +117,13 @@ std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, 
 
 FileResult CreateCompassFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                              const QDateTime& previousScanDate, const QString& path, const QLocale& locale,
-                             const WorkProgress& progress)
+                             const WorkProgress& progress, qint64 maxRows)
 {
     FileResult result;
     bool cancelled = false;
     const WorkProgress watched = WatchCancel(progress, cancelled);
     const std::optional<Grid> grid = BuildCompassGrid(current, previous, currentScanDate, previousScanDate, locale,
-                                                      result, ProgressPart(watched, 0, 0.5));
+                                                      result, ProgressPart(watched, 0, 0.5), maxRows);
     if (cancelled)
         return ExportCancelled(path);
     if (!grid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportRows.h"
 #include "FileResult.h"
 #include "Grid.h"
 #include "WorkProgress.h"
@@ -15,12 +16,14 @@
 // device of the previous scan, else one reading (25 columns, keys idxCompass...).
 
 // The export grid, or a conversion error naming the row when a paired row's
-// total pages are no whole number.
+// total pages are no whole number, or a refusal when it would hold more
+// than `maxRows` rows (two per pair, one per unpaired current device).
 std::optional<Grid> BuildCompassGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                                      const QDateTime& previousScanDate, const QLocale& locale, FileResult& result,
-                                     const WorkProgress& progress = {});
+                                     const WorkProgress& progress = {}, qint64 maxRows = kMaxExportRows);
 
 // Writes nothing when the grid cannot be built.
 FileResult CreateCompassFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                              const QDateTime& previousScanDate, const QString& path,
-                             const QLocale& locale = QLocale::system(), const WorkProgress& progress = {});
+                             const QLocale& locale = QLocale::system(), const WorkProgress& progress = {},
+                             qint64 maxRows = kMaxExportRows);

@@ -35,7 +35,8 @@ void writeMeter(Grid& out, int row, int endCol, int startCol, const Grid& curren
 
 } // namespace
 
-void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress)
+FileResult BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress,
+                              qint64 maxRows)
 {
     ResetExportGrid(out, kCaptions);
     const CellCopy copies[] = {
@@ -49,7 +50,7 @@ void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, co
         {"idxDocuAuditCopyMonthlyVolume", "idxTotalCopy"},
         {"idxDocuAuditFaxMonthlyVolume", "idxTotalFax"},
     };
-    AddMatchedRows(current, previous, out, copies, progress, [&](int row, int c, int p) {
+    return AddMatchedRows(current, previous, out, copies, progress, maxRows, [&](int row, int c, int p) {
         writeMeter(out, row, col("idxDocuAuditMonoMeterEnd"), col("idxDocuAuditMonoMeterStart"), current, c,
                    previous, p, MonoMeterReading);
         writeMeter(out, row, col("idxDocuAuditColorMeterEnd"), col("idxDocuAuditColorMeterStart"), current, c,
@@ -58,10 +59,13 @@ void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, co
 }
 
 FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path,
-                               const WorkProgress& progress)
+                               const WorkProgress& progress, qint64 maxRows)
 {
     bool cancelled = false;
     // The workbook is written in one piece, after the rows.
-    BuildDocuAuditGrid(current, previous, out, WatchCancel(ProgressPart(progress, 0, 0.6), cancelled));
-    return cancelled ? ExportCancelled(path) : SaveGridAsWorkbook(out, path);
+    const FileResult built =
+        BuildDocuAuditGrid(current, previous, out, WatchCancel(ProgressPart(progress, 0, 0.6), cancelled), maxRows);
+    if (cancelled)
+        return ExportCancelled(path);
+    return built ? SaveGridAsWorkbook(out, path) : built;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportRows.h"
 #include "FileResult.h"
 #include "Grid.h"
 #include "WorkProgress.h"
@@ -11,8 +12,11 @@
 // readings at both scans (19 columns, keys idxDocuAudit...).
 
 // Fills `out` (reset first: captions, then one row per pair, at least one row).
-void BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress = {});
+// Refuses, filling no row, when there are more pairs than `maxRows`.
+FileResult BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& out, const WorkProgress& progress = {},
+                              qint64 maxRows = kMaxExportRows);
 
-// Builds the grid into `out` and writes it as a workbook to `path`.
+// Builds the grid into `out` and writes it as a workbook to `path`; writes
+// nothing when the grid is refused.
 FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path,
-                               const WorkProgress& progress = {});
+                               const WorkProgress& progress = {}, qint64 maxRows = kMaxExportRows);

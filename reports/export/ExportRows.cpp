@@ -2,10 +2,11 @@
 
 #include "ColumnIndex.h"
 #include "GridCsv.h"
+#include "Language.h"
 #include "TextFiles.h"
 
 #include <QDir>
-#include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -44,47 +45,38 @@ std::optional<qint64> ColourMeterReading(const Grid& scan, int row)
     return sum;
 }
 
-std::vector<std::pair<int, int>> MatchedPairs(const Grid& current, const Grid& previous)
+FileResult ExportOverBound(qint64 rows, qint64 maxRows)
+{
+    constexpr int kTextExportOverBound = 1352;
+    const QLocale locale = QLocale::system();
+    return FileResult::failure(UiText(kTextExportOverBound).arg(locale.toString(rows), locale.toString(maxRows)));
+}
+
+MatchedPairs::MatchedPairs(const Grid& current, const Grid& previous)
 {
     const int mac = ColumnIndex(QStringLiteral("idxMACAddress"));
     const int ip = ColumnIndex(QStringLiteral("idxIP"));
     const int serial = ColumnIndex(QStringLiteral("idxSerialNumber"));
-    // Previous rows by MAC (those that have one), by joined address and
-    // serial among those without a MAC, and by joined text among all.
-    QHash<QString, std::vector<int>> byMac, byJoinedWithoutMac, byJoined;
-    for (int p = 1; p < previous.rowCount(); ++p) {
-        const QString m = previous.cell(mac, p);
-        const QString joined = previous.cell(ip, p) + previous.cell(serial, p);
-        if (m.isEmpty())
-            byJoinedWithoutMac[joined].push_back(p);
-        else
-            byMac[m].push_back(p);
-        byJoined[joined].push_back(p);
-    }
-    static const std::vector<int> none;
-    const auto rowsOf = [](const QHash<QString, std::vector<int>>& index, const QString& key) -> const std::vector<int>& {
-        const auto found = index.constFind(key);
-        return found == index.constEnd() ? none : *found;
+    const auto keysOf = [&](const Grid& scan, int row) {
+        return PairingKeys{scan.cell(ip, row) + scan.cell(serial, row), scan.cell(mac, row)};
     };
-
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<int> rows;
+    for (int p = 1; p < previous.rowCount(); ++p)
+        previous_.add(p, keysOf(previous, p));
+    current_.reserve(static_cast<std::size_t>(std::max(0, current.rowCount() - 1)));
     for (int c = 1; c < current.rowCount(); ++c) {
-        const QString m = current.cell(mac, c);
-        const QString joined = current.cell(ip, c) + current.cell(serial, c);
-        if (m.isEmpty()) {
-            for (const int p : rowsOf(byJoined, joined))
-                pairs.emplace_back(c, p);
-            continue;
-        }
-        const std::vector<int>& sameMac = rowsOf(byMac, m);
-        const std::vector<int>& sameJoined = rowsOf(byJoinedWithoutMac, joined);
-        rows.clear();
-        std::merge(sameMac.begin(), sameMac.end(), sameJoined.begin(), sameJoined.end(), std::back_inserter(rows));
-        for (const int p : rows)
-            pairs.emplace_back(c, p);
+        current_.push_back(keysOf(current, c));
+        count_ += previous_.partnersOf(current_.back()).count();
     }
-    return pairs;
+}
+
+qint64 MatchedPairs::countOf(int c) const
+{
+    return previous_.partnersOf(current_.at(static_cast<std::size_t>(c - 1))).count();
+}
+
+std::vector<int> MatchedPairs::previousRowsOf(int c) const
+{
+    return previous_.partners(current_.at(static_cast<std::size_t>(c - 1)));
 }
 
 qint64 WholeDaysBetween(const QDateTime& a, const QDateTime& b)
@@ -144,25 +136,31 @@ FileResult RowConversionError(const QString& scan, int row, const QString& colum
                                    .arg(column));
 }
 
-void AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, std::span<const CellCopy> copies,
-                    const WorkProgress& progress, const std::function<void(int row, int c, int p)>& fill)
+FileResult AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, std::span<const CellCopy> copies,
+                          const WorkProgress& progress, qint64 maxRows,
+                          const std::function<void(int row, int c, int p)>& fill)
 {
+    const MatchedPairs pairs(current, previous);
+    if (pairs.count() > maxRows)
+        return ExportOverBound(pairs.count(), maxRows);
     int row = 0;
-    const std::vector<std::pair<int, int>> pairs = MatchedPairs(current, previous);
-    for (const auto& [c, p] : pairs) {
-        if (!ExportRowDone(progress, row, static_cast<int>(pairs.size())))
-            return;
-        ++row;
-        if (row >= out.rowCount())
-            out.addRow();
-        for (const CellCopy& copy : copies)
-            out.setCell(ColumnIndex(QLatin1String(copy.target)), row,
-                        current.cell(ColumnIndex(QLatin1String(copy.source)), c));
-        fill(row, c, p);
+    for (int c = 1; c < current.rowCount(); ++c) {
+        for (const int p : pairs.previousRowsOf(c)) {
+            if (!ExportRowDone(progress, row, pairs.count()))
+                return FileResult::cancellation({});  // the caller names the file
+            ++row;
+            if (row >= out.rowCount())
+                out.addRow();
+            for (const CellCopy& copy : copies)
+                out.setCell(ColumnIndex(QLatin1String(copy.target)), row,
+                            current.cell(ColumnIndex(QLatin1String(copy.source)), c));
+            fill(row, c, p);
+        }
     }
+    return FileResult::success();
 }
 
-bool ExportRowDone(const WorkProgress& progress, int row, int rows)
+bool ExportRowDone(const WorkProgress& progress, qint64 row, qint64 rows)
 {
     return !progress || row % 512 != 0 || progress(row, rows);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Comparison.h"
 #include "Conversions.h"
+#include "DevicePairing.h"
 #include "FileResult.h"
 #include "Grid.h"
 #include "WorkProgress.h"
@@ -20,7 +22,7 @@
 
 // The builders tell `progress` the rows done now and then (true: go on), and
 // stop once it cancels; the writers then write nothing.
-bool ExportRowDone(const WorkProgress& progress, int row, int rows);
+bool ExportRowDone(const WorkProgress& progress, qint64 row, qint64 rows);
 FileResult ExportCancelled(const QString& path);
 // The export grid in the grid CSV dialect, the rows telling `progress`.
 FileResult SaveExportCsv(const Grid& grid, const QString& path, const WorkProgress& progress);
@@ -37,10 +39,34 @@ std::optional<qint64> MonoMeterReading(const Grid& scan, int row);
 // full-colour, two-colour and single-colour copy pages.
 std::optional<qint64> ColourMeterReading(const Grid& scan, int row);
 
+// The most rows one export of two scans may hold: as many as their
+// comparison. Rows sharing a MAC address (or an address and serial number)
+// pair with each other, so the pairs can grow as the product of the scans.
+inline constexpr qint64 kMaxExportRows = kMaxComparisonRows;
+
+// The refusal of an export that would hold `rows` rows, more than `maxRows`:
+// in the user's language, naming both; nothing is written.
+FileResult ExportOverBound(qint64 rows, qint64 maxRows);
+
 // Every current/previous row pair of the same device (both MAC cells set and
 // equal, or else address and serial number joined equal), in the order of
-// the current rows and, for each, of the previous rows.
-std::vector<std::pair<int, int>> MatchedPairs(const Grid& current, const Grid& previous);
+// the current rows and, for each, of the previous rows. The pairs are counted
+// from the keys of the rows; none is built until asked for.
+class MatchedPairs {
+public:
+    MatchedPairs(const Grid& current, const Grid& previous);
+
+    qint64 count() const { return count_; }
+    // How many previous rows pair with data row `c` of the current scan.
+    qint64 countOf(int c) const;
+    // Those previous rows (grid rows), ascending.
+    std::vector<int> previousRowsOf(int c) const;
+
+private:
+    std::vector<PairingKeys> current_;  // data row c at c - 1
+    PairingIndex previous_;             // by grid row
+    qint64 count_ = 0;
+};
 
 // A cell of an export row taken as it stands from the current scan's row.
 struct CellCopy {
@@ -50,9 +76,11 @@ struct CellCopy {
 
 // Adds to `out`, after its caption row, one row for each pair of
 // MatchedPairs: the `copies`, then `fill(row, current row, previous row)`.
-// Stops once `progress` cancels.
-void AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, std::span<const CellCopy> copies,
-                    const WorkProgress& progress, const std::function<void(int row, int c, int p)>& fill);
+// Refuses, adding nothing, when there are more pairs than `maxRows`; stops
+// once `progress` cancels, which it is told of pair by pair.
+FileResult AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, std::span<const CellCopy> copies,
+                          const WorkProgress& progress, qint64 maxRows,
+                          const std::function<void(int row, int c, int p)>& fill);
 
 // Whole days between two times, fraction dropped; 0 when either is unknown.
 qint64 WholeDaysBetween(const QDateTime& a, const QDateTime& b);

@@ -24,8 +24,8 @@ std::optional<qint64> thirtyDayVolume(std::optional<qint64> now, std::optional<q
 
 } // namespace
 
-void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                   const QDateTime& previousScanDate, Grid& out, const WorkProgress& progress)
+FileResult BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
+                         const QDateTime& previousScanDate, Grid& out, const WorkProgress& progress, qint64 maxRows)
 {
     const qint64 days = WholeDaysBetween(currentScanDate, previousScanDate);
     ResetExportGrid(out, kCaptions);
@@ -46,7 +46,7 @@ void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& c
         {"idxXOPATotalCopyVolume", "idxTotalCopy", nullptr},
         {"idxXOPATotalScanVolume", "idxTotalScan", nullptr},
     };
-    AddMatchedRows(current, previous, out, copies, progress, [&](int row, int c, int p) {
+    return AddMatchedRows(current, previous, out, copies, progress, maxRows, [&](int row, int c, int p) {
         for (const auto& v : volumes) {
             const auto now = v.reading ? v.reading(current, c) : WholeNumberCell(current, v.counter, c);
             const auto then = v.reading ? v.reading(previous, p) : WholeNumberCell(previous, v.counter, p);
@@ -58,10 +58,13 @@ void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& c
 
 FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                           const QDateTime& previousScanDate, Grid& out, const QString& path,
-                          const WorkProgress& progress)
+                          const WorkProgress& progress, qint64 maxRows)
 {
     bool cancelled = false;
     const WorkProgress watched = WatchCancel(progress, cancelled);
-    BuildXOPAGrid(current, previous, currentScanDate, previousScanDate, out, ProgressPart(watched, 0, 0.5));
-    return cancelled ? ExportCancelled(path) : SaveExportCsv(out, path, ProgressPart(watched, 0.5, 1));
+    const FileResult built = BuildXOPAGrid(current, previous, currentScanDate, previousScanDate, out,
+                                           ProgressPart(watched, 0, 0.5), maxRows);
+    if (cancelled)
+        return ExportCancelled(path);
+    return built ? SaveExportCsv(out, path, ProgressPart(watched, 0.5, 1)) : built;
 }

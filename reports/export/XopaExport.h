@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportRows.h"
 #include "FileResult.h"
 #include "Grid.h"
 #include "WorkProgress.h"
@@ -12,11 +13,14 @@
 // days (12 columns, keys idxXOPA...).
 
 // Fills `out` (reset first). Volumes are empty for a counter that is no
-// whole number and for scans less than a day apart.
-void BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
-                   const QDateTime& previousScanDate, Grid& out, const WorkProgress& progress = {});
+// whole number and for scans less than a day apart. Refuses, filling no
+// row, when there are more pairs than `maxRows`.
+FileResult BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
+                         const QDateTime& previousScanDate, Grid& out, const WorkProgress& progress = {},
+                         qint64 maxRows = kMaxExportRows);
 
-// Builds the grid into `out` and writes it with the grid CSV writer.
+// Builds the grid into `out` and writes it with the grid CSV writer; writes
+// nothing when the grid is refused.
 FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                           const QDateTime& previousScanDate, Grid& out, const QString& path,
-                          const WorkProgress& progress = {});
+                          const WorkProgress& progress = {}, qint64 maxRows = kMaxExportRows);

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "RunSettings.h"
 #include "ScanDate.h"
+#include "export/ExportRows.h"
 #include "Workbook.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,43 @@ TEST_F(ExportDialogs, ComparisonSaveOffersAndWritesEachExport)
                            "Xerox XOPA File (*.csv)"}));
     EXPECT_TRUE(contents(dir.filePath("compass.csv")).contains(",3131,9090,36865"));
     EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
+TEST_F(ExportDialogs, ComparisonExportsPastTheirBoundAreRefusedWithAMessageThatNamesIt)
+{
+    // Devices that all report the MAC of the fixture's device: every current
+    // row pairs with every previous row, 1001 x 1000 pairs.
+    for (Grid* grid : {&window->asgCurrentScan, &window->asgPreviousScan}) {
+        const int devices = grid == &window->asgCurrentScan ? 1000 : 999;
+        for (int i = 0; i < devices; ++i) {
+            const int row = grid->addRow();
+            grid->setCell(col("idxIP"), row, QStringLiteral("10.3.%1.%2").arg(i / 250).arg(i % 250 + 1));
+            grid->setCell(col("idxMACAddress"), row, "00 11 22 33 44 55");
+            grid->setCell(col("idxDeviceTotal"), row, "1000");
+        }
+    }
+    int fileType = 0;
+    QString path;
+    services->onFileDialog = [&](const FileDialogRequest&) { return FileDialogChoice{path, fileType, {path}}; };
+    const QLocale locale = QLocale::system();
+    const struct {
+        int type;
+        const char* name;
+        qint64 rows;
+    } cases[] = {{2, "audit.xls", 1001000}, {3, "compass.csv", 2002000}, {4, "xopa.csv", 1001000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->errors.clear();
+        fileType = c.type;
+        path = dir.filePath(c.name);
+        window->popComparisonSaveAs->trigger();
+        ASSERT_EQ(services->errors.size(), 1);
+        EXPECT_EQ(services->errors[0].toStdString(),
+                  LanguageText(AppSettings().languageColumn, 1352)
+                      .arg(locale.toString(c.rows), locale.toString(kMaxExportRows))
+                      .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 TEST_F(ExportDialogs, ScanSaveOffersAssetDbAndCst)

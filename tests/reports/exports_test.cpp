@@ -4,7 +4,9 @@
 #include "export/CstExport.h"
 #include "export/DocuAuditExport.h"
 #include "export/ExportRows.h"
+#include "RunSettings.h"
 #include "ScanDate.h"
+#include "Language.h"
 #include "ScanFixtures.h"
 #include "XlrdReader.h"
 #include "export/XopaExport.h"
@@ -96,7 +98,15 @@ TEST(ExportReadings, PairsByMacOrByJoinedAddressAndSerial)
         {{"idxIP", "10.0.0.1"}, {"idxSerialNumber", "S1"}, {"idxMACAddress", ""}},   // pairs with 1 by joined text
     });
     const std::vector<std::pair<int, int>> expected = {{1, 1}, {1, 4}, {1, 6}, {3, 3}, {5, 5}};
-    EXPECT_EQ(MatchedPairs(current, previous), expected);
+    const MatchedPairs matched(current, previous);
+    std::vector<std::pair<int, int>> found;
+    for (int c = 1; c < current.rowCount(); ++c) {
+        for (const int p : matched.previousRowsOf(c))
+            found.emplace_back(c, p);
+        EXPECT_EQ(matched.countOf(c), static_cast<qint64>(matched.previousRowsOf(c).size())) << "row " << c;
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(matched.count(), static_cast<qint64>(expected.size()));
 
     // The same pairs as the comparison finds, row by row.
     std::vector<std::pair<int, int>> brute;
@@ -110,6 +120,120 @@ TEST(ExportReadings, PairsByMacOrByJoinedAddressAndSerial)
                 brute.emplace_back(c, p);
         }
     EXPECT_EQ(brute, expected);
+}
+
+// ---- bound of the paired exports ----------------------------------------------------
+
+// `devices` rows that all report the same MAC, so that every current row
+// pairs with every previous row.
+Grid sharedMacScan(int devices, int deviceTotal)
+{
+    Grid scan = ScanGrid({});
+    for (int i = 0; i < devices; ++i) {
+        const int row = scan.addRow();
+        scan.setCell(col("idxIP"), row, QStringLiteral("10.3.0.%1").arg(i + 1));
+        scan.setCell(col("idxSerialNumber"), row, QStringLiteral("S%1").arg(i));
+        scan.setCell(col("idxMACAddress"), row, QStringLiteral("00 00 00 00 00 00 "));
+        scan.setCell(col("idxDeviceTotal"), row, QString::number(deviceTotal));
+    }
+    return scan;
+}
+
+using PairedExport = std::function<FileResult(const Grid& current, const Grid& previous, const QString& path,
+                                              const WorkProgress& progress, qint64 maxRows)>;
+
+const struct {
+    const char* name;
+    PairedExport write;
+} kPairedExports[] = {
+    {"audit.xls",
+     [](const Grid& current, const Grid& previous, const QString& path, const WorkProgress& progress,
+        qint64 maxRows) {
+         Grid out;
+         return CreateDocuAuditFile(current, previous, out, path, progress, maxRows);
+     }},
+    {"xopa.csv",
+     [](const Grid& current, const Grid& previous, const QString& path, const WorkProgress& progress,
+        qint64 maxRows) {
+         Grid out;
+         return CreateXOPAFile(current, previous, kPrevious.addDays(10), kPrevious, out, path, progress, maxRows);
+     }},
+    {"compass.csv",
+     [](const Grid& current, const Grid& previous, const QString& path, const WorkProgress& progress,
+        qint64 maxRows) {
+         return CreateCompassFile(current, previous, kPrevious.addDays(10), kPrevious, path, kUs, progress,
+                                  maxRows);
+     }},
+};
+
+TEST(PairedExportBound, PairsAreCountedFirstAndAnExportPastItsBoundWritesNothing)
+{
+    // Three current devices and four previous ones share a MAC: 12 pairs. One
+    // more current device pairs with nothing: a Compass row of its own.
+    Grid current = sharedMacScan(3, 2000);
+    const int alone = current.addRow();
+    current.setCell(col("idxIP"), alone, "10.4.0.1");
+    current.setCell(col("idxMACAddress"), alone, "11 11 11 11 11 11 ");
+    const Grid previous = sharedMacScan(4, 1000);
+    const qint64 rowsOf[] = {12, 12, 2 * 12 + 1};
+
+    EXPECT_EQ(MatchedPairs(current, previous).count(), 12);
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    const int language = AppSettings().languageColumn;
+    QTemporaryDir dir;
+    const QLocale locale = QLocale::system();
+    for (size_t e = 0; e < std::size(kPairedExports); ++e) {
+        const auto& x = kPairedExports[e];
+        const qint64 rows = rowsOf[e];
+        SCOPED_TRACE(x.name);
+        const QString fits = dir.filePath(QStringLiteral("fits_") + x.name);
+        EXPECT_TRUE(x.write(current, previous, fits, {}, rows).ok);
+        EXPECT_TRUE(QFileInfo::exists(fits));
+
+        // The refusal in the program's language, named by both counts; no file.
+        for (const int column : {1, 3}) {
+            AppSettings().languageColumn = column;
+            const QString refused = dir.filePath(QStringLiteral("refused_") + x.name);
+            int told = 0;
+            const FileResult result = x.write(current, previous, refused, [&](qint64, qint64) { return ++told > 0; },
+                                              rows - 1);
+            EXPECT_FALSE(result.ok);
+            EXPECT_FALSE(result.cancelled);
+            EXPECT_EQ(result.error.toStdString(),
+                      LanguageText(column, 1352).arg(locale.toString(rows), locale.toString(rows - 1)).toStdString());
+            EXPECT_FALSE(QFileInfo::exists(refused));
+        }
+    }
+    AppSettings().languageColumn = language;
+}
+
+TEST(PairedExportBound, CancelIsHeardAmongThePairsOfOneDevice)
+{
+    // One current device pairs with 2,000 previous rows: a long stretch of
+    // pair rows that all belong to the first current row.
+    const Grid current = sharedMacScan(1, 2000);
+    const Grid previous = sharedMacScan(2000, 1000);
+    QTemporaryDir dir;
+    for (const auto& x : kPairedExports) {
+        SCOPED_TRACE(x.name);
+        const QString path = dir.filePath(x.name);
+        // Cancel at the first sign of progress past the start; the rows are
+        // built in the first half of the work, before the file is written.
+        qint64 cancelledAt = -1, whole = 0;
+        const FileResult result = x.write(current, previous, path,
+                                          [&](qint64 done, qint64 total) {
+                                              if (done > 0 && cancelledAt < 0) {
+                                                  cancelledAt = done;
+                                                  whole = total;
+                                              }
+                                              return done == 0;
+                                          },
+                                          kMaxExportRows);
+        EXPECT_TRUE(result.cancelled) << result.error.toStdString();
+        EXPECT_GT(cancelledAt, 0);
+        EXPECT_LT(cancelledAt, whole / 2) << "Cancel was heard only once the rows were built";
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }
 
 // ---- DocuAudit ----------------------------------------------------------------------
