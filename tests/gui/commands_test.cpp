@@ -880,9 +880,6 @@ TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
 
 namespace {
 
-// Each archive of one Load that the password does not open gets a box that
-// names it, and the box shows its texts on lines of their own: as many lines
-// as the texts take one by one.
 TEST_F(Commands, CancelInTheProgressWindowOfAUsageLoadLeavesTheGridAsItWas)
 {
     answerFiles({usageArchive("before.ukt")});
@@ -897,6 +894,9 @@ TEST_F(Commands, CancelInTheProgressWindowOfAUsageLoadLeavesTheGridAsItWas)
     EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
+// Each archive of one Load that the password does not open gets a box that
+// names it, and the box shows its texts on lines of their own: as many lines
+// as the texts take one by one.
 TEST_F(Commands, UsageArchiveOfAnotherPasswordIsNamedInABoxOfSeparateLines)
 {
     const QStringList archives = {usageArchive("first.ukt", "other"), usageArchive("good.ukt"),
