@@ -1,6 +1,7 @@
 #include "MibWalk.h"
 
 #include "SnmpLibrary.h"
+#include "SnmpSession.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -56,6 +57,8 @@ void ReadValue(const netsnmp_variable_list* var, TMibWalkSession::Step& step)
 
 } // namespace
 
+TMibWalkSession::TMibWalkSession() = default;
+
 TMibWalkSession::~TMibWalkSession()
 {
     Close();
@@ -67,19 +70,10 @@ bool TMibWalkSession::Open(const std::string& host, const std::string& community
     // The library would take an empty host for the local machine.
     if (host.find_first_not_of(' ') == std::string::npos)
         return false;
-    EnsureSnmpLibraryInitialised();
-    netsnmp_session settings;
-    snmp_sess_init(&settings);
-    std::string peer = "udp:" + host + ":161";
-    std::vector<u_char> communityBytes(community.begin(), community.end());
-    settings.peername = peer.data();
-    settings.version = SNMP_VERSION_1;
-    settings.community = communityBytes.data();
-    settings.community_len = communityBytes.size();
-    settings.timeout = static_cast<long>(timeOutMs) * 1000L;
-    settings.retries = retries;
-    handle_ = snmp_sess_open(&settings);  // copies peer name and community
-    return handle_ != nullptr;
+    session_ = std::make_unique<TSnmpSession>(host, community, timeOutMs, retries, nullptr);
+    if (!session_->IsOpen())
+        session_.reset();
+    return session_ != nullptr;
 }
 
 bool TMibWalkSession::SetStart(const std::string& oidText)
@@ -91,13 +85,12 @@ TMibWalkSession::Step TMibWalkSession::Next()
 {
     Step step;
     step.oid = DottedOid(current_.data(), current_.size());
-    netsnmp_pdu* pdu = handle_ && !current_.empty() ? snmp_pdu_create(SNMP_MSG_GETNEXT) : nullptr;
+    netsnmp_pdu* pdu = session_ && !current_.empty() ? snmp_pdu_create(SNMP_MSG_GETNEXT) : nullptr;
     if (!pdu)
         return step;
     snmp_add_null_var(pdu, current_.data(), current_.size());
     netsnmp_pdu* response = nullptr;
-    const int status = snmp_sess_synch_response(handle_, pdu, &response);  // frees pdu
-    if (status == STAT_SUCCESS && response) {
+    if (session_->Send(pdu, response) == TSnmpSession::Outcome::Answered) {
         const netsnmp_variable_list* var = response->variables;
         const bool named = var && var->name_length > 0 && var->name_length <= MAX_OID_LEN;
         // A value must come from after the name asked, as snmpwalk insists;
@@ -132,9 +125,7 @@ TMibWalkSession::Step TMibWalkSession::Next()
 
 void TMibWalkSession::Close()
 {
-    if (handle_)
-        snmp_sess_close(handle_);
-    handle_ = nullptr;
+    session_.reset();
 }
 
 std::string MibValueText(int type, int64_t integer, const std::vector<uint8_t>& bytes, bool& hex)

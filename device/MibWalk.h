@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TSnmpSession;
 
 // A walk of every object one agent answers for, one SNMPv1 GETNEXT at a time,
 // for the MIB walk tool. Unlike the device record's walks it has no subtree:
@@ -25,7 +28,7 @@ public:
         long errorStatus = 0;  // for ErrorStatus
     };
 
-    TMibWalkSession() = default;
+    TMibWalkSession();
     ~TMibWalkSession();
     TMibWalkSession(const TMibWalkSession&) = delete;
     TMibWalkSession& operator=(const TMibWalkSession&) = delete;
@@ -40,7 +43,7 @@ public:
     void Close();
 
 private:
-    void* handle_ = nullptr;
+    std::unique_ptr<TSnmpSession> session_;
     std::vector<unsigned long> current_;
 };
 

@@ -128,13 +128,6 @@ TEST_F(FtpTransfer, ControlCharactersAreRefusedBeforeAnyConnection)
 {
     server->put("victim.txt", "kept");
     server->put("setup/settings.ini", "[Settings]\r\n");
-    const auto sessions = [] {
-        const std::string log = server->log();
-        size_t count = 0;
-        for (size_t at = log.find("session opened"); at != std::string::npos; at = log.find("session opened", at + 1))
-            ++count;
-        return count;
-    };
     const QString file = local.filePath("kept");
     WriteFile(file, "earlier content");
     const QString injected = "\r\nDELE /victim.txt";
@@ -157,7 +150,7 @@ TEST_F(FtpTransfer, ControlCharactersAreRefusedBeforeAnyConnection)
         {"file name", good, "setup", "settings.ini" + injected},
         {"file name", good, "setup", QString("settings.ini") + QChar(0) + "x"},
     };
-    const size_t before = sessions();
+    const size_t before = server->sessionsOpened();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const FileResult down = FtpDownload(c.account, c.folder, c.name, file);
@@ -172,7 +165,7 @@ TEST_F(FtpTransfer, ControlCharactersAreRefusedBeforeAnyConnection)
             << up.error.toStdString();
         EXPECT_EQ(ReadFile(file), "earlier content");
     }
-    EXPECT_EQ(sessions(), before) << server->log();
+    EXPECT_EQ(server->sessionsOpened(), before) << server->log();
     EXPECT_TRUE(server->exists("victim.txt"));
 }
 

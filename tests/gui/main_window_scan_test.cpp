@@ -106,10 +106,22 @@ protected:
         s.defaultTimeOut = 300;
         s.clientName = QStringLiteral("Client");
         s.scanSaveFolder = saves.path();
+        openWindow();
+    }
+    // A new main window, shown, with services of its own.
+    void openWindow()
+    {
         auto recording = std::make_unique<RecordingServices>();
         services = recording.get();
         window = std::make_unique<TfrmMain>(false, std::move(recording));
         window->show();
+    }
+    // Closes the window as the program does before its window goes, and opens another.
+    void reopenWindow()
+    {
+        window->close();
+        window.reset();
+        openWindow();
     }
     void TearDown() override
     {
@@ -299,12 +311,7 @@ TEST_F(ScanWindow, ATerminationSignalClosesTheWindowAndSavesTheRunningScan)
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         if (number != SIGTERM) {
-            window->close();
-            window.reset();
-            auto recording = std::make_unique<RecordingServices>();
-            services = recording.get();
-            window = std::make_unique<TfrmMain>(false, std::move(recording));
-            window->show();
+            reopenWindow();
         }
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, window.get(), [this] {
@@ -799,12 +806,7 @@ TEST_F(ScanWindow, StopAndCloseTakeEffectAtTheNextRequestToASlowDevice)
     for (const bool closing : {false, true}) {
         SCOPED_TRACE(closing ? "close" : "stop");
         if (closing) {
-            window->close();
-            window.reset();
-            auto recording = std::make_unique<RecordingServices>();
-            services = recording.get();
-            window = std::make_unique<TfrmMain>(false, std::move(recording));
-            window->show();
+            reopenWindow();
         }
         SlowDevice device(processBlock().address(closing ? 231 : 230));
         const QString host = address(closing ? 231 : 230);

@@ -335,20 +335,13 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
 TEST_F(WebEditionWindow, RecordWithAControlCharacterIsRefusedBeforeAnyTransfer)
 {
     server->put("victim.txt", "kept");
-    const auto sessions = [] {
-        const std::string log = server->log();
-        size_t count = 0;
-        for (size_t at = log.find("session opened"); at != std::string::npos; at = log.find("session opened", at + 1))
-            ++count;
-        return count;
-    };
-    const size_t before = sessions();
+    const size_t before = server->sessionsOpened();
     start("secret\r\nDELE /victim.txt");
     ASSERT_EQ(services->errors.size(), 1);
     EXPECT_TRUE(services->errors.first().startsWith("The connection record of this copy is invalid"))
         << services->errors.first().toStdString();
     EXPECT_TRUE(server->exists("victim.txt"));
-    EXPECT_EQ(sessions(), before);
+    EXPECT_EQ(server->sessionsOpened(), before);
     EXPECT_TRUE(labels.shown.isEmpty());
     EXPECT_TRUE(dialogs.isEmpty());
     expectRestricted();
@@ -360,7 +353,7 @@ TEST_F(WebEditionWindow, RecordWithAControlCharacterIsRefusedBeforeAnyTransfer)
     EXPECT_FALSE(upload);
     EXPECT_TRUE(upload.error.startsWith("The connection record of this copy is invalid")) << upload.error.toStdString();
     EXPECT_TRUE(server->exists("victim.txt"));
-    EXPECT_EQ(sessions(), before);
+    EXPECT_EQ(server->sessionsOpened(), before);
     const QByteArray log = ReadFile(folder + "dezarari.txt");
     EXPECT_TRUE(log.contains("the connection record's password holds a control character")) << log.toStdString();
     EXPECT_FALSE(log.contains("DELE"));

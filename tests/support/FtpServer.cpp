@@ -205,4 +205,13 @@ std::string FtpServer::log() const
     return text.str();
 }
 
+size_t FtpServer::sessionsOpened() const
+{
+    const std::string text = log();
+    size_t count = 0;
+    for (size_t at = text.find("session opened"); at != std::string::npos; at = text.find("session opened", at + 1))
+        ++count;
+    return count;
+}
+
 } // namespace testsupport

@@ -40,6 +40,8 @@ public:
     bool exists(const std::string& relativePath) const;
     // The server's log so far: every command and reply, and one line per transfer.
     std::string log() const;
+    // How many sessions the server has opened so far.
+    size_t sessionsOpened() const;
     // With TLS: the server's certificate, its own authority.
     const std::string& certificate() const { return certificate_; }
 
