@@ -77,6 +77,20 @@ void BM_SummaryReportPdf(benchmark::State& state)
 }
 BENCHMARK(BM_SummaryReportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// 10,000 devices: the records alone, every price cell read from the text a
+// German or a British session wrote.
+void BM_SummaryRecordsForeignPrices(benchmark::State& state)
+{
+    Grid grid = fleet(static_cast<int>(state.range(0)));
+    for (int row = 1; row < grid.rowCount(); ++row) {
+        grid.setCell(ColumnIndex(QLatin1String("idxColourCost")), row, QString::fromUtf8("0,04500\u00a0€"));
+        grid.setCell(ColumnIndex(QLatin1String("idxBWCost")), row, QString::fromUtf8("(£0.00850)"));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrepareSummaryReport(contextOf(grid), {true, false})->records.count());
+}
+BENCHMARK(BM_SummaryRecordsForeignPrices)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // 1,000 devices: 50 chart pages (target: under 5 s).
 void BM_UsageChartsPdf(benchmark::State& state)
 {

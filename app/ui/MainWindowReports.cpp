@@ -28,8 +28,22 @@ namespace {
 constexpr int kTextReportPreview = 1321;
 // "These prices per page could not be read for sure and are charged as 0 in this report:"
 constexpr int kTextUnreadablePrices = 1330;
-// The notice names this many cells, so that it always fits on the screen.
+// The notice names this many cells, each on one line of at most this many
+// characters, so that it always fits on the screen: a cell loaded from a
+// file may hold any text, line breaks included, of any length.
 constexpr int kUnreadablePricesNamed = 10;
+constexpr int kUnreadablePriceLength = 60;
+
+QString shortened(const QString& cell)
+{
+    const QString line = cell.simplified();
+    if (line.size() <= kUnreadablePriceLength)
+        return line;
+    qsizetype cut = kUnreadablePriceLength - 1;
+    if (line[cut - 1].isHighSurrogate())
+        --cut;
+    return line.left(cut) + QChar(0x2026);
+}
 } // namespace
 
 void TfrmMain::connectReports()
@@ -132,7 +146,9 @@ ScanReportContext TfrmMain::scanReportContext() const
 void TfrmMain::ShowReportPreview(PreparedReport report)
 {
     if (!report.unreadablePrices.isEmpty()) {
-        QStringList lines = report.unreadablePrices.mid(0, kUnreadablePricesNamed);
+        QStringList lines;
+        for (const QString& line : report.unreadablePrices.mid(0, kUnreadablePricesNamed))
+            lines << shortened(line);
         if (report.unreadablePrices.size() > kUnreadablePricesNamed)
             lines << QStringLiteral("\u2026");
         services_->notice(UiText(kTextUnreadablePrices) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));

@@ -522,6 +522,25 @@ TEST_F(Reports, PricesThatCannotBeReadAreNamedInOneNoticeAndChargedZero)
     EXPECT_EQ(lines[11], QString(QChar(0x2026)));
 }
 
+TEST_F(Reports, TheUnreadablePricesNoticeKeepsEachCellToOneShortLine)
+{
+    fillCurrent(3);
+    const int bwCost = ColumnIndex("idxBWCost");
+    const QString words = QStringLiteral("ask the account manager about this device ").repeated(200);
+    const QString digits = QStringLiteral("9").repeated(5000) + QStringLiteral(",5,5");
+    window->asgCurrentScan.setCell(bwCost, 1, words);
+    window->asgCurrentScan.setCell(bwCost, 2, QStringLiteral("ask\nthe\r\nmanager"));
+    window->asgCurrentScan.setCell(bwCost, 3, digits);
+    window->showPageUnguarded(0);
+    window->mnuSummaryReport->trigger();
+    ASSERT_EQ(outside->notices.size(), 1);
+    const QStringList lines = outside->notices[0].split('\n');
+    ASSERT_EQ(lines.size(), 4) << outside->notices[0].toStdString();
+    EXPECT_EQ(lines[1], "10.7.0.1: " + words.left(49) + QChar(0x2026));
+    EXPECT_EQ(lines[2], "10.7.0.2: ask the manager");
+    EXPECT_EQ(lines[3], "10.7.0.3: " + digits.left(49) + QChar(0x2026));
+}
+
 TEST_F(Reports, ReportsButtonAsksForTheScansThatAreMissing)
 {
     std::vector<FileDialogRequest> requests;

@@ -174,14 +174,17 @@ TEST(PriceTextTest, ThePriceTextReadsBackAsThePriceWhateverLocaleWroteIt)
     // A scan priced on one machine is charged on another: the text alone
     // must give the amount, exactly, with the currency and the negative form
     // of the locale that wrote it.
-    QStringList locales = {"C",     "en_US", "en_GB", "en_IN", "de_DE", "de_CH", "fr_FR", "fr_CA", "it_IT",
-                           "it_CH", "es_ES", "es_MX", "nl_NL", "nl_BE", "sv_SE", "ja_JP", "ar_EG"};
-    locales << QLocale::system().name();
-    for (const QString& name : locales) {
-        const QLocale locale(name);
-        for (double value : {0.0125, 1.2345, 0.05, 7.46, 42.0, 0.0, -0.3, -0.0125, -99.0, 150.0, -1234.5, 99.99999}) {
+    // Every locale the platform knows, since any of them may be a machine's
+    // own, with the smallest and largest prices the dialog takes.
+    QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    locales << QLocale::c() << QLocale::system();
+    for (const QLocale& locale : locales) {
+        for (double value : {0.0125, 1.2345, 0.05, 7.46, 42.0, 0.0, -0.3, -0.0125, -99.0, 150.0, -1234.5, 99.99999,
+                             0.00001, -0.00001, 123456789.12345, 1e9, -1e9}) {
             const QString text = PriceText(value, locale);
-            EXPECT_EQ(ReadPriceText(text), RoundPrice(value)) << name.toStdString() << " " << text.toStdString();
+            EXPECT_EQ(ReadPriceText(text), RoundPrice(value)) << locale.bcp47Name().toStdString() << " "
+                                                               << text.toStdString();
         }
     }
 }
