@@ -204,12 +204,14 @@ FileResult SaveGridCsv(const Grid& grid, const QString& path)
     return SaveGridCsv(grid, path, {});
 }
 
-FileResult SaveGridCsv(const Grid& grid, const QString& path, const WorkProgress& progress)
+FileResult SaveGridCsv(const Grid& grid, const QString& path, const WorkProgress& progress,
+                       const QByteArray& trailer)
 {
     bool cancelled = false;
     const WorkProgress watched = WatchCancel(progress, cancelled);
-    const FileResult saved = WriteFileAtomically(
-        path, [&](const FilePieceWriter& write) { return CsvPieces(write).writeGrid(grid, watched); });
+    const FileResult saved = WriteFileAtomically(path, [&](const FilePieceWriter& write) {
+        return CsvPieces(write).writeGrid(grid, watched) && (trailer.isEmpty() || write(trailer));
+    });
     if (cancelled)
         return FileResult::cancellation(QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
     return saved;

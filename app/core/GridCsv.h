@@ -27,8 +27,10 @@ std::optional<QByteArray> GridToCsv(const Grid& grid, const WorkProgress& progre
 
 // Writes the grid to `path`, replacing the file only once the write succeeded.
 FileResult SaveGridCsv(const Grid& grid, const QString& path);
-// The same, telling `progress` the rows done; once it cancels, the file stays as it was.
-FileResult SaveGridCsv(const Grid& grid, const QString& path, const WorkProgress& progress);
+// The same, telling `progress` the rows done; once it cancels, the file stays
+// as it was. `trailer` follows the rows.
+FileResult SaveGridCsv(const Grid& grid, const QString& path, const WorkProgress& progress,
+                       const QByteArray& trailer = {});
 
 // The delimiter of a delimited text from its first two lines: among , ; # tab
 // | @ * - + & (earlier wins a tie) the one found equally often outside double

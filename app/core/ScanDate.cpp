@@ -90,56 +90,57 @@ const char* const kWriterLocales[] = {"C",     "en_US", "en_GB", "fr_FR", "de_DE
 const char* const kCommonDateOrders[] = {"d/M/yy", "d/M/yyyy", "d.M.yy", "d.M.yyyy", "d-M-yy",   "d-M-yyyy",
                                          "M/d/yy", "M/d/yyyy", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"};
 
-struct DateReader {
+// A format with the locale whose words (AM and PM, month names) it reads.
+struct Reader {
     QLocale locale;
     QString format;
-    qsizetype words;  // blank-separated words of the text the date takes
 };
 
-struct TimeReader {
-    QLocale locale;
-    QString format;
-};
+bool sameWords(const QLocale& a, const QLocale& b)
+{
+    if (a.amText() != b.amText() || a.pmText() != b.pmText())
+        return false;
+    for (int month = 1; month <= 12; ++month)
+        for (const QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat})
+            if (a.monthName(month, type) != b.monthName(month, type))
+                return false;
+    return true;
+}
+
+// Adds a reader unless one already there reads the same texts alike.
+void addReader(std::vector<Reader>& readers, const QLocale& locale, const QString& format)
+{
+    for (const Reader& r : readers)
+        if (r.format == format && sameWords(r.locale, locale))
+            return;
+    readers.push_back({locale, format});
+}
 
 // The date and the time are read apart: a date order does not come with one
 // clock, so every date reading meets every time reading.
-const std::vector<DateReader>& dateReaders()
+const std::vector<Reader>& dateReaders()
 {
-    static const std::vector<DateReader> readers = [] {
-        std::vector<DateReader> made;
-        const auto add = [&made](const QLocale& locale, const QString& format) {
-            for (const DateReader& r : made)
-                if (r.format == format)
-                    return;
-            made.push_back({locale, format, format.count(QLatin1Char(' ')) + 1});
-        };
+    static const std::vector<Reader> readers = [] {
+        std::vector<Reader> made;
         for (const char* format : kCommonDateOrders)
-            add(QLocale::c(), QString::fromLatin1(format));
-        // The writers' own forms, month names included.
+            addReader(made, QLocale::c(), QString::fromLatin1(format));
         for (const char* name : kWriterLocales) {
             const QLocale locale(QString::fromLatin1(name));
-            add(locale, locale.dateFormat(QLocale::ShortFormat));
+            addReader(made, locale, locale.dateFormat(QLocale::ShortFormat));
         }
         return made;
     }();
     return readers;
 }
 
-const std::vector<TimeReader>& timeReaders()
+const std::vector<Reader>& timeReaders()
 {
-    static const std::vector<TimeReader> readers = [] {
-        std::vector<TimeReader> made;
-        // The AM and PM words belong to the locale ("PM", "p.m.").
-        const auto add = [&made](const QLocale& locale, const QString& format) {
-            for (const TimeReader& r : made)
-                if (r.format == format && r.locale.amText() == locale.amText() && r.locale.pmText() == locale.pmText())
-                    return;
-            made.push_back({locale, format});
-        };
+    static const std::vector<Reader> readers = [] {
+        std::vector<Reader> made;
         for (const char* name : kWriterLocales) {
             const QLocale locale(QString::fromLatin1(name));
-            add(locale, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
-            add(locale, withoutTimeZone(locale.timeFormat(QLocale::ShortFormat)));
+            addReader(made, locale, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+            addReader(made, locale, withoutTimeZone(locale.timeFormat(QLocale::ShortFormat)));
         }
         return made;
     }();
@@ -152,7 +153,7 @@ std::vector<QTime> timeReadings(const QString& text)
     if (text.isEmpty())
         return {QTime(0, 0)};
     std::vector<QTime> times;
-    for (const TimeReader& reader : timeReaders()) {
+    for (const Reader& reader : timeReaders()) {
         const QTime time = reader.locale.toTime(text, reader.format);
         if (time.isValid())
             times.push_back(time);
@@ -169,15 +170,17 @@ std::optional<QDateTime> unambiguousReading(const QString& text)
     // Most readers leave the same words for the time: read them once.
     std::optional<QString> timeText;
     std::vector<QTime> times;
-    for (const DateReader& reader : dateReaders()) {
-        if (reader.words > words.size())
+    for (const Reader& reader : dateReaders()) {
+        // The blank-separated words of the text that the date takes.
+        const qsizetype dateWords = reader.format.count(QLatin1Char(' ')) + 1;
+        if (dateWords > words.size())
             continue;
-        QDate date = reader.locale.toDate(words.mid(0, reader.words).join(QLatin1Char(' ')), reader.format);
+        QDate date = reader.locale.toDate(words.mid(0, dateWords).join(QLatin1Char(' ')), reader.format);
         if (!date.isValid())
             continue;
         if (hasTwoDigitYear(reader.format))
             date = withCenturyWindow(date);
-        const QString rest = words.mid(reader.words).join(QLatin1Char(' '));
+        const QString rest = words.mid(dateWords).join(QLatin1Char(' '));
         if (rest != timeText) {
             timeText = rest;
             times = timeReadings(rest);

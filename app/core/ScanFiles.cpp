@@ -252,14 +252,10 @@ QStringList ScanTrailerLines(const ScanRangeState& state)
 FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const ScanRangeState& state,
                            const WorkProgress& progress)
 {
-    std::optional<QByteArray> csv = GridToCsv(currentScan, progress);
-    if (!csv)
-        return FileResult::cancellation(
-            QStringLiteral("Saving %1 was cancelled.").arg(QDir::toNativeSeparators(path)));
-    QByteArray bytes = std::move(*csv);
+    QByteArray trailer;
     for (const QString& line : ScanTrailerLines(state))
-        bytes += line.toUtf8() + "\r\n";
-    return WriteFileAtomically(path, bytes);
+        trailer += line.toUtf8() + "\r\n";
+    return SaveGridCsv(currentScan, path, progress, trailer);
 }
 
 FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeState& state,

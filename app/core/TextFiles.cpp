@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,8 +171,10 @@ FileResult SyncToDisk(const QString& path)
 
 AtomicFileSet::~AtomicFileSet()
 {
+    // The new files of a set never committed, and nothing that holds an old file.
     for (const Pending& file : pending_)
-        ::unlink(file.temporary.constData());
+        if (file.state == Pending::Written)
+            ::unlink(file.temporary.constData());
 }
 
 FileResult AtomicFileSet::add(const QString& path, const QByteArray& bytes)
@@ -192,15 +195,71 @@ FileResult AtomicFileSet::commit()
     for (const Pending& file : pending_)
         if (FileResult replaceable = checkReplaceable(file.path); !replaceable)
             return replaceable;
-    // Should a rename fail all the same, the files after it stay as they were.
-    FileResult result = FileResult::success();
-    size_t renamed = 0;
-    for (; renamed < pending_.size() && result; ++renamed)
-        result = replaceWith(pending_[renamed].temporary, pending_[renamed].path);
-    for (size_t i = 0; i < renamed; ++i)
-        syncFolderOf(pending_[i].path);
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(renamed));
-    return result;
+    // Should a rename fail all the same, the files placed before it get their
+    // old selves back.
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (FileResult placed = place(pending_[i]); !placed) {
+            for (size_t j = i; j-- > 0;)
+                restore(pending_[j]);
+            return placed;
+        }
+    }
+    for (const Pending& file : pending_)
+        syncFolderOf(file.path);
+    // Only now are the old files let go: those swapped out hold them.
+    for (const Pending& file : pending_)
+        if (file.state == Pending::Swapped)
+            ::unlink(file.temporary.constData());
+    pending_.clear();
+    return FileResult::success();
+}
+
+FileResult AtomicFileSet::place(Pending& file)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(file.path).absoluteFilePath());
+    struct stat old;
+    if (::lstat(target.constData(), &old) == 0) {
+        // The old file takes the temporary name in the same step, so that
+        // the target is never missing and the old file can come back.
+        if (::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+            file.state = Pending::Swapped;
+            return FileResult::success();
+        }
+        // A file system that cannot swap names gets a plain rename, which
+        // cannot be taken back.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return failure("Cannot replace", file.path, errno);
+        file.state = Pending::Replaced;
+    } else {
+        file.state = Pending::Created;
+    }
+    if (::rename(file.temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        file.state = Pending::Written;
+        return failure("Cannot replace", file.path, error);
+    }
+    return FileResult::success();
+}
+
+void AtomicFileSet::restore(Pending& file)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(file.path).absoluteFilePath());
+    switch (file.state) {
+    case Pending::Swapped:
+        // Should the swap back fail, the temporary name keeps the old file.
+        file.state = ::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD, target.constData(),
+                                 RENAME_EXCHANGE) == 0
+                         ? Pending::Written
+                         : Pending::Kept;
+        break;
+    case Pending::Created:
+        // The file was not there before.
+        ::unlink(target.constData());
+        file.state = Pending::Kept;
+        break;
+    default:
+        break;
+    }
 }
 
 FileResult AppendToFile(const QString& path, const QByteArray& bytes)

@@ -36,8 +36,9 @@ FileResult SyncToDisk(const QString& path);
 // temporary file as it comes, and commit() renames them all over the old ones.
 // A failed add, or no commit, leaves every old file as it was (the temporary
 // files go with the object). commit() first checks that every target can be
-// replaced (a folder of that name cannot), so that a target that fails leaves
-// all the others as they were.
+// replaced (a folder of that name cannot); should a rename fail all the same,
+// the files already placed get their old contents back (on a file system
+// that can swap two names, as Linux's local ones can).
 class AtomicFileSet {
 public:
     AtomicFileSet() = default;
@@ -52,7 +53,14 @@ private:
     struct Pending {
         QString path;
         QByteArray temporary;
+        // Written: the new file is at `temporary`. Swapped: it is in place,
+        // the old one at `temporary`. Created: in place where nothing was.
+        // Replaced: in place, the old one gone. Kept: nothing to remove.
+        enum State { Written, Swapped, Created, Replaced, Kept } state = Written;
     };
+    static FileResult place(Pending& file);
+    static void restore(Pending& file);
+
     std::vector<Pending> pending_;
 };
 

@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace reporttest;
@@ -253,6 +255,40 @@ TEST_F(ReportExport, APageThatCannotBeReplacedLeavesEveryOtherPageAsItWas)
         EXPECT_EQ(QDir(place.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).size(),
                   pages);
     }
+}
+
+// A page whose rename fails only when it is made (a file the system keeps
+// from being replaced) brings back the pages already placed before it.
+TEST_F(ReportExport, APageWhoseRenameFailsPutsBackThePagesPlacedBeforeIt)
+{
+    const ReportDocument charts = chartPages(45);
+    const int pages = int(charts.pages.size());
+    ASSERT_GE(pages, 3);
+    QStringList names;
+    for (int p = 1; p <= pages; ++p) {
+        names << QStringLiteral("chart_%1.png").arg(p);
+        userFile(names.last(), "earlier " + names.last().toUtf8());
+    }
+    // Immutable: it passes every check a rename can be asked about beforehand.
+    const int fd = ::open(QFile::encodeName(path(names.last())).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    const FileResult result = immutable ? ExportReportImages(charts, path("chart.png"), "PNG", 96) : FileResult{};
+    if (immutable) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+    if (!immutable)
+        GTEST_SKIP() << "cannot make a file immutable here";
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(names.last())) << result.error.toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(readBytes(path(name)) == "earlier " + name.toUtf8()) << name.toStdString() << " was replaced";
+    // Nothing but the pages is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("chart*")}, QDir::Files).size(), pages);
 }
 
 TEST_F(ReportExport, AFolderThatCannotBeWrittenGivesAnError)
