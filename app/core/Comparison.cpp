@@ -153,12 +153,12 @@ public:
         return values;
     }
 
-    void addPair(const Grid& current, int c, const CounterValues& now, const Grid& previous, int p,
+    void addPair(const Grid& current, int c, const CounterValues& now, const CounterValues& before,
                  const QString& kindText)
     {
         OutputRow& out = startRow(current, c, kRowBlack);
         if (!out.cells.isEmpty())
-            writeDifferences(out, now, counterValues(previous, p));
+            writeDifferences(out, now, before);
         finishRow(out, current, c, kindText);
     }
 
@@ -354,12 +354,23 @@ ComparisonOutcome DoComparison(const Grid& current, const Grid& previous, Grid& 
     // is heard, also among the many pair rows of one current row.
     WorkTicker building(ProgressPart(progress, kCountingShare, 1), plan.steps);
     ComparisonBuilder builder(layout, comparison.columnCount());
+    // The counters of previous rows that pair with more than one current row
+    // (rows sharing a MAC), read once; a row of a single pair is not kept.
+    std::vector<ComparisonBuilder::CounterValues> sharedPrevious(previousKeys.size());
     for (int c = 0; c < static_cast<int>(currentKeys.size()); ++c) {
         const std::vector<int> partners = index.partners(currentKeys[static_cast<size_t>(c)]);
         const ComparisonBuilder::CounterValues now =
             partners.empty() ? ComparisonBuilder::CounterValues() : builder.counterValues(current, c + 1);
+        const bool shared = partners.size() > 1;
         for (int p : partners) {
-            builder.addPair(current, c + 1, now, previous, p + 1, texts.inBothScans);
+            ComparisonBuilder::CounterValues& kept = sharedPrevious[static_cast<size_t>(p)];
+            ComparisonBuilder::CounterValues read;
+            if (kept.empty()) {
+                read = builder.counterValues(previous, p + 1);
+                if (shared)
+                    kept = std::move(read);
+            }
+            builder.addPair(current, c + 1, now, kept.empty() ? read : kept, texts.inBothScans);
             if (!building.tick())
                 return cancelled;
         }

@@ -65,7 +65,9 @@ FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& 
     // The workbook is written in one piece, after the rows.
     const FileResult built =
         BuildDocuAuditGrid(current, previous, out, WatchCancel(ProgressPart(progress, 0, 0.6), cancelled), maxRows);
-    if (cancelled)
-        return ExportCancelled(path);
-    return built ? SaveGridAsWorkbook(out, path) : built;
+    const FileResult result = cancelled ? ExportCancelled(path) : built ? SaveGridAsWorkbook(out, path) : built;
+    // The rows of an export that wrote no file serve nothing and would only hold memory.
+    if (!result)
+        ResetExportGrid(out, kCaptions);
+    return result;
 }

@@ -18,5 +18,7 @@ FileResult BuildDocuAuditGrid(const Grid& current, const Grid& previous, Grid& o
 
 // Builds the grid into `out` and writes it as a workbook to `path`; writes
 // nothing when the grid is refused.
+// When no file is written (refused, cancelled, failed), `out` is left as
+// after a build without pairs.
 FileResult CreateDocuAuditFile(const Grid& current, const Grid& previous, Grid& out, const QString& path,
                                const WorkProgress& progress = {}, qint64 maxRows = kMaxExportRows);

@@ -143,6 +143,11 @@ FileResult AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, 
     const MatchedPairs pairs(current, previous);
     if (pairs.count() > maxRows)
         return ExportOverBound(pairs.count(), maxRows);
+    // The columns are looked up once, not for every cell of every pair.
+    std::vector<std::pair<int, int>> columns;  // target, source
+    columns.reserve(copies.size());
+    for (const CellCopy& copy : copies)
+        columns.emplace_back(ColumnIndex(QLatin1String(copy.target)), ColumnIndex(QLatin1String(copy.source)));
     int row = 0;
     for (int c = 1; c < current.rowCount(); ++c) {
         for (const int p : pairs.previousRowsOf(c)) {
@@ -151,9 +156,8 @@ FileResult AddMatchedRows(const Grid& current, const Grid& previous, Grid& out, 
             ++row;
             if (row >= out.rowCount())
                 out.addRow();
-            for (const CellCopy& copy : copies)
-                out.setCell(ColumnIndex(QLatin1String(copy.target)), row,
-                            current.cell(ColumnIndex(QLatin1String(copy.source)), c));
+            for (const auto& [target, source] : columns)
+                out.setCell(target, row, current.cell(source, c));
             fill(row, c, p);
         }
     }

@@ -64,7 +64,10 @@ FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDate
     const WorkProgress watched = WatchCancel(progress, cancelled);
     const FileResult built = BuildXOPAGrid(current, previous, currentScanDate, previousScanDate, out,
                                            ProgressPart(watched, 0, 0.5), maxRows);
-    if (cancelled)
-        return ExportCancelled(path);
-    return built ? SaveExportCsv(out, path, ProgressPart(watched, 0.5, 1)) : built;
+    const FileResult result =
+        cancelled ? ExportCancelled(path) : built ? SaveExportCsv(out, path, ProgressPart(watched, 0.5, 1)) : built;
+    // The rows of an export that wrote no file serve nothing and would only hold memory.
+    if (!result)
+        ResetExportGrid(out, kCaptions);
+    return result;
 }

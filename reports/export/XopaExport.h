@@ -21,6 +21,8 @@ FileResult BuildXOPAGrid(const Grid& current, const Grid& previous, const QDateT
 
 // Builds the grid into `out` and writes it with the grid CSV writer; writes
 // nothing when the grid is refused.
+// When no file is written (refused, cancelled, failed), `out` is left as
+// after a build without pairs.
 FileResult CreateXOPAFile(const Grid& current, const Grid& previous, const QDateTime& currentScanDate,
                           const QDateTime& previousScanDate, Grid& out, const QString& path,
                           const WorkProgress& progress = {}, qint64 maxRows = kMaxExportRows);

@@ -236,6 +236,65 @@ TEST(PairedExportBound, CancelIsHeardAmongThePairsOfOneDevice)
     }
 }
 
+// An export that writes no file keeps none of its rows in the grid it was
+// given: cancelled among the pairs, cancelled while writing, refused, failed.
+TEST(PairedExportBound, AnExportThatWritesNoFileKeepsNoRows)
+{
+    const Grid current = sharedMacScan(3, 2000);
+    const Grid previous = sharedMacScan(400, 1000);  // 1,200 pairs
+    using Build = std::function<FileResult(Grid& out, const QString& path, const WorkProgress& progress,
+                                           qint64 maxRows)>;
+    const struct {
+        const char* name;
+        Build write;
+    } exports[] = {
+        {"audit.xls",
+         [&](Grid& out, const QString& path, const WorkProgress& progress, qint64 maxRows) {
+             return CreateDocuAuditFile(current, previous, out, path, progress, maxRows);
+         }},
+        {"xopa.csv",
+         [&](Grid& out, const QString& path, const WorkProgress& progress, qint64 maxRows) {
+             return CreateXOPAFile(current, previous, kPrevious.addDays(10), kPrevious, out, path, progress,
+                                   maxRows);
+         }},
+    };
+    QTemporaryDir dir;
+    for (const auto& x : exports) {
+        SCOPED_TRACE(x.name);
+        const QString path = dir.filePath(x.name);
+        const struct {
+            const char* name;
+            QString path;
+            qint64 cancelPast;  // the progress cancels once told more than this (of 1,000,000); -1: never
+            qint64 maxRows;
+        } failures[] = {
+            {"cancelled among the pairs", path, 0, kMaxExportRows},
+            // XOPA: while its file is written; DocuAudit: at its last pairs.
+            {"cancelled half-way", path, 500000, kMaxExportRows},
+            {"refused", path, -1, 1199},
+            {"the folder does not exist", dir.filePath(QStringLiteral("absent/") + x.name), -1, kMaxExportRows},
+        };
+        for (const auto& f : failures) {
+            SCOPED_TRACE(f.name);
+            Grid out;
+            ASSERT_TRUE(x.write(out, dir.filePath(QStringLiteral("fits_") + x.name), {}, kMaxExportRows).ok);
+            ASSERT_EQ(out.rowCount(), 1201);
+            const qint64 cancelPast = f.cancelPast;
+            const FileResult result = x.write(out, f.path,
+                                              [&](qint64 done, qint64) {
+                                                  return cancelPast < 0 || done <= cancelPast;
+                                              },
+                                              f.maxRows);
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.cancelled, cancelPast >= 0);
+            EXPECT_FALSE(QFileInfo::exists(f.path));
+            EXPECT_EQ(out.rowCount(), 2);
+            EXPECT_TRUE(out.rowCells(1).join(QString()).isEmpty());
+            EXPECT_EQ(out.caption(0), x.name == std::string("audit.xls") ? "Workgroup" : "Description");
+        }
+    }
+}
+
 // ---- DocuAudit ----------------------------------------------------------------------
 
 TEST(DocuAuditExport, OneRowPerPairWithItsOwnStartReadingsReadBackFromTheWorkbook)
