@@ -496,6 +496,7 @@ TEST_F(UpdateCheckTest, TheCleanupRemovesNothingButTheFilesOfStagingFolders)
     const QString link = program_ + TUpdateInstaller::kStagingPrefix + "Link";
     ASSERT_TRUE(QFile::link(outside, link));
     const QString nested = program_ + TUpdateInstaller::kStagingPrefix + "Nested";
+    WriteFile(nested + "/new0", "beside a folder");
     WriteFile(nested + "/inner/new0", "not an update's");
     const QString killed = program_ + TUpdateInstaller::kStagingPrefix + "Killed";
     WriteFile(killed + "/new0", "left by a killed update");
@@ -503,6 +504,7 @@ TEST_F(UpdateCheckTest, TheCleanupRemovesNothingButTheFilesOfStagingFolders)
     ASSERT_TRUE(InstallUpdate(check.control, url, program_));
     EXPECT_EQ(ReadFile(outside + "/new0"), "the user's");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(nested + "/new0"), "beside a folder");
     EXPECT_EQ(ReadFile(nested + "/inner/new0"), "not an update's");
     EXPECT_FALSE(QFileInfo::exists(killed));
 }

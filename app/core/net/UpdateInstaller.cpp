@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TUpdateInstaller::kStagingPrefix = QStringLiteral(".quillon-update-");
@@ -46,9 +47,10 @@ QFile::Permissions InstalledPermissions(const QString& target, bool executable)
     return permissions;
 }
 
-// The names in the folder that `lock` holds, read through its descriptor;
-// nothing when it cannot be read.
-std::optional<QList<QByteArray>> HeldFolderEntries(const FolderLock& lock)
+// The names of the files in the folder that `lock` holds, read through its
+// descriptor; nothing when it cannot be read or holds anything but plain
+// files, which no download is.
+std::optional<QList<QByteArray>> HeldFolderFiles(const FolderLock& lock)
 {
     const int fd = ::dup(lock.descriptor());  // the stream closes its own
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -58,12 +60,19 @@ std::optional<QList<QByteArray>> HeldFolderEntries(const FolderLock& lock)
         return std::nullopt;
     }
     QList<QByteArray> names;
+    bool onlyFiles = true;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names << name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info = {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            onlyFiles = false;
+        names << name;
     }
     ::closedir(dir);
+    if (!onlyFiles)
+        return std::nullopt;
     return names;
 }
 
@@ -71,10 +80,10 @@ std::optional<QList<QByteArray>> HeldFolderEntries(const FolderLock& lock)
 // downloaded is of no use and only takes space. A folder that another running
 // copy of the program holds locked is that copy's update, and one that cannot
 // be locked may be; both stay. A folder that holds old files is kept too, for
-// it may hold the only copy of one (a rollback that failed). The files are
-// looked at and removed through the locked folder itself, so that a link put
-// at its name meanwhile leads nowhere; anything but a file stays, and with it
-// the folder.
+// it may hold the only copy of one (a rollback that failed), and so is one
+// that holds anything but files, which no update made. The files are looked
+// at and removed through the locked folder itself, so that a link put at its
+// name meanwhile leads nowhere.
 void RemoveStaleStaging(const QString& programFolder)
 {
     const QFileInfoList folders =
@@ -85,7 +94,7 @@ void RemoveStaleStaging(const QString& programFolder)
         FolderLock lock;
         if (!lock.lock(path, FolderLock::Wait::No) || !lock.stillAt(path))
             continue;
-        const std::optional<QList<QByteArray>> names = HeldFolderEntries(lock);
+        const std::optional<QList<QByteArray>> names = HeldFolderFiles(lock);
         if (!names || std::any_of(names->begin(), names->end(), [](const QByteArray& name) {
                 return name.startsWith("old");
             }))
