@@ -13,7 +13,7 @@ FolderLock::~FolderLock() { unlock(); }
 bool FolderLock::lock(const QString& folder, Wait wait)
 {
     unlock();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     int result;
@@ -33,7 +33,7 @@ bool FolderLock::lock(const QString& folder, Wait wait)
 bool FolderLock::stillAt(const QString& folder) const
 {
     struct stat held = {}, named = {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(QFile::encodeName(folder).constData(), &named) == 0 &&
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::lstat(QFile::encodeName(folder).constData(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino && held.st_nlink > 0;
 }
 

@@ -1,5 +1,6 @@
 // The update check against a real HTTP server on loopback: control file,
 // version comparison, verified downloads and the all-or-nothing install.
+#include "FolderLock.h"
 #include "Loopback.h"
 #include "Paths.h"
 #include "RunSettings.h"
@@ -480,6 +481,51 @@ TEST_F(UpdateCheckTest, TheCleanupLeavesTheFolderOfAnUpdateInProgress)
     const FileResult committed = first.Commit();
     EXPECT_TRUE(committed) << committed.error.toStdString();
     EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), "new program");
+}
+
+// The cleanup removes only what an update of its own making left: files in a
+// real folder of the staging name. A link of that name leads out of the
+// program folder, and a folder that holds a folder is none of an update's.
+TEST_F(UpdateCheckTest, TheCleanupRemovesNothingButTheFilesOfStagingFolders)
+{
+    const QString url = publish("99", {{"TarnwellQuillon", "new program", "new program"}});
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    const QString outside = root_ + "/outside";
+    WriteFile(outside + "/new0", "the user's");
+    const QString link = program_ + TUpdateInstaller::kStagingPrefix + "Link";
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString nested = program_ + TUpdateInstaller::kStagingPrefix + "Nested";
+    WriteFile(nested + "/new0", "beside a folder");
+    WriteFile(nested + "/inner/new0", "not an update's");
+    const QString killed = program_ + TUpdateInstaller::kStagingPrefix + "Killed";
+    WriteFile(killed + "/new0", "left by a killed update");
+
+    ASSERT_TRUE(InstallUpdate(check.control, url, program_));
+    EXPECT_EQ(ReadFile(outside + "/new0"), "the user's");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadFile(nested + "/new0"), "beside a folder");
+    EXPECT_EQ(ReadFile(nested + "/inner/new0"), "not an update's");
+    EXPECT_FALSE(QFileInfo::exists(killed));
+}
+
+// A folder is locked, and found still in place, only at its own name: a link
+// put there since leads the cleanup nowhere.
+TEST_F(UpdateCheckTest, AFolderLockTakesNoLinkForItsFolder)
+{
+    const QString folder = root_ + "/held", moved = root_ + "/moved";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = root_ + "/link";
+    ASSERT_TRUE(QFile::link(folder, link));
+    FolderLock lock;
+    EXPECT_FALSE(lock.lock(link, FolderLock::Wait::No));
+    EXPECT_EQ(lock.descriptor(), -1);
+
+    ASSERT_TRUE(lock.lock(folder, FolderLock::Wait::No));
+    EXPECT_TRUE(lock.stillAt(folder));
+    ASSERT_TRUE(Rename(folder, moved));
+    ASSERT_TRUE(QFile::link(moved, folder));
+    EXPECT_FALSE(lock.stillAt(folder));
 }
 
 TEST_F(UpdateCheckTest, AMoveThatFailsPutsTheOldFilesBack)

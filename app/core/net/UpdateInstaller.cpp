@@ -8,9 +8,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TUpdateInstaller::kStagingPrefix = QStringLiteral(".quillon-update-");
@@ -43,11 +47,43 @@ QFile::Permissions InstalledPermissions(const QString& target, bool executable)
     return permissions;
 }
 
+// The names of the files in the folder that `lock` holds, read through its
+// descriptor; nothing when it cannot be read or holds anything but plain
+// files, which no download is.
+std::optional<QList<QByteArray>> HeldFolderFiles(const FolderLock& lock)
+{
+    const int fd = ::dup(lock.descriptor());  // the stream closes its own
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    QList<QByteArray> names;
+    bool onlyFiles = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat info = {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            onlyFiles = false;
+        names << name;
+    }
+    ::closedir(dir);
+    if (!onlyFiles)
+        return std::nullopt;
+    return names;
+}
+
 // Removes the staging folders of updates that were killed: what they
 // downloaded is of no use and only takes space. A folder that another running
 // copy of the program holds locked is that copy's update, and one that cannot
 // be locked may be; both stay. A folder that holds old files is kept too, for
-// it may hold the only copy of one (a rollback that failed).
+// it may hold the only copy of one (a rollback that failed), and so is one
+// that holds anything but files, which no update made. The files are looked
+// at and removed through the locked folder itself, so that a link put at its
+// name meanwhile leads nowhere.
 void RemoveStaleStaging(const QString& programFolder)
 {
     const QFileInfoList folders =
@@ -58,9 +94,14 @@ void RemoveStaleStaging(const QString& programFolder)
         FolderLock lock;
         if (!lock.lock(path, FolderLock::Wait::No) || !lock.stillAt(path))
             continue;
-        QDir staging(path);
-        if (staging.entryList({QStringLiteral("old*")}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty())
-            staging.removeRecursively();
+        const std::optional<QList<QByteArray>> names = HeldFolderFiles(lock);
+        if (!names || std::any_of(names->begin(), names->end(), [](const QByteArray& name) {
+                return name.startsWith("old");
+            }))
+            continue;
+        for (const QByteArray& name : *names)
+            ::unlinkat(lock.descriptor(), name.constData(), 0);
+        ::rmdir(QFile::encodeName(path).constData());
     }
 }
 
@@ -138,8 +179,10 @@ FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, con
             return FileResult::failure(QStringLiteral("Cannot make a folder for the update in %1: %2")
                                            .arg(programFolder_, staging_->errorString()));
         // A file system that locks no folders is no reason to fail: its
-        // cleanup cannot lock either, so it removes nothing.
-        if (!stagingLock_.lock(staging_->path(), FolderLock::Wait::Yes) || stagingLock_.stillAt(staging_->path()))
+        // cleanup cannot lock either, so it removes nothing. A folder gone
+        // before it could be opened was taken by such a cleanup too.
+        const bool locked = stagingLock_.lock(staging_->path(), FolderLock::Wait::Yes);
+        if (locked ? stagingLock_.stillAt(staging_->path()) : errno != ENOENT)
             break;
         if (attempt == 3)
             return FileResult::failure(
