@@ -231,7 +231,15 @@ FileResult AtomicFileSet::place(Pending& file)
             return failure("Cannot replace", file.path, errno);
         file.state = Pending::Replaced;
     } else {
-        file.state = Pending::Created;
+        // Nothing there: a file that turns up meanwhile is not ours to take
+        // the place of, nor to remove on a rollback.
+        if (::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+            file.state = Pending::Created;
+            return FileResult::success();
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return failure("Cannot replace", file.path, errno);
+        file.state = Pending::Replaced;
     }
     if (::rename(file.temporary.constData(), target.constData()) != 0) {
         const int error = errno;
