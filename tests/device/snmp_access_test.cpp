@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <vector>
+
 using namespace testsupport;
 
 namespace {
@@ -204,6 +211,44 @@ TEST(SnmpMisbehavingAgent, WalkEndsWhenTheReplyDoesNotAdvance)
     int32_t position = -1;
     EXPECT_FALSE(d.SnmpFindIndexByInteger(".1.3.6.1.2.1.43.11.1.1.9", 7, position));
     EXPECT_EQ(d.SnmpGetInteger(".1.3.6.1.2.1.43.11.1.1.9.1.1", false), 42);
+}
+
+TEST(SnmpManyOpenFiles, ASessionWhoseDescriptorIsPastTheSelectLimitIsAnswered)
+{
+    // A program with many files open gives a new session a descriptor that a
+    // plain select() set cannot hold.
+    const std::string address = processBlock().address(42);
+    ScriptedSnmpAgent agent(address, ScriptedSnmpAgent::Binding{"1.3.6.1.2.1.1.1.0", 0, std::string("Far descriptor")});
+    const rlim_t wanted = FD_SETSIZE + 64;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit before = limit;
+    if (limit.rlim_cur < wanted) {
+        if (limit.rlim_max < wanted)
+            GTEST_SKIP() << "the open-file limit is below " << wanted;
+        limit.rlim_cur = wanted;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    std::vector<int> fillers;
+    for (int fd = 0; fd >= 0 && fd < FD_SETSIZE;) {
+        fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            fillers.push_back(fd);
+    }
+    const bool filled = !fillers.empty() && fillers.back() >= FD_SETSIZE;
+
+    std::string text;
+    if (filled) {
+        TDeviceInfo d(address, "public", 1000, false);
+        d.SnmpGetText(".1.3.6.1.2.1.1.1.0", false, text);
+    }
+    for (int fd : fillers)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &before);
+
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(text, "Far descriptor");
+    EXPECT_EQ(agent.requests(), 1);
 }
 
 } // namespace
