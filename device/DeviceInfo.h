@@ -149,7 +149,8 @@ public:
     // The scan's stop flag, or null. Once it holds true no further request
     // goes out and an SNMP request waiting for its answer gives up, without
     // its retries: each raises TInterrogationStopped (readers that swallow it
-    // meet it again at their next request).
+    // meet it again at their next request). A web page being fetched is given
+    // up as one that does not come.
     const std::atomic<bool>* StopRequested = nullptr;
     void ThrowIfStopped() const
     {

@@ -181,7 +181,8 @@ void TDeviceInfo::ReadSsiConfigPage()
     // A page that does not come changes nothing; what the nodes gave so far counts.
     ThrowIfStopped();
     ReadWebPageText(IP, "/SSI/configuration_info.htm", WebPageTimeOut,
-                    [this](const std::string& text) { OnSsiText(SsiParseState, text); });
+                    [this](const std::string& text) { OnSsiText(SsiParseState, text); },
+                    StopRequested);
     const TSsiParseState& s = SsiParseState;
     if (s.TotalFound) {
         DeviceTotal = s.Total;

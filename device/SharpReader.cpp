@@ -193,6 +193,7 @@ int32_t TDeviceInfo::ReadSysCountPage()
     // A page that does not come leaves the state as reset: no label seen.
     ThrowIfStopped();
     ReadWebPageText(IP, "/sys_count.html", WebPageTimeOut,
-                    [this](const std::string& text) { OnSysCountText(SysCountParseState, text); });
+                    [this](const std::string& text) { OnSysCountText(SysCountParseState, text); },
+                    StopRequested);
     return SysCountParseState.LabelSeen ? SysCountParseState.Value : 0;
 }

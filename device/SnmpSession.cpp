@@ -103,12 +103,17 @@ TSnmpSession::Outcome TSnmpSession::Send(snmp_pdu* request, snmp_pdu*& response)
         if (block || timercmp(&slice, &timeout, <))
             timeout = slice;
         const int ready = netsnmp_large_fd_set_select(count, fds.get(), nullptr, nullptr, &timeout);
+        if (ready < 0) {
+            if (errno != EINTR)
+                wait_.waiting = false;  // the session's socket failed: no answer can come
+            continue;
+        }
         if (ready > 0)
             snmp_sess_read2(handle_, fds.get());
-        else if (ready == 0)
+        // Retries and the time-out go by the clock, also while datagrams that
+        // answer nothing keep arriving; none goes out once the stop flag holds.
+        if (wait_.waiting && !Stopped())
             snmp_sess_timeout(handle_);
-        else if (errno != EINTR)
-            wait_.waiting = false;  // the session's socket failed: no answer can come
     }
     response = wait_.reply;
     wait_.reply = nullptr;

@@ -115,9 +115,16 @@ bool OnHost(const char* url, const std::string& host)
 
 constexpr int kMaxRedirects = 10;
 
+// libcurl asks this at least about once a second, also while nothing arrives.
+int AbortOnStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 } // namespace
 
-bool FetchWebPage(const std::string& host, const std::string& path, int32_t timeOutMs, std::string& body)
+bool FetchWebPage(const std::string& host, const std::string& path, int32_t timeOutMs, std::string& body,
+                  const std::atomic<bool>* stop)
 {
     body.clear();
     if (!IsPlainHost(host))
@@ -141,13 +148,18 @@ bool FetchWebPage(const std::string& host, const std::string& path, int32_t time
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    if (stop) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &AbortOnStop);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     // The time-out covers the whole request, redirects included.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeOutMs > 0 ? timeOutMs : 1);
     std::string url = "http://" + host + path;
     for (int redirects = 0;; ++redirects) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0 || (stop && stop->load()))
             break;
         body.clear();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -193,10 +205,10 @@ void ForEachHtmlTextNode(const std::string& html, const WebTextHandler& onText)
 }
 
 bool ReadWebPageText(const std::string& host, const std::string& path, int32_t timeOutMs,
-                     const WebTextHandler& onText)
+                     const WebTextHandler& onText, const std::atomic<bool>* stop)
 {
     std::string body;
-    if (!FetchWebPage(host, path, timeOutMs, body))
+    if (!FetchWebPage(host, path, timeOutMs, body, stop))
         return false;
     ForEachHtmlTextNode(body, onText);
     return true;

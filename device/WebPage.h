@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,7 +18,10 @@ constexpr size_t kWebPageMaxBytes = 8u * 1024u * 1024u;
 // status arrived whole within timeOutMs (the whole request, redirects included);
 // false for no server, a time-out, an error status, an oversized body, or a
 // redirect to any host but `host` (followed there, over http or https).
-bool FetchWebPage(const std::string& host, const std::string& path, int32_t timeOutMs, std::string& body);
+// False as well soon after `stop`, when given, comes to hold: a scan's Stop
+// does not wait out a device whose web server has gone quiet.
+bool FetchWebPage(const std::string& host, const std::string& path, int32_t timeOutMs, std::string& body,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Runs the HTML parser over a page and hands every text node to onText in
 // document order. The text keeps the page's own bytes, one byte per character,
@@ -28,5 +32,5 @@ void ForEachHtmlTextNode(const std::string& html, const WebTextHandler& onText);
 // FetchWebPage, then ForEachHtmlTextNode over the body. False when the fetch
 // failed, in which case onText was never called.
 bool ReadWebPageText(const std::string& host, const std::string& path, int32_t timeOutMs,
-                     const WebTextHandler& onText);
+                     const WebTextHandler& onText, const std::atomic<bool>* stop = nullptr);
 

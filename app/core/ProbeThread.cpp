@@ -201,12 +201,6 @@ void TScanState::WakeWait()
     probesEnded_.notify_all();
 }
 
-int TScanState::RunningProbes() const
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    return runningProbes_;
-}
-
 std::set<std::string> TScanState::Found() const
 {
     std::lock_guard<std::mutex> guard(lock_);

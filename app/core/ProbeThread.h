@@ -44,8 +44,6 @@ public:
     // Ends a wait at once, for a stop flag that has just been set.
     void WakeWait();
 
-    // May fall below zero when late probes end after a forced zero.
-    int RunningProbes() const;
     // Sorted as text, duplicates ignored.
     std::set<std::string> Found() const;
     // Takes `hosts` off the found list; what late probes added meanwhile stays.
@@ -60,7 +58,7 @@ private:
     void LogLocked(const QString& line) const;  // the caller holds lock_
 
     mutable std::mutex lock_;
-    int runningProbes_ = 0;
+    int runningProbes_ = 0;  // may fall below zero when late probes end after a forced zero
     std::set<std::string> found_;
     const std::function<void(const QString&)> log_;  // may be empty
     // Signalled when the running count falls to zero or below, so that the

@@ -326,7 +326,7 @@ void TfrmMain::scanStateChanged()
         // Nothing that builds on the scan runs after it failed, and the
         // comparison page does not stay in front with a comparison of another scan.
         comparisonWaiting_ = false;
-        if (PageControl1->currentWidget() == tbsScanComparison && !AppSettings().comparisonFromFile)
+        if (PageControl1->currentWidget() == tbsScanComparison)
             showPageUnguarded(PageControl1->indexOf(tbsCurrentScan));
         showError(scanSession_->lastError());
         return;

@@ -157,12 +157,15 @@ TEST(ProbeOfHostileDevice, AnOwnAddressTableThatNeverEndsStillEndsTheProbe)
         return std::optional<Binding>();
     });
 
-    auto scan = std::make_shared<TScanState>();
+    LogLines lines;
+    auto scan = std::make_shared<TScanState>([&lines](const QString& line) { lines.add(line); });
     scan->ProbeStarted();
     TifPrinter(address(170), QStringLiteral("public"), 500, scan).Execute();
     EXPECT_LT(endless.requests(), 2000);
-    EXPECT_EQ(scan->RunningProbes(), 0);
-    EXPECT_EQ(scan->Found().count(processBlock().address(170)), 0u);  // its own address was never listed
+    EXPECT_EQ(lines.count("^Finished " + address(170) + " Count = 0$"), 1);
+    // Its own address was never listed.
+    EXPECT_EQ(lines.count("^Broadcast reply detected$"), 1);
+    EXPECT_EQ(scan->Found().count(processBlock().address(170)), 0u);
 }
 
 // ---- The driver's rules, with probes and interrogations of the test's own ----

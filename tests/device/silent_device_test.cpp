@@ -3,6 +3,7 @@
 // endpoint below receives and counts the datagrams but never answers. And a
 // device that falls silent while its scan is stopped: the stop ends the wait.
 #include "DeviceInfo.h"
+#include "HttpServer.h"
 #include "Loopback.h"
 #include "ScriptedSnmpAgent.h"
 #include "SnmpRequestRecorder.h"
@@ -232,5 +233,41 @@ TEST(DeviceFallingSilent, StopEndsTheWaitingRequestAtOnceWithoutItsRetries)
 
         EXPECT_EQ(device.requests(), c.answered + 1);  // the unanswered request was not sent again
         EXPECT_LT(endedAt - stoppedAt, std::chrono::milliseconds(kLongTimeOut));  // a third of one try
+    }
+}
+
+TEST(DeviceFallingSilent, StopEndsTheWaitForAWebPageThatDoesNotCome)
+{
+    // The page's own time-out stays at its 60 s.
+    struct Case {
+        const char* path;
+        std::function<void(TDeviceInfo&)> read;
+    };
+    const Case cases[] = {
+        {"/SSI/configuration_info.htm", [](TDeviceInfo& d) { d.ReadSsiConfigPage(); }},
+        {"/sys_count.html", [](TDeviceInfo& d) { d.ReadSysCountPage(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        HttpServer quiet(processBlock().address(64));
+        quiet.serve(c.path, HttpServer::Page::neverAnswers());
+        std::atomic<bool> stop{false};
+        TDeviceInfo d(quiet.address(), "public", 200, false);
+        d.StopRequested = &stop;
+
+        // The scan is stopped once the server holds the request.
+        std::chrono::steady_clock::time_point stoppedAt;
+        std::thread stopper([&] {
+            for (int waited = 0; quiet.requests().empty() && waited < 60000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stoppedAt = std::chrono::steady_clock::now();
+            stop = true;
+        });
+        c.read(d);
+        const auto endedAt = std::chrono::steady_clock::now();
+        stopper.join();
+
+        EXPECT_EQ(quiet.requests().size(), 1u);
+        EXPECT_LT(endedAt - stoppedAt, std::chrono::seconds(20));
     }
 }

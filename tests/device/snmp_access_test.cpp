@@ -9,6 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using namespace testsupport;
 
 namespace {
@@ -204,6 +218,123 @@ TEST(SnmpMisbehavingAgent, WalkEndsWhenTheReplyDoesNotAdvance)
     int32_t position = -1;
     EXPECT_FALSE(d.SnmpFindIndexByInteger(".1.3.6.1.2.1.43.11.1.1.9", 7, position));
     EXPECT_EQ(d.SnmpGetInteger(".1.3.6.1.2.1.43.11.1.1.9.1.1", false), 42);
+}
+
+// A device that answers no request but, once asked, sends datagrams that are
+// no SNMP message to the latest asker without pause, for at most `floodFor`.
+class FloodingDevice {
+public:
+    FloodingDevice(const std::string& address, std::chrono::seconds floodFor)
+        : fd_(::socket(AF_INET, SOCK_DGRAM, 0))
+    {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(161);
+        if (fd_ < 0 || ::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+            return;
+        thread_ = std::thread([this, floodFor] { flood(floodFor); });
+    }
+    ~FloodingDevice()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool listening() const { return thread_.joinable(); }
+    long sent() const { return sent_; }
+
+private:
+    void flood(std::chrono::seconds floodFor)
+    {
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        char request[2048];
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 &&
+                ::recvfrom(fd_, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&peer), &peerLength) > 0)
+                break;
+        }
+        const char junk[] = {0x30, 0x03, 0x02, 0x01, 0x00};  // a sequence holding one INTEGER
+        const auto until = std::chrono::steady_clock::now() + floodFor;
+        while (!stop_ && std::chrono::steady_clock::now() < until) {
+            for (int burst = 0; burst < 64; ++burst)
+                ::sendto(fd_, junk, sizeof junk, 0, reinterpret_cast<sockaddr*>(&peer), peerLength);
+            sent_ += 64;
+            // A later request may come from another session, on another port.
+            sockaddr_in asker{};
+            socklen_t askerLength = sizeof asker;
+            if (::recvfrom(fd_, request, sizeof request, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&asker),
+                           &askerLength) > 0) {
+                peer = asker;
+                peerLength = askerLength;
+            }
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> sent_{0};
+    std::thread thread_;
+};
+
+TEST(SnmpMisbehavingAgent, ARequestFloodedWithDatagramsStillEndsAtItsTimeOut)
+{
+    // The flood outlasts the test's bound: a wait that only timed out in a
+    // pause of the datagrams would take most of it.
+    constexpr auto kFlood = std::chrono::seconds(40);
+    FloodingDevice device(processBlock().address(43), kFlood);
+    ASSERT_TRUE(device.listening());
+    TDeviceInfo d(processBlock().address(43), "public", 50, false);  // 150 ms a try, four tries
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(d.SnmpSubtreeExists(".1.3.6.1.2.1.43"));
+    EXPECT_EQ(d.SnmpGetInteger(".1.3.6.1.2.1.1.3.0", false), 0);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_GT(device.sent(), 0);
+    EXPECT_LT(took, std::chrono::seconds(5));  // 750 ms by the time-outs
+}
+
+TEST(SnmpManyOpenFiles, ASessionWhoseDescriptorIsPastTheSelectLimitIsAnswered)
+{
+    // A program with many files open gives a new session a descriptor that a
+    // plain select() set cannot hold.
+    const std::string address = processBlock().address(42);
+    ScriptedSnmpAgent agent(address, ScriptedSnmpAgent::Binding{"1.3.6.1.2.1.1.1.0", 0, std::string("Far descriptor")});
+    const rlim_t wanted = FD_SETSIZE + 64;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit before = limit;
+    if (limit.rlim_cur < wanted) {
+        if (limit.rlim_max < wanted)
+            GTEST_SKIP() << "the open-file limit is below " << wanted;
+        limit.rlim_cur = wanted;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    }
+    std::vector<int> fillers;
+    for (int fd = 0; fd >= 0 && fd < FD_SETSIZE;) {
+        fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            fillers.push_back(fd);
+    }
+    const bool filled = !fillers.empty() && fillers.back() >= FD_SETSIZE;
+
+    std::string text;
+    if (filled) {
+        TDeviceInfo d(address, "public", 1000, false);
+        d.SnmpGetText(".1.3.6.1.2.1.1.1.0", false, text);
+    }
+    for (int fd : fillers)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &before);
+
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(text, "Far descriptor");
+    EXPECT_EQ(agent.requests(), 1);
 }
 
 } // namespace
