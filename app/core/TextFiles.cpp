@@ -218,29 +218,21 @@ FileResult AtomicFileSet::place(Pending& file)
 {
     const QByteArray target = QFile::encodeName(QFileInfo(file.path).absoluteFilePath());
     struct stat old;
-    if (::lstat(target.constData(), &old) == 0) {
-        // The old file takes the temporary name in the same step, so that
-        // the target is never missing and the old file can come back.
-        if (::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
-            file.state = Pending::Swapped;
-            return FileResult::success();
-        }
-        // A file system that cannot swap names gets a plain rename, which
-        // cannot be taken back.
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-            return failure("Cannot replace", file.path, errno);
-        file.state = Pending::Replaced;
-    } else {
-        // Nothing there: a file that turns up meanwhile is not ours to take
-        // the place of, nor to remove on a rollback.
-        if (::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
-            file.state = Pending::Created;
-            return FileResult::success();
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-            return failure("Cannot replace", file.path, errno);
-        file.state = Pending::Replaced;
+    const bool existed = ::lstat(target.constData(), &old) == 0;
+    // An old file takes the temporary name in the same step, so that the
+    // target is never missing and the old file can come back. Where nothing
+    // was, a file that turns up meanwhile is not ours to take the place of,
+    // nor to remove on a rollback.
+    if (::renameat2(AT_FDCWD, file.temporary.constData(), AT_FDCWD, target.constData(),
+                    existed ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+        file.state = existed ? Pending::Swapped : Pending::Created;
+        return FileResult::success();
     }
+    // A file system that can do neither gets a plain rename, which cannot be
+    // taken back.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return failure("Cannot replace", file.path, errno);
+    file.state = Pending::Replaced;
     if (::rename(file.temporary.constData(), target.constData()) != 0) {
         const int error = errno;
         file.state = Pending::Written;
