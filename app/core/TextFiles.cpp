@@ -230,9 +230,10 @@ FileResult AtomicFileSet::place(Pending& file)
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return failure("Cannot replace", file.path, errno);
-    // A file system that cannot swap names (exFAT, NTFS3, NFS, SMB): the old
-    // file is first moved to a temporary name of its own, reserved so that the
-    // move replaces nothing else, and the new file then takes its name.
+    // A file system that cannot swap names (exFAT, NTFS3, NFS, SMB): where
+    // nothing was, a plain rename; otherwise the old file is first moved to a
+    // temporary name of its own, reserved so that the move replaces nothing
+    // else, and the new file then takes its name.
     if (!existed) {
         if (::rename(file.temporary.constData(), target.constData()) != 0)
             return failure("Cannot replace", file.path, errno);
