@@ -1,5 +1,6 @@
 #include "SaveFileTypes.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,6 +18,14 @@ QString ChangeFileExtension(const QString& name, const QString& extension)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > separator ? name.left(dot) : name;
     return stem + extension;
+}
+
+QString SavePathOfType(const QString& chosen, const QString& filter)
+{
+    const QString extension = FilterExtension(filter);
+    if (extension.isEmpty() || extension.contains(QLatin1Char('*')) || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    return chosen + extension;
 }
 
 QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix)

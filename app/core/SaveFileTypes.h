@@ -17,5 +17,10 @@ QStringList FilterNames(const QString& pipeFilter);
 // `extension` appended when it has none. Folders in `name` are kept.
 QString ChangeFileExtension(const QString& name, const QString& extension);
 
+// The file a save writes for the name chosen in its dialog: a name without an
+// extension ("client", or "client." with its final dot) takes the chosen file
+// type's; a filter without an extension of its own ("All Files (*.*)") adds none.
+QString SavePathOfType(const QString& chosen, const QString& filter);
+
 // Client name, the time "_yyyymmdd_hhnnss" and a suffix: the name a save dialog proposes.
 QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix);

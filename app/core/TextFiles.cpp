@@ -206,9 +206,9 @@ FileResult AtomicFileSet::commit()
     }
     for (const Pending& file : pending_)
         syncFolderOf(file.path);
-    // Only now are the old files let go: those swapped out hold them.
+    // Only now are the old files let go: the temporary names hold them.
     for (const Pending& file : pending_)
-        if (file.state == Pending::Swapped)
+        if (file.state == Pending::Swapped || file.state == Pending::MovedAside)
             ::unlink(file.temporary.constData());
     pending_.clear();
     return FileResult::success();
@@ -228,16 +228,36 @@ FileResult AtomicFileSet::place(Pending& file)
         file.state = existed ? Pending::Swapped : Pending::Created;
         return FileResult::success();
     }
-    // A file system that can do neither gets a plain rename, which cannot be
-    // taken back.
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return failure("Cannot replace", file.path, errno);
-    file.state = Pending::Replaced;
-    if (::rename(file.temporary.constData(), target.constData()) != 0) {
+    // A file system that cannot swap names (exFAT, NTFS3, NFS, SMB): where
+    // nothing was, a plain rename; otherwise the old file is first moved to a
+    // temporary name of its own, reserved so that the move replaces nothing
+    // else, and the new file then takes its name.
+    if (!existed) {
+        if (::rename(file.temporary.constData(), target.constData()) != 0)
+            return failure("Cannot replace", file.path, errno);
+        file.state = Pending::Created;
+        return FileResult::success();
+    }
+    QByteArray aside;
+    const int reserved = createTemporary(target, 0600, aside);
+    if (reserved < 0)
+        return failure("Cannot replace", file.path, errno);
+    ::close(reserved);
+    if (::rename(target.constData(), aside.constData()) != 0) {
         const int error = errno;
-        file.state = Pending::Written;
+        ::unlink(aside.constData());
         return failure("Cannot replace", file.path, error);
     }
+    if (::rename(file.temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        // Should the old file not go back, its temporary name keeps it.
+        ::rename(aside.constData(), target.constData());
+        return failure("Cannot replace", file.path, error);
+    }
+    file.temporary = aside;
+    file.state = Pending::MovedAside;
     return FileResult::success();
 }
 
@@ -251,6 +271,12 @@ void AtomicFileSet::restore(Pending& file)
                                  RENAME_EXCHANGE) == 0
                          ? Pending::Written
                          : Pending::Kept;
+        break;
+    case Pending::MovedAside:
+        // The old file replaces the new one; should that fail, its temporary
+        // name keeps it.
+        ::rename(file.temporary.constData(), target.constData());
+        file.state = Pending::Kept;
         break;
     case Pending::Created:
         // The file was not there before.

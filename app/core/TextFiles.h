@@ -37,8 +37,11 @@ FileResult SyncToDisk(const QString& path);
 // A failed add, or no commit, leaves every old file as it was (the temporary
 // files go with the object). commit() first checks that every target can be
 // replaced (a folder of that name cannot); should a rename fail all the same,
-// the files already placed get their old contents back (on a file system
-// that can swap two names, as Linux's local ones can).
+// the files already placed get their old selves back: each old file stays
+// under a temporary name of the set until every file is placed. Where the
+// file system can swap two names, the old file leaves in the same step as the
+// new one arrives; where it cannot (exFAT, NTFS3, NFS, SMB), it is moved
+// aside just before, and for that moment its name is free.
 class AtomicFileSet {
 public:
     AtomicFileSet() = default;
@@ -54,9 +57,10 @@ private:
         QString path;
         QByteArray temporary;
         // Written: the new file is at `temporary`. Swapped: it is in place,
-        // the old one at `temporary`. Created: in place where nothing was.
-        // Replaced: in place, the old one gone. Kept: nothing to remove.
-        enum State { Written, Swapped, Created, Replaced, Kept } state = Written;
+        // the old one at `temporary`. MovedAside: the same, the two moved
+        // one after the other. Created: in place where nothing was. Kept:
+        // nothing to remove.
+        enum State { Written, Swapped, MovedAside, Created, Kept } state = Written;
     };
     static FileResult place(Pending& file);
     static void restore(Pending& file);

@@ -17,6 +17,14 @@ QString suffixOf(const QString& filter)
     return FilterExtension(filter).mid(1);
 }
 
+// The file a save dialog's answer writes. Qt adds the type's extension only to
+// a name without a dot, so "client." is completed here, and the question
+// before a file is replaced names the same file that is then written.
+QString chosenSavePath(const QFileDialog& dialog)
+{
+    return SavePathOfType(dialog.selectedFiles().value(0), dialog.selectedNameFilter());
+}
+
 // Qt's own question before a file is replaced names the chosen file alone and
 // speaks Qt's language rather than the program's; this dialog asks with the
 // program's texts about every file the save writes, and stays open when the
@@ -33,7 +41,8 @@ public:
         const QStringList chosen = selectedFiles();
         // A folder typed or chosen is opened by Qt, not saved to.
         if (!chosen.isEmpty() && !QFileInfo(chosen.first()).isDir()) {
-            const QStringList written = filesWritten_ ? filesWritten_(chosen.first()) : QStringList{chosen.first()};
+            const QString path = chosenSavePath(*this);
+            const QStringList written = filesWritten_ ? filesWritten_(path) : QStringList{path};
             const QStringList existing = FilesThatExist(written);
             if (!existing.isEmpty() && !AskToReplace(existing, windowTitle(), this))
                 return;
@@ -103,7 +112,8 @@ FileDialogChoice ExecFileDialog(const FileDialogRequest& request, QWidget* paren
     FileDialogChoice choice;
     QFileDialog* dialog = CreateFileDialog(request, parent);
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        choice.paths = dialog->selectedFiles();
+        choice.paths = request.kind == FileDialogRequest::Kind::Save ? QStringList{chosenSavePath(*dialog)}
+                                                                      : dialog->selectedFiles();
         choice.path = choice.paths.first();
         choice.fileType = static_cast<int>(request.filters.indexOf(dialog->selectedNameFilter())) + 1;
     }

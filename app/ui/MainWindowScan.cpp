@@ -10,7 +10,6 @@
 #include "MessageForm.h"
 #include "RangeDialog.h"
 #include "RunSettings.h"
-#include "SaveFileTypes.h"
 #include "ScanDate.h"
 #include "ScanSaves.h"
 #include "ScanSession.h"
@@ -22,7 +21,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -434,12 +432,10 @@ void TfrmMain::SaveScanResults()
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())
         return;
-    QString path = choice.path;
     const int type = choice.fileType - 1;
     if (type < 0 || type >= scanSaveTypes.size())
         return;
-    // A name typed without an extension takes the chosen type's.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += FilterExtension(scanSaveTypes[type].filter);
-    showFailure(scanSaveTypes[type].write(path));
+    // The dialog has given a name without an extension the chosen type's:
+    // the file it asked about is the one written.
+    showFailure(scanSaveTypes[type].write(choice.path));
 }

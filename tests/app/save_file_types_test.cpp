@@ -26,6 +26,27 @@ TEST(SaveFileTypes, ExtensionFollowsTheChosenType)
     EXPECT_EQ(FilterExtension("All files"), "");
 }
 
+// The file a save writes for the name its dialog gives: a name without an
+// extension, a final dot included, takes the chosen type's.
+TEST(SaveFileTypes, SavedFileOfAChosenName)
+{
+    struct Case {
+        const char* chosen;
+        const char* filter;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"/c/client.", "Printer Information (*.csv)", "/c/client..csv"},
+        {"/c/client", "Samsung CST Format (*.xls)", "/c/client.xls"},
+        {"/c/client.csv", "Samsung CST Format (*.xls)", "/c/client.csv"},
+        {"/c/v1.2/client.", "DocuAudit Excel File (*.xls)", "/c/v1.2/client..xls"},
+        {"/c/IPRange.", "All Files (*.*)", "/c/IPRange."},
+        {"/c/client.", "All files", "/c/client."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SavePathOfType(c.chosen, c.filter), c.written) << c.chosen << " / " << c.filter;
+}
+
 TEST(SaveFileTypes, ProposedNameWithoutClientBeginsWithTheTimeStamp)
 {
     const QDateTime when(QDate(2026, 12, 10), QTime(13, 45, 2));

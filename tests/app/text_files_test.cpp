@@ -1,9 +1,11 @@
 // The small text files beside the scans: range files, the language table and
 // the settings file, read with any line end and checked as they load.
 #include "IniFile.h"
+#include "ImmutableFile.h"
 #include "Language.h"
 #include "Paths.h"
 #include "RangeList.h"
+#include "RenameFlags.h"
 #include "RunSettings.h"
 #include "SmallFileSystem.h"
 #include "StartupSettings.h"
@@ -227,6 +229,43 @@ TEST_F(TextFiles, WriteBackThatCannotReadTheSettingsWritesNothing)
     const QString file = write("ok.INI", "[Settings]\r\nLogo=logo.png\r\nCommunity=old\r\n");
     ASSERT_TRUE(WriteBackSnmpSettings(settings, file, &error)) << error.toStdString();
     EXPECT_EQ(readAll(file), "[Settings]\r\nLogo=logo.png\r\nCommunity=changed\r\nDefaultTimeOut=600\r\n");
+}
+
+// A set of files is all or nothing also where the file system cannot swap two
+// names: each old file waits under a temporary name, so that a third file
+// that cannot be placed brings back the two placed before it, byte for byte.
+TEST_F(TextFiles, FileSetWithoutNameSwapsPutsBackEveryOldFile)
+{
+    const testsupport::RenameFlagsRefused refused;
+    const QStringList names = {"page1.png", "page2.png", "page3.png"};
+    const auto folder = [this] { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); };
+    for (const QString& name : names)
+        write(name.toUtf8().constData(), "old " + name.toUtf8());
+    {
+        AtomicFileSet set;
+        for (const QString& name : names)
+            ASSERT_TRUE(set.add(dir.filePath(name), "new " + name.toUtf8()).ok);
+        // The third new file cannot be moved: its rename fails only when it is made.
+        const QStringList third = QDir(dir.path()).entryList({"page3.png.*"}, QDir::Files);
+        ASSERT_EQ(third.size(), 1);
+        const testsupport::ImmutableFile stuck(dir.filePath(third.first()).toStdString());
+        if (!stuck.made())
+            GTEST_SKIP() << "cannot make a file immutable here";
+        const FileResult result = set.commit();
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains("page3.png")) << result.error.toStdString();
+    }
+    for (const QString& name : names)
+        EXPECT_EQ(readAll(dir.filePath(name)), "old " + name.toUtf8());
+    EXPECT_EQ(folder(), names);
+
+    AtomicFileSet set;
+    for (const QString& name : names)
+        ASSERT_TRUE(set.add(dir.filePath(name), "new " + name.toUtf8()).ok);
+    ASSERT_TRUE(set.commit().ok);
+    for (const QString& name : names)
+        EXPECT_EQ(readAll(dir.filePath(name)), "new " + name.toUtf8());
+    EXPECT_EQ(folder(), names);
 }
 
 // A save leaves the process's umask alone: files that other threads create

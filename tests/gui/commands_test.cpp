@@ -667,6 +667,64 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
     EXPECT_EQ(AppSettings().printerListDate, date);
 }
 
+// The question before a file is replaced names the file the save writes: a
+// name typed with a final dot has no extension, so the chosen type's is added
+// and that file is the one asked about, in every save dialog of the window.
+TEST_F(Commands, SaveDialogsAskAboutTheFileTheyWrite)
+{
+    const QString written = AppSettings().clientFolder + "/client..csv";
+    const QByteArray usersFile = "the user's own file";
+    // Qt's own dialog, as the window shows it: "client." typed, Save pressed,
+    // each question answered with `press`; a dialog still open is then cancelled.
+    QStringList questions;
+    const auto saveTyped = [&](QAction* command, const char* press) {
+        questions.clear();
+        services->onFileDialog = [&, press](const FileDialogRequest& request) {
+            guitest::onNextModal([&, press](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog)
+                    return;
+                dialog->selectFile("client.");
+                guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
+                    questions << box.text();
+                    box.findChild<QPushButton*>(press)->click();
+                });
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            return ExecFileDialog(request, window.get());
+        };
+        command->trigger();
+        services->onFileDialog = nullptr;
+    };
+    for (QAction* command : {window->popScanSaveAs, window->popComparisonSaveAs, window->popLocalPrinterSave,
+                             window->popLocalPrinterUsageSave}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        QFile::remove(written);
+        {
+            QFile file(written);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(usersFile);
+        }
+        saveTyped(command, "cancel");
+        EXPECT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions.value(0).contains(QDir::toNativeSeparators(written))) << questions.value(0).toStdString();
+        QFile kept(written);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), usersFile);
+        kept.close();
+
+        saveTyped(command, "replace");
+        EXPECT_EQ(questions.size(), 1);
+        QFile replaced(written);
+        ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+        EXPECT_NE(replaced.readAll(), usersFile);
+        EXPECT_EQ(QDir(AppSettings().clientFolder).entryList(QDir::Files), QStringList{"client..csv"});
+        QFile::remove(AppSettings().clientFolder + "/client.");
+        EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    }
+}
+
 // Every file dialog of the window, its range dialog included, goes through the
 // one set of dialogs: the requests name their dialog, the scan save offers no
 // extension swap, the range load alone wants an existing file.

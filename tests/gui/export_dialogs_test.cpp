@@ -67,12 +67,22 @@ protected:
         guitest::forgetProgram();
     }
 
-    // Answers the current scan's Save As with a file name and a file type.
+    // Answers the current scan's Save As in Qt's dialog, as the window shows
+    // it: the file type chosen, the name typed, Save pressed.
     void answerScanSave(const QString& name, int fileType)
     {
         services->onFileDialog = [this, name, fileType](const FileDialogRequest& request) {
             scanFilters = request.filters;
-            return FileDialogChoice{dir.filePath(name), fileType, {dir.filePath(name)}};
+            guitest::onNextModal([filter = request.filters.value(fileType - 1), name](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                if (!dialog)
+                    return;
+                dialog->selectNameFilter(filter);
+                emit dialog->filterSelected(filter);
+                dialog->selectFile(name);
+                guitest::clickAcceptButton(*dialog);
+            });
+            return ExecFileDialog(request, window.get());
         };
     }
 

@@ -7,6 +7,8 @@
 #include "scan/SummaryReport.h"
 #include "scan/UsageCharts.h"
 
+#include "ImmutableFile.h"
+#include "RenameFlags.h"
 #include "SmallFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +21,8 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <memory>
-#include <sys/ioctl.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace reporttest;
@@ -258,37 +259,55 @@ TEST_F(ReportExport, APageThatCannotBeReplacedLeavesEveryOtherPageAsItWas)
 }
 
 // A page whose rename fails only when it is made (a file the system keeps
-// from being replaced) brings back the pages already placed before it.
+// from being replaced) brings back the pages already placed before it, byte
+// for byte, and takes away the one placed where no file was. Also where the
+// file system cannot swap two names (exFAT, NTFS3, NFS, SMB). Once the page
+// can be replaced, the export places every page and leaves nothing else.
 TEST_F(ReportExport, APageWhoseRenameFailsPutsBackThePagesPlacedBeforeIt)
 {
     const ReportDocument charts = chartPages(45);
     const int pages = int(charts.pages.size());
     ASSERT_GE(pages, 3);
-    QStringList names;
-    for (int p = 1; p <= pages; ++p) {
-        names << QStringLiteral("chart_%1.png").arg(p);
-        userFile(names.last(), "earlier " + names.last().toUtf8());
+    for (const bool canSwap : {true, false}) {
+        SCOPED_TRACE(canSwap ? "names swapped" : "rename flags refused");
+        QTemporaryDir place;
+        QStringList names;
+        // Earlier pages, but for the second, whose name is free.
+        for (int p = 1; p <= pages; ++p) {
+            names << place.filePath(QStringLiteral("chart_%1.png").arg(p));
+            QFile page(names.last());
+            ASSERT_TRUE(p == 2 || (page.open(QIODevice::WriteOnly) &&
+                                   page.write("earlier page " + QByteArray::number(p)) > 0));
+        }
+        const auto folderFiles = [&] { return QDir(place.path()).entryList(QDir::Files).size(); };
+        std::optional<testsupport::RenameFlagsRefused> refused;
+        if (!canSwap)
+            refused.emplace();
+
+        FileResult result;
+        {
+            const testsupport::ImmutableFile stuck(names.last().toStdString());
+            if (!stuck.made())
+                GTEST_SKIP() << "cannot make a file immutable here";
+            result = ExportReportImages(charts, place.filePath("chart.png"), "PNG", 96);
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(QFileInfo(names.last()).fileName())) << result.error.toStdString();
+        for (int p = 1; p <= pages; ++p) {
+            if (p == 2)
+                EXPECT_FALSE(QFile::exists(names[p - 1])) << "the page placed where no file was is left";
+            else
+                EXPECT_TRUE(readBytes(names[p - 1]) == "earlier page " + QByteArray::number(p))
+                    << "page " << p << " was replaced";
+        }
+        // Nothing but the earlier pages is left in the folder.
+        EXPECT_EQ(folderFiles(), pages - 1);
+
+        ASSERT_TRUE(ExportReportImages(charts, place.filePath("chart.png"), "PNG", 96).ok);
+        for (const QString& name : names)
+            EXPECT_EQ(QImageReader(name).format(), "png") << name.toStdString();
+        EXPECT_EQ(folderFiles(), pages);
     }
-    // Immutable: it passes every check a rename can be asked about beforehand.
-    const int fd = ::open(QFile::encodeName(path(names.last())).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    int flags = 0;
-    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                           ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
-    const FileResult result = immutable ? ExportReportImages(charts, path("chart.png"), "PNG", 96) : FileResult{};
-    if (immutable) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    ::close(fd);
-    if (!immutable)
-        GTEST_SKIP() << "cannot make a file immutable here";
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.contains(names.last())) << result.error.toStdString();
-    for (const QString& name : names)
-        EXPECT_TRUE(readBytes(path(name)) == "earlier " + name.toUtf8()) << name.toStdString() << " was replaced";
-    // Nothing but the pages is left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("chart*")}, QDir::Files).size(), pages);
 }
 
 TEST_F(ReportExport, AFolderThatCannotBeWrittenGivesAnError)
