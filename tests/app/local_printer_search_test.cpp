@@ -22,6 +22,9 @@
 #include <thread>
 #include <unistd.h>
 
+// Failures show texts as text.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 // Failures show a listed value as its name and text.
 void PrintTo(const ListedValue& value, std::ostream* out)
 {
