@@ -418,13 +418,15 @@ private:
     // With the search ticked and no user name, tells the user so; true: the
     // scan must not start.
     bool localPrinterAccountMissing();
-    // Hosts of the running scan that refused the account, told in one message
-    // once the scan has ended.
-    void noteRefusedHost(const QString& host);
-    void reportRefusedHosts();
+    // Hosts of the running scan whose printers are unknown (the account was
+    // refused, or the registry could not be read), told in one message once
+    // the scan has ended; `why` goes to the debug log.
+    void noteUnsearchedHost(const QString& host, const QString& why, QStringList& hosts);
+    void reportUnsearchedHosts();
     bool localPrinterNoticeShown_ = false;
     QStringList refusedHosts_;
-    bool reportRefusedHosts_ = false;
+    QStringList unreadableHosts_;
+    bool reportUnsearchedHosts_ = false;
 
     // Pricing ------------------------------------------------------------------
 public:

@@ -32,6 +32,8 @@ namespace {
 
 const QString kUsageArchiveFilter = QStringLiteral("Ostrelle (*.ukt)");
 const QString kPreviousScanFilter = QStringLiteral("Previous Scan Results (*.csv)");
+// "These computers accepted the administrator account; their registry could not be read ..."
+constexpr int kTextRegistryUnreadable = 1400;
 
 }  // namespace
 
@@ -74,14 +76,16 @@ TScanSettings::HostSearch TfrmMain::hostSearchForScan()
     ScanSession* session = scanSession_.get();  // waits for the scan's worker before it goes
     return [account, window, session](const QString& host, const std::atomic<bool>& stop) {
         LocalPrinterSearchResult result = GetLocalPrinters(host, account, &stop);
-        if (result.rows.empty() && !result.accountRefused)
+        if (result.rows.empty() && !result.accountRefused && !result.registryUnreadable)
             return;
         // Through the session, in order with the scan's end: its saves include these rows.
         session->post([window, host, result = std::move(result)] {
             if (!window)
                 return;
             if (result.accountRefused)
-                window->noteRefusedHost(host);
+                window->noteUnsearchedHost(host, QStringLiteral("account refused by "), window->refusedHosts_);
+            if (result.registryUnreadable)
+                window->noteUnsearchedHost(host, QStringLiteral("registry not readable on "), window->unreadableHosts_);
             window->addLocalPrinterRows(result.rows);
         });
     };
@@ -96,24 +100,28 @@ bool TfrmMain::localPrinterAccountMissing()
     return true;
 }
 
-void TfrmMain::noteRefusedHost(const QString& host)
+void TfrmMain::noteUnsearchedHost(const QString& host, const QString& why, QStringList& hosts)
 {
     try {
-        Log(QStringLiteral("GetLocalPrinters : account refused by ") + host);
+        Log(QStringLiteral("GetLocalPrinters : ") + why + host);
     } catch (const std::exception&) {
         // A debug log that cannot be written must not end the scan.
     }
-    if (!refusedHosts_.contains(host))
-        refusedHosts_ << host;
+    if (!hosts.contains(host))
+        hosts << host;
 }
 
-void TfrmMain::reportRefusedHosts()
+void TfrmMain::reportUnsearchedHosts()
 {
-    const QStringList hosts = std::exchange(refusedHosts_, {});
-    const bool report = std::exchange(reportRefusedHosts_, false);
-    if (hosts.isEmpty() || !report)
+    const QStringList refused = std::exchange(refusedHosts_, {});
+    const QStringList unreadable = std::exchange(unreadableHosts_, {});
+    const bool report = std::exchange(reportUnsearchedHosts_, false);
+    if (!report)
         return;
-    showLocalizedBox(RefusedAccountMessage(hosts, UiText(1361), UiText(1362)), MsgType::Warning);
+    const QString message =
+        NamedHostsMessage({{refused, UiText(1361)}, {unreadable, UiText(kTextRegistryUnreadable)}}, UiText(1362));
+    if (!message.isEmpty())
+        showLocalizedBox(message, MsgType::Warning);
 }
 
 void TfrmMain::addLocalPrinterRows(const std::vector<LocalPrinterRow>& rows)

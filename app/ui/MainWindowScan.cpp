@@ -283,7 +283,8 @@ void TfrmMain::Scan(std::function<void()> finished)
 
     afterScan_ = std::move(finished);
     refusedHosts_.clear();
-    reportRefusedHosts_ = true;
+    unreadableHosts_.clear();
+    reportUnsearchedHosts_ = true;
     s.scanStop = false;
     scanSession_->start(std::move(settings), DeviceRowTexts{UiText(332), UiText(925)}, std::move(save));
 }
@@ -315,7 +316,7 @@ void TfrmMain::scanStateChanged()
 
     restoreScanCursor();
     frmStatus->closeByProgram();
-    reportRefusedHosts();
+    reportUnsearchedHosts();
     std::function<void()> then = std::exchange(afterScan_, nullptr);
     // However the scan ended, a comparison loaded from a file no longer stands
     // apart from the scan grids: the comparison follows them again.
@@ -377,7 +378,7 @@ void TfrmMain::StopScanAndWait()
     // The window is going: nothing is to follow the scan but its saves.
     afterScan_ = nullptr;
     comparisonWaiting_ = false;
-    reportRefusedHosts_ = false;
+    reportUnsearchedHosts_ = false;
     scanSession_->cancelAndWait();
 }
 

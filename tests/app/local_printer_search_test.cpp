@@ -22,6 +22,9 @@
 #include <thread>
 #include <unistd.h>
 
+// Failures show texts as text.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 // Failures show a listed value as its name and text.
 void PrintTo(const ListedValue& value, std::ostream* out)
 {
@@ -136,6 +139,40 @@ TEST_F(LocalPrinterSearch, AccountWithADomainIsAccepted)
     EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), withDomain).rows.size(), 2u);
 }
 
+TEST_F(LocalPrinterSearch, TypedAccountNamesLogOnAsTheAccount)
+{
+    // An empty domain is no domain, and blanks around the parts are typing slips.
+    for (const char* user : {"\\root", " root ", " WORKGROUP \\ root\t", " \\root"}) {
+        SCOPED_TRACE(user);
+        const LocalPrinterSearchResult result =
+            GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress),
+                             {QString::fromLatin1(user), QString::fromLatin1(SambaHost::kPassword)});
+        EXPECT_FALSE(result.accountRefused);
+        EXPECT_FALSE(result.registryUnreadable);
+        EXPECT_EQ(result.rows.size(), 2u);
+    }
+}
+
+TEST_F(LocalPrinterSearch, AHostWhoseRegistryCannotBeReadIsToldApart)
+{
+    const QString address = QString::fromLatin1(SambaHost::kAddress);
+    ASSERT_TRUE(host->stopRegistry()) << host->error().toStdString();
+    const LocalPrinterSearchResult unreadable = GetLocalPrinters(address, admin());
+    const LocalPrinterSearchResult refused = GetLocalPrinters(address, {QStringLiteral("root"), QStringLiteral("wrong")});
+    ASSERT_TRUE(host->startRegistry()) << host->error().toStdString();
+
+    EXPECT_TRUE(unreadable.rows.empty());
+    EXPECT_TRUE(unreadable.registryUnreadable);
+    EXPECT_FALSE(unreadable.accountRefused);
+    // A refused account never reaches the registry: it is told as refused only.
+    EXPECT_TRUE(refused.accountRefused);
+    EXPECT_FALSE(refused.registryUnreadable);
+    // With its registry back the host is searched normally.
+    const LocalPrinterSearchResult readable = GetLocalPrinters(address, admin());
+    EXPECT_FALSE(readable.registryUnreadable);
+    EXPECT_EQ(readable.rows.size(), 2u);
+}
+
 TEST_F(LocalPrinterSearch, ARefusedAccountWithADomainLogsOnOnce)
 {
     const int before = host->badPasswordCount();
@@ -151,8 +188,9 @@ TEST_F(LocalPrinterSearch, StopEndsARegistryRequestThatGetsNoAnswer)
 {
     ASSERT_TRUE(host->holdRegistry(true));
     std::atomic<bool> stop{false};
-    std::vector<LocalPrinterRow> rows{LocalPrinterRow{}};
-    std::thread search([&] { rows = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop).rows; });
+    LocalPrinterSearchResult result;
+    result.rows.emplace_back();
+    std::thread search([&] { result = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin(), &stop); });
     // The share opens; the first registry request then waits for the held services.
     QElapsedTimer timer;
     timer.start();
@@ -167,7 +205,8 @@ TEST_F(LocalPrinterSearch, StopEndsARegistryRequestThatGetsNoAnswer)
     host->holdRegistry(false);
 
     ASSERT_TRUE(requested);
-    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_FALSE(result.registryUnreadable);  // the stop, not the host, ended the reads
     // Ended by the stop, well within the request's own time-out, and its `net` is gone.
     EXPECT_LT(afterStop, RemoteRegistry::kCallTimeoutMs / 5);
     EXPECT_EQ(netChildren(), 0);
@@ -197,6 +236,7 @@ TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
         const LocalPrinterSearchResult result = GetLocalPrinters(c.host, c.credentials);
         EXPECT_TRUE(result.rows.empty());
         EXPECT_EQ(result.accountRefused, c.refused);
+        EXPECT_FALSE(result.registryUnreadable);
         EXPECT_LT(timer.elapsed(), 10000);  // a guard against hanging, not a speed target
     }
     // The host is still searched normally afterwards.
@@ -230,12 +270,60 @@ TEST(LocalPrinterRules, TheRefusalMessageNamesTheFirstTenHosts)
         QStringList hosts;
         for (int i = 1; i <= c.hosts; ++i)
             hosts << QStringLiteral("10.0.0.%1").arg(i);
-        const QStringList lines = RefusedAccountMessage(hosts, QStringLiteral("Refused:"), QStringLiteral("and %1 more")).split('\n');
+        const QStringList lines =
+            NamedHostsMessage({{hosts, QStringLiteral("Refused:")}}, QStringLiteral("and %1 more")).split('\n');
         SCOPED_TRACE(c.hosts);
         EXPECT_EQ(lines.first(), "Refused:");
         EXPECT_EQ(lines.mid(1, c.named), hosts.mid(0, c.named));
         EXPECT_EQ(lines.last(), QString::fromLatin1(c.last));
         EXPECT_EQ(lines.size(), 1 + c.named + (c.hosts > c.named ? 1 : 0));
+    }
+}
+
+TEST(LocalPrinterRules, NamedHostsAreInAddressOrderAndEachListApart)
+{
+    // Twelve hosts as text sorts them: .10 to .12 before .2.
+    QStringList refused;
+    for (int i : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9})
+        refused << QStringLiteral("10.0.0.%1").arg(i);
+    const QStringList unreadable{"192.168.1.20", "not-an-address", "9.1.1.1", "192.168.1.3", "10.0.0.9"};
+    const QString message = NamedHostsMessage(
+        {{refused, QStringLiteral("Refused:")}, {{}, QStringLiteral("Empty:")}, {unreadable, QStringLiteral("Unreadable:")}},
+        QStringLiteral("and %1 more"));
+    QStringList expected{"Refused:"};
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("10.0.0.%1").arg(i);
+    // "and 2 more" stands for the last two by address.
+    expected << "and 2 more" << "" << "Unreadable:" << "9.1.1.1" << "10.0.0.9" << "192.168.1.3" << "192.168.1.20"
+             << "not-an-address";
+    EXPECT_EQ(message.split('\n'), expected);
+    EXPECT_EQ(NamedHostsMessage({{{}, QStringLiteral("Refused:")}}, QStringLiteral("and %1 more")), QString());
+}
+
+TEST(HostCredentialsTest, TheAccountIsTakenWithoutBlanksAndADomainOnlyWhenNamed)
+{
+    struct Case {
+        const char* user;
+        const char* domain;
+        const char* account;
+        QStringList netArguments;
+    };
+    const Case cases[] = {
+        {"root", "", "root", {"-U", "root"}},
+        {"\\root", "", "root", {"-U", "root"}},
+        {"  root ", "", "root", {"-U", "root"}},
+        {" \\ root", "", "root", {"-U", "root"}},
+        {"WORKGROUP\\root", "WORKGROUP", "root", {"-U", "root", "-W", "WORKGROUP"}},
+        {" WORKGROUP \\ root\t", "WORKGROUP", "root", {"-U", "root", "-W", "WORKGROUP"}},
+        {"WORKGROUP\\first last", "WORKGROUP", "first last", {"-U", "first last", "-W", "WORKGROUP"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        const HostCredentials credentials{QString::fromLatin1(c.user), QStringLiteral("secret")};
+        EXPECT_EQ(credentials.domain(), QLatin1String(c.domain));
+        EXPECT_EQ(credentials.accountName(), QLatin1String(c.account));
+        EXPECT_EQ(credentials.hasDomain(), *c.domain != '\0');
+        EXPECT_EQ(NetAccountArguments(credentials), c.netArguments);
     }
 }
 

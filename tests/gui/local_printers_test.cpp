@@ -230,6 +230,41 @@ TEST_F(LocalPrintersWindow, HostsThatRefuseTheAccountAreNamedOnceAfterTheScan)
     EXPECT_EQ(services->boxes.size(), 1);
 }
 
+TEST_F(LocalPrintersWindow, HostsWhoseRegistryCannotBeReadAreNamedApartAfterTheScan)
+{
+    SambaHost host({QStringLiteral("OfficeJet")});
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    AppSettings().languageColumn = 3;  // the message is in the program's language
+    AppSettings().debug = true;
+    AppSettings().dataFolder = dir.path() + QLatin1Char('/');
+    window->cbLocalPrinters->click();
+    services->boxes.clear();  // the check box's notice
+    window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
+    window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
+    const QString range = QStringLiteral("127.0.0.1 - 127.0.0.1");
+
+    // A registry without the computer name, but with the printers, is read.
+    ASSERT_NO_FATAL_FAILURE(scanRange(range));
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 2);
+    EXPECT_TRUE(services->boxes.isEmpty());
+
+    ASSERT_TRUE(host.stopRegistry()) << host.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(scanRange(range));
+    EXPECT_EQ(window->asgLocalPrinters.rowCount(), 1);
+    ASSERT_EQ(services->boxes.size(), 1);
+    EXPECT_EQ(services->boxes[0].first, LanguageText(3, 1400) + QStringLiteral("\n127.0.0.1"));
+    EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
+    QFile log(dir.filePath(QString::fromLatin1(kDebugLogName)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("registry not readable on 127.0.0.1"));
+
+    // A host that refuses the account is named as such, not as unreadable.
+    window->ebPassword->setText(QStringLiteral("wrong"));
+    ASSERT_NO_FATAL_FAILURE(scanRange(range));
+    ASSERT_EQ(services->boxes.size(), 2);
+    EXPECT_EQ(services->boxes[1].first, LanguageText(3, 1361) + QStringLiteral("\n127.0.0.1"));
+}
+
 TEST_F(LocalPrintersWindow, NoUserNameIsToldBeforeTheScanStarts)
 {
     window->cbLocalPrinters->click();

@@ -68,12 +68,7 @@ SambaHost::SambaHost(const QStringList& printers)
 
     // Wait until the registry answers; touching each printer over the spooler
     // makes its registry key appear.
-    for (int attempt = 0; attempt < 50 && !running_; ++attempt) {
-        QThread::msleep(200);
-        running_ = run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "enumerate",
-                                               "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print",
-                                               "-S", kAddress, "-A", authFile_});
-    }
+    running_ = waitForRegistry();
     running_ = running_ && run(QStringLiteral("pdbedit"), {"-s", conf_, "-P", "bad lockout attempt", "-C", "1000"});
     for (const QString& printer : printers)
         running_ = running_ && run(QStringLiteral("rpcclient"),
@@ -109,18 +104,60 @@ bool SambaHost::setValue(const QString& key, const QString& name, const QString&
                                        name, "sz", value, "-S", kAddress, "-A", authFile_});
 }
 
-bool SambaHost::holdRegistry(bool hold)
+QList<pid_t> SambaHost::rpcProcesses() const
 {
-    bool any = false;
+    QList<pid_t> pids;
     for (pid_t pid : ProcessesNaming(conf_)) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         const QByteArray command = cmdline.readAll();
         if (command.contains("dcerpcd") || command.contains("rpcd_"))
-            any = ::kill(pid, hold ? SIGSTOP : SIGCONT) == 0 || any;
+            pids.append(pid);
     }
+    return pids;
+}
+
+bool SambaHost::holdRegistry(bool hold)
+{
+    bool any = false;
+    for (pid_t pid : rpcProcesses())
+        any = ::kill(pid, hold ? SIGSTOP : SIGCONT) == 0 || any;
     return any;
+}
+
+bool SambaHost::stopRegistry()
+{
+    for (int round = 0; round < 50; ++round) {
+        const QList<pid_t> pids = rpcProcesses();
+        if (pids.isEmpty())
+            return round > 0;
+        for (pid_t pid : pids) {
+            ::kill(pid, round < 30 ? SIGTERM : SIGKILL);
+            ::kill(pid, SIGCONT);
+        }
+        QThread::msleep(100);
+    }
+    error_ = QStringLiteral("the RPC services did not stop");
+    return false;
+}
+
+bool SambaHost::startRegistry()
+{
+    return run(QStringLiteral("/usr/libexec/samba/samba-dcerpcd"), {"-s", conf_, "--libexec-rpcds", "-D"}) &&
+           waitForRegistry();
+}
+
+bool SambaHost::waitForRegistry()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QThread::msleep(200);
+        if (run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "enumerate",
+                                        "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print", "-S", kAddress,
+                                        "-A", authFile_}))
+            return true;
+    }
+    return false;
 }
 
 int SambaHost::badPasswordCount()

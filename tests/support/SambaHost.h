@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 // A Windows-style host on 127.0.0.1: Samba's smbd with the administrative
 // share "c$" and the winreg pipe, and printer shares whose registry keys the
 // test can edit. Everything lives in a private folder; the destructor stops
@@ -32,12 +34,20 @@ public:
     // them held, a registry request waits with no answer while the
     // administrative share still opens.
     bool holdRegistry(bool hold);
+    // Stops the host's RPC services, as on a workstation whose Remote
+    // Registry service is stopped: the administrative share still opens, and
+    // every registry request is refused at once.
+    bool stopRegistry();
+    // Starts them again and waits until the registry answers.
+    bool startRegistry();
     // Failed logons of the account since its last good one; -1 when unknown.
     // Counting needs a lockout policy, which the host sets high enough never
     // to lock the account.
     int badPasswordCount();
 
 private:
+    bool waitForRegistry();
+    QList<pid_t> rpcProcesses() const;
     bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
     void stopAll();
 

@@ -4,20 +4,65 @@
 #include "HostReachability.h"
 #include "RemoteRegistry.h"
 
+#include <algorithm>
+#include <optional>
+
 bool IsOwnPrinter(const QString& name, const QString& port)
 {
     return !name.isEmpty() && !port.startsWith(QStringLiteral("\\\\")) &&
            !port.toUpper().contains(QStringLiteral("PDF"));
 }
 
-QString RefusedAccountMessage(const QStringList& hosts, const QString& heading, const QString& more)
+namespace {
+
+// A dotted IPv4 address as one number, for ordering; nothing for any other text.
+std::optional<quint32> AddressNumber(const QString& host)
 {
-    QString message = heading;
-    for (const QString& host : hosts.mid(0, kRefusedHostsNamed))
-        message += QLatin1Char('\n') + host;
-    if (hosts.size() > kRefusedHostsNamed)
-        message += QLatin1Char('\n') + more.arg(hosts.size() - kRefusedHostsNamed);
-    return message;
+    const QStringList octets = host.split(QLatin1Char('.'));
+    if (octets.size() != 4)
+        return std::nullopt;
+    quint32 number = 0;
+    for (const QString& octet : octets) {
+        bool ok = false;
+        const uint value = octet.toUInt(&ok);
+        if (!ok || value > 255 || octet.size() > 3 || !octet.front().isDigit())
+            return std::nullopt;
+        number = number << 8 | value;
+    }
+    return number;
+}
+
+// Addresses by their value (.2 before .10), then any other names by their text.
+QStringList InAddressOrder(QStringList hosts)
+{
+    std::stable_sort(hosts.begin(), hosts.end(), [](const QString& a, const QString& b) {
+        const std::optional<quint32> x = AddressNumber(a);
+        const std::optional<quint32> y = AddressNumber(b);
+        if (x && y)
+            return *x < *y;
+        if (x || y)
+            return bool(x);
+        return a < b;
+    });
+    return hosts;
+}
+
+}  // namespace
+
+QString NamedHostsMessage(const std::vector<NamedHosts>& lists, const QString& more)
+{
+    QStringList sections;
+    for (const NamedHosts& list : lists) {
+        if (list.hosts.isEmpty())
+            continue;
+        QString section = list.heading;
+        for (const QString& host : InAddressOrder(list.hosts).mid(0, kHostsNamed))
+            section += QLatin1Char('\n') + host;
+        if (list.hosts.size() > kHostsNamed)
+            section += QLatin1Char('\n') + more.arg(list.hosts.size() - kHostsNamed);
+        sections << section;
+    }
+    return sections.join(QStringLiteral("\n\n"));
 }
 
 LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredentials& credentials,
@@ -37,10 +82,14 @@ LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredent
         }
 
         const RemoteRegistry registry(host, credentials, stop);
-        const QString computerName = registry.stringValue(kComputerNameKey, QStringLiteral("ComputerName"));
+        const std::optional<QString> computerName =
+            registry.readValue(kComputerNameKey, QStringLiteral("ComputerName"));
         const std::optional<QStringList> printers = registry.subKeys(kPrintersKey);
-        if (!printers)
+        if (!printers) {
+            // A read cut short by the stop says nothing about the host.
+            result.registryUnreadable = !computerName && !stopped();
             return result;
+        }
         for (const QString& subKey : *printers) {
             if (stopped())
                 break;
@@ -57,7 +106,7 @@ LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredent
             if (!IsOwnPrinter(row.printerName, row.port))
                 continue;  // its other values are not needed
             row.address = host;
-            row.computerName = computerName;
+            row.computerName = computerName.value_or(QString());
             row.description = value(QStringLiteral("Description"));
             row.driver = value(QStringLiteral("Printer driver"));
             row.shareName = value(QStringLiteral("Share Name"));

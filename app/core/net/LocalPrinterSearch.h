@@ -31,6 +31,11 @@ struct LocalPrinterSearchResult {
     // account, not an administrator there): its printers are unknown, which
     // the user must be told, unlike a host that is off or has no share.
     bool accountRefused = false;
+    // The host took the account, but neither its computer name nor its
+    // printers could be read: every Windows host has both, so its registry
+    // did not answer (the Remote Registry service is often stopped on
+    // workstations). Its printers are unknown too.
+    bool registryUnreadable = false;
 };
 
 // Searches one host: reachability, the administrative share with the
@@ -41,12 +46,20 @@ struct LocalPrinterSearchResult {
 LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredentials& credentials,
                                           const std::atomic<bool>* stop = nullptr);
 
-// The message that names the hosts which refused the account: `heading`,
-// then one host a line. A whole network may refuse a mistyped password, so
-// only the first kRefusedHostsNamed are named, followed by `more` with "%1"
+// Hosts whose printers are unknown for one reason, under the heading that
+// gives it.
+struct NamedHosts {
+    QStringList hosts;
+    QString heading;
+};
+
+// The message that names the hosts of each non-empty list: its heading, then
+// one host a line in address order, the lists apart by a blank line; empty
+// when every list is. A whole network may refuse a mistyped password, so only
+// the first kHostsNamed of a list are named, followed by `more` with "%1"
 // replaced by the count of the others.
-QString RefusedAccountMessage(const QStringList& hosts, const QString& heading, const QString& more);
-inline constexpr qsizetype kRefusedHostsNamed = 10;
+QString NamedHostsMessage(const std::vector<NamedHosts>& lists, const QString& more);
+inline constexpr qsizetype kHostsNamed = 10;
 
 inline const QString kComputerNameKey = QStringLiteral("System\\CurrentControlSet\\Control\\ComputerName\\ComputerName");
 inline const QString kPrintersKey = QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\Print\\Printers");

@@ -21,10 +21,15 @@ std::optional<QStringList> RemoteRegistry::subKeys(const QString& keyPath) const
 
 QString RemoteRegistry::stringValue(const QString& keyPath, const QString& name) const
 {
+    return readValue(keyPath, name).value_or(QString());
+}
+
+std::optional<QString> RemoteRegistry::readValue(const QString& keyPath, const QString& name) const
+{
     const std::optional<QByteArray> output =
         run({QStringLiteral("getvalue"), QStringLiteral("HKLM\\") + keyPath, name});
     if (!output)
-        return QString();
+        return std::nullopt;
     return ParseStringValue(*output).value_or(QString());
 }
 
@@ -42,9 +47,7 @@ std::optional<QByteArray> RemoteRegistry::run(const QStringList& request) const
         return std::nullopt;
     QStringList arguments{QStringLiteral("-s"), QStringLiteral("/dev/null"),  // no local configuration needed
                           QStringLiteral("rpc"), QStringLiteral("registry")};
-    arguments << request << QStringLiteral("-S") << host_ << QStringLiteral("-U") << credentials_.accountName();
-    if (credentials_.hasDomain())
-        arguments << QStringLiteral("-W") << credentials_.domain();
+    arguments << request << QStringLiteral("-S") << host_ << NetAccountArguments(credentials_);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PASSWD"), credentials_.password);
