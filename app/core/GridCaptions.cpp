@@ -239,6 +239,14 @@ QStringList ComparisonGridCaptions(int column)
     return out;
 }
 
+QStringList LocalPrinterGridCaptions(int column)
+{
+    QStringList out;
+    for (const CaptionEntry& c : kLocalPrinterCaptions)
+        out << LanguageText(column, c.text);
+    return out;
+}
+
 void LocalizeGridCaptions(int column, Grid& current, Grid& previous, Grid& comparison, Grid& localPrinters,
                           Grid& usage)
 {
@@ -246,8 +254,9 @@ void LocalizeGridCaptions(int column, Grid& current, Grid& previous, Grid& compa
     current.setCaptions(scan);
     previous.setCaptions(scan);
     comparison.setCaptions(ComparisonGridCaptions(column));
-    for (int i = 0; i < 7; ++i)
-        localPrinters.setCell(i, 0, LanguageText(column, kLocalPrinterCaptions[i].text));
+    const QStringList printers = LocalPrinterGridCaptions(column);
+    for (int i = 0; i < printers.size(); ++i)
+        localPrinters.setCell(i, 0, printers[i]);
     // The port column is shown, so it has its caption; Copies and JobID are left without.
     for (int i = 0; i < 11; ++i)
         usage.setCell(i, 0, kUsageCaptions[i].text > 0 ? LanguageText(column, kUsageCaptions[i].text) : QString());

@@ -21,6 +21,7 @@ QStringList UsageGridDesignCaptions();
 // Localized caption lists of the scan and comparison grids.
 QStringList ScanGridCaptions(int column);
 QStringList ComparisonGridCaptions(int column);
+QStringList LocalPrinterGridCaptions(int column);
 
 // Replaces the caption rows of the five grids with the language's texts.
 void LocalizeGridCaptions(int column, Grid& current, Grid& previous, Grid& comparison, Grid& localPrinters,

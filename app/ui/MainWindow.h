@@ -221,6 +221,8 @@ private:
     void showError(const QString& message);
     // The error box of a failed load or save; a cancel the user pressed shows nothing.
     void showFailure(const FileResult& result);
+    // The notice of language text `text` followed by the file's path.
+    void noticeAboutFile(int text, const QString& path);
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
     // True, having told why, when the scan grids hold a scan in progress or

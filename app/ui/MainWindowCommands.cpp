@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "MessageForm.h"
 #include "PageGuard.h"
+#include "PrinterListFile.h"
 #include "RunSettings.h"
 #include "SaveFileTypes.h"
 #include "ScanDate.h"
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,6 +34,8 @@ constexpr int kComparisonFileType = 0;
 constexpr int kTextNoDeviceInFile = 1201;
 // "The scan date in this file could not be read; the file's last modification time is taken ..."
 constexpr int kTextScanDateFromFileTime = 1326;
+// "This file is not a printer list:"
+constexpr int kTextNotAPrinterList = 1390;
 // "A scan is running. Files built from the scan results ..."
 constexpr int kTextScanStillRunning = 1350;
 // "This comparison would have %1 rows: more than the %2 rows one comparison can hold ..."
@@ -140,13 +142,15 @@ void TfrmMain::popLocalPrinterClearClick()
 
 // --- load --------------------------------------------------------------------
 
-void TfrmMain::noticeNoDevice(const QString& path)
+void TfrmMain::noticeAboutFile(int text, const QString& path)
 {
     const std::unique_ptr<MessageForm> notice(
-        CreateLocalizedMessageForm(UiText(kTextNoDeviceInFile) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
-                                   MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+        CreateLocalizedMessageForm(UiText(text) + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgType::Custom,
+                                   kOkOnly, AppSettings().messageBoxLanguage));
     runDialog(*notice);
 }
+
+void TfrmMain::noticeNoDevice(const QString& path) { noticeAboutFile(kTextNoDeviceInFile, path); }
 
 QDateTime TfrmMain::scanDateOfLoadedFile(const Grid& loaded, const QString& path)
 {
@@ -230,16 +234,17 @@ void TfrmMain::LoadLocalPrinters()
     const FileDialogChoice choice = openFileDialog(loadRequest(QStringLiteral("*_printers.csv"), 753));
     if (choice.cancelled())
         return;
-    const FileResult result = LoadGridCsvByPosition(asgLocalPrinters, choice.path);
-    if (!result) {
-        showFailure(result);
+    // The dialog lists every .csv: a scan file picked there is refused, and the
+    // page keeps its list and its captions.
+    const PrinterListLoad load = LoadPrinterList(asgLocalPrinters, choice.path);
+    if (load.notAPrinterList) {
+        noticeAboutFile(kTextNotAPrinterList, choice.path);
         return;
     }
-    // A row that holds no value at all is no printer: the page lists printers only.
-    asgLocalPrinters.removeRowsIf(1, [this](int row) {
-        const QStringList cells = asgLocalPrinters.rowCells(row);
-        return std::all_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return cell.isEmpty(); });
-    });
+    if (!load.result) {
+        showFailure(load.result);
+        return;
+    }
     AppSettings().printerListDate = QFileInfo(choice.path).lastModified();
 }
 

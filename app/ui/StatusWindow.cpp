@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TfrmStatus::TfrmStatus(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -27,6 +28,23 @@ TfrmStatus::TfrmStatus(QWidget* parent)
     layout->addWidget(ProgressBar);
     layout->addWidget(Button1, 0, Qt::AlignHCenter);
     connect(Button1, &QPushButton::clicked, this, &TfrmStatus::Button1Click);
+}
+
+// A window on top stays above every window without that state, also above a
+// modal box opened later: the box would open under this window with its text
+// and buttons hidden. Qt tells each window when a modal one starts and stops
+// blocking it, which covers every box and dialog of the program in one place.
+bool TfrmStatus::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        Qt::WindowFlags flags = windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, event->type() == QEvent::WindowUnblocked);
+        // setWindowFlags would hide the window; its native window takes the change as it is.
+        overrideWindowFlags(flags);
+        if (QWindow* window = windowHandle())
+            window->setFlags(flags);
+    }
+    return QWidget::event(event);
 }
 
 void TfrmStatus::showEvent(QShowEvent* event)

@@ -12,6 +12,8 @@ class QPushButton;
 // bar and a Stop button. Modeless and on top, without border icons: only Stop
 // and the program (at the end of a range) close it; a close asked by the
 // window system is refused, so the progress never hides while the scan runs.
+// While a modal box or dialog holds the program it is no longer on top, so
+// that the box opens above it and can be read and answered.
 class TfrmStatus : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ public:
     void closeByProgram();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

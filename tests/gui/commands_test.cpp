@@ -7,6 +7,7 @@
 #include "Comparison.h"
 #include "DeviceInfo.h"
 #include "FileDialogs.h"
+#include "GridCaptions.h"
 #include "GridCsv.h"
 #include "Language.h"
 #include "MainWindow.h"
@@ -665,6 +666,56 @@ TEST_F(Commands, PrinterListSavedLoadedAndCleared)
     EXPECT_EQ(services->errors, QStringList{"File is empty"});
     EXPECT_EQ(printers.rowCount(), 2);
     EXPECT_EQ(AppSettings().printerListDate, date);
+}
+
+// The Load dialog lists every .csv: a scan file picked there is refused with a
+// notice naming it, and a list saved under another language loads under the
+// page's own captions, which Clear and the next save keep.
+TEST_F(Commands, PrinterListLoadTakesOnlyAPrinterListAndKeepsThePageCaptions)
+{
+    Grid& printers = window->asgLocalPrinters;
+    const QStringList captions = printers.captions();
+    ASSERT_EQ(captions, LocalPrinterGridCaptions(1));
+    printers.setRowCells(printers.addRow(), {"10.0.0.9", "PC-09", "Old printer"});
+    const Grid before = printers;
+    const QDateTime date = AppSettings().printerListDate;
+
+    const QString scan = scanFile("Acme_20260601_143000.csv", currentRows());
+    answer(scan);
+    window->popLocalPrinterLoad->trigger();
+    EXPECT_EQ(notices, QStringList{LanguageText(1, 1390) + "\n" + QDir::toNativeSeparators(scan)});
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    EXPECT_EQ(printers.captions(), captions);
+    ASSERT_EQ(printers.rowCount(), 2);
+    EXPECT_EQ(printers.rowCells(1), before.rowCells(1));
+    EXPECT_EQ(AppSettings().printerListDate, date);
+
+    // A list saved by a German window.
+    Grid german(kLocalPrinterGridColumns);
+    german.setCaptions(LocalPrinterGridCaptions(3));
+    german.setRowCells(german.addRow(), {"10.0.0.5", "PC-05", "Laser", "", "HP Universal", "USB001", "Laser"});
+    const QString list = dir.path() + "/Acme_20260601_143000_printers.csv";
+    ASSERT_TRUE(SaveGridCsv(german, list).ok);
+    answer(list);
+    window->popLocalPrinterLoad->trigger();
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+    ASSERT_EQ(printers.rowCount(), 2);
+    EXPECT_EQ(printers.rowCells(1), german.rowCells(1));
+    EXPECT_EQ(printers.captions(), captions);
+    EXPECT_EQ(AppSettings().printerListDate, QFileInfo(list).lastModified());
+
+    window->popLocalPrinterClear->trigger();
+    EXPECT_EQ(printers.rowCount(), 1);
+    EXPECT_EQ(printers.captions(), captions);
+
+    // The next list written starts with the page's printer-list header.
+    const QString saved = dir.path() + "/Acme_printer_.csv";
+    answer(saved);
+    window->popLocalPrinterSave->trigger();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readLine()).trimmed(), captions.join(','));
 }
 
 // The question before a file is replaced names the file the save writes: a

@@ -1,0 +1,181 @@
+#include "ManagedDisplay.h"
+
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace guitest {
+
+namespace {
+
+constexpr int kStartLimitMs = 15000;
+
+// Starts `argv` with its output thrown away; `keepFd`, when set, stays open
+// in the child as descriptor 3. -1 when it could not be started.
+pid_t Spawn(std::vector<const char*> argv, int keepFd = -1)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (keepFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed =
+        posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// Runs `argv` to its end and returns what it wrote on its output.
+QByteArray Output(std::vector<const char*> argv)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed =
+        posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; !failed && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, n);
+    }
+    close(out[0]);
+    if (!failed)
+        waitpid(pid, nullptr, 0);
+    return text;
+}
+
+// The display number Xvfb writes on `fd` once it takes connections.
+QByteArray ReadDisplayNumber(int fd)
+{
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.endsWith('\n') && clock.elapsed() < kStartLimitMs) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0)
+            continue;
+        char c;
+        if (read(fd, &c, 1) != 1)
+            break;
+        number.append(c);
+    }
+    return number.trimmed();
+}
+
+void Stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+QList<QByteArray> Fields(const QByteArray& xpropLine)
+{
+    // "NAME(TYPE) = a, b, c" or "NAME(TYPE): window id # 0x1, 0x2"
+    const qsizetype at = xpropLine.indexOf(xpropLine.contains('#') ? '#' : '=');
+    if (at < 0)
+        return {};
+    QList<QByteArray> fields = xpropLine.mid(at + 1).split(',');
+    for (QByteArray& field : fields)
+        field = field.trimmed();
+    fields.removeAll(QByteArray());
+    return fields;
+}
+
+} // namespace
+
+ManagedDisplay::ManagedDisplay()
+{
+    int number[2];
+    if (pipe(number) != 0) {
+        error_ = QStringLiteral("no pipe for the display number");
+        return;
+    }
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, number[1]);
+    close(number[1]);
+    const QByteArray display = server_ > 0 ? ReadDisplayNumber(number[0]) : QByteArray();
+    close(number[0]);
+    if (display.isEmpty()) {
+        error_ = QStringLiteral("Xvfb did not start (scripts/install-deps installs it)");
+        stop();
+        return;
+    }
+    setenv("DISPLAY", (":" + display).constData(), 1);
+
+    manager_ = Spawn({"openbox", "--sm-disable"});
+    // openbox names itself on the root window once it manages the display.
+    QElapsedTimer clock;
+    clock.start();
+    while (manager_ > 0 && clock.elapsed() < kStartLimitMs) {
+        if (Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+            return;
+        if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
+            manager_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    error_ = QStringLiteral("openbox did not start (scripts/install-deps installs it)");
+    stop();
+}
+
+ManagedDisplay::~ManagedDisplay()
+{
+    stop();
+}
+
+void ManagedDisplay::stop()
+{
+    Stop(manager_);
+    Stop(server_);
+}
+
+QList<WId> StackingOrder()
+{
+    QList<WId> windows;
+    for (const QByteArray& field : Fields(Output({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"})))
+        windows << field.toULongLong(nullptr, 16);
+    return windows;
+}
+
+QStringList WindowStates(WId window)
+{
+    const QByteArray id = "0x" + QByteArray::number(qulonglong(window), 16);
+    QStringList states;
+    for (const QByteArray& field : Fields(Output({"xprop", "-id", id.constData(), "_NET_WM_STATE"})))
+        states << QString::fromLatin1(field);
+    return states;
+}
+
+} // namespace guitest

@@ -1,0 +1,227 @@
+// Which window lies above which is the window manager's to decide, so these
+// tests run on a display of their own managed by openbox: every box and dialog
+// opened while a scan's Status window is up comes above it, and the Status
+// window is on top again once the box has gone.
+#include "helpers/GuiTestApp.h"
+#include "helpers/ManagedDisplay.h"
+#include "helpers/RecordingServices.h"
+
+#include "DeviceInfo.h"
+#include "FileDialogs.h"
+#include "MainWindow.h"
+#include "ProbeThread.h"
+#include "RunSettings.h"
+#include "ScanDriver.h"
+#include "StatusWindow.h"
+#include "WindowServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+using guitest::StackingOrder;
+using guitest::WindowStates;
+
+namespace {
+
+guitest::ManagedDisplay* display = nullptr;
+
+bool pump(const std::function<bool()>& condition, int limitMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// The native window as it is now: Qt makes a new one when a hidden window's
+// stays-on-top state changes.
+WId nativeWindow(const QWidget* widget)
+{
+    return widget->windowHandle() ? widget->windowHandle()->winId() : 0;
+}
+
+// Where the window lies in the window manager's stacking, from the bottom;
+// -1 while it manages no such window.
+int level(const QWidget* widget)
+{
+    return static_cast<int>(StackingOrder().indexOf(nativeWindow(widget)));
+}
+
+bool onTop(const QWidget* widget)
+{
+    return WindowStates(nativeWindow(widget)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// A scan of made-up devices (no network): the probes find every address at
+// once, and the first query waits until the test releases it, so the Status
+// window stays up meanwhile.
+class HeldScan {
+public:
+    explicit HeldScan(RecordingServices& services)
+    {
+        services.onScan = [this](TScanSettings& settings) {
+            settings.pollMs = 1;
+            settings.startProbe = [](const QString& host, const std::shared_ptr<TScanState>& scan) {
+                scan->ProbeFinished(host, true);
+            };
+            settings.gather = [this](TDeviceInfo& device) {
+                device.DeviceDescription = "Printer " + device.IP;
+                device.SerialNumber = "S" + device.IP;
+                std::unique_lock<std::mutex> hold(lock_);
+                holding_ = true;
+                released_.wait(hold, [this] { return releasedFlag_; });
+            };
+        };
+    }
+    ~HeldScan() { release(); }
+    bool holding()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return holding_;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        releasedFlag_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool holding_ = false;
+    bool releasedFlag_ = false;
+};
+
+class WindowStacking : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        display = new guitest::ManagedDisplay;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (display->error().isEmpty())
+            guitest::app();
+    }
+    static void TearDownTestSuite()
+    {
+        delete display;
+        display = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(display->error().isEmpty()) << display->error().toStdString();
+        ASSERT_TRUE(saves.isValid());
+        ASSERT_TRUE(guitest::freshProgram());
+        RunSettings& s = AppSettings();
+        s.clientName = QStringLiteral("Client");
+        s.scanSaveFolder = saves.path();
+        auto recording = std::make_unique<RecordingServices>();
+        services = recording.get();
+        window = std::make_unique<TfrmMain>(false, std::move(recording));
+        window->resize(900, 600);
+        window->show();
+        // Boxes and dialogs are shown for real, each until the test closes it.
+        services->onDialog = [](QDialog& dialog) { return dialog.exec(); };
+        services->onFileDialog = [this](const FileDialogRequest& request) {
+            return ExecFileDialog(request, window.get());
+        };
+    }
+    void TearDown() override
+    {
+        window->close();
+        window.reset();
+        guitest::forgetProgram();
+    }
+
+    // Opens a box with `open`; once it shows, runs `inside` and closes the box.
+    // False when no box opened.
+    static bool withBox(const std::function<void()>& open, const std::function<void(QDialog&)>& inside)
+    {
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || opened)
+                return;
+            opened = true;
+            watch.stop();
+            inside(*box);
+            box->reject();
+        });
+        watch.start();
+        open();
+        return opened;
+    }
+
+    QTemporaryDir saves;
+    std::unique_ptr<TfrmMain> window;
+    RecordingServices* services = nullptr;
+};
+
+TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
+{
+    HeldScan held(*services);
+    window->scanRanges.ranges.setLines({QStringLiteral("127.77.0.1 - 127.77.0.3")});
+    window->SetAdvancedScan();
+    window->btnScanClick();
+    const TfrmStatus* status = window->frmStatus;
+    ASSERT_TRUE(pump([&] { return held.holding() && level(window.get()) >= 0 && level(status) > level(window.get()); }))
+        << "the Status window is not above the main window";
+    EXPECT_TRUE(onTop(status));
+
+    struct Opener {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Opener openers[] = {
+        {"the refusal of Save As on the comparison page", [&] { window->popComparisonSaveAs->trigger(); }},
+        {"the printer page's Save As dialog", [&] { window->popLocalPrinterSave->trigger(); }},
+        // The error box of the program, as a failed save shows it.
+        {"the error box", [&] { DesktopServices().errorBox(window.get(), QStringLiteral("Cannot write the file")); }},
+    };
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.what);
+        // The user works in the main window, as when choosing a command there.
+        window->activateWindow();
+        ASSERT_TRUE(pump([&] { return QApplication::activeWindow() == window.get(); }));
+        bool above = false;
+        ASSERT_TRUE(withBox(opener.open, [&](QDialog& box) {
+            above = pump([&] { return level(&box) >= 0 && level(&box) > level(status); }, 5000);
+        }));
+        EXPECT_TRUE(above) << "the box lies under the Status window";
+        EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000))
+            << "the Status window is not on top again";
+    }
+
+    // The scan ends while a box is open, and the Status window closes under
+    // it: the next scan's Status window is on top again.
+    bool ended = false;
+    ASSERT_TRUE(withBox([&] { DesktopServices().errorBox(window.get(), QStringLiteral("Cannot write the file")); },
+                        [&](QDialog&) {
+                            held.release();
+                            ended = pump([&] { return !window->scanRunning() && !status->isVisible(); });
+                        }));
+    ASSERT_TRUE(ended);
+    HeldScan next(*services);
+    window->btnScanClick();
+    ASSERT_TRUE(pump([&] { return next.holding() && level(status) >= 0; }));
+    EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000));
+    next.release();
+    ASSERT_TRUE(pump([&] { return !window->scanRunning(); }));
+}
+
+} // namespace
