@@ -332,6 +332,11 @@ void TfrmMain::scanStateChanged()
         showError(scanSession_->lastError());
         return;
     }
+    // A comparison page in front would otherwise keep, for its report and its
+    // Save As, the comparison of the scan before: it follows the new scan as
+    // showing it does. Run Comparison's own showing (below) compares once.
+    if (PageControl1->currentWidget() == tbsScanComparison)
+        comparisonWaiting_ = true;
     if (then)
         then();
     if (comparisonWaiting_)
