@@ -12,6 +12,18 @@ constexpr int kTextLeadingDot = 1382;
 
 const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
 
+// The forbidden characters as shown to the user, a blank between each two.
+QString ForbiddenCharactersShown()
+{
+    QString shown;
+    for (const QChar c : kForbidden) {
+        if (!shown.isEmpty())
+            shown += QLatin1Char(' ');
+        shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 ClientNameFault CheckClientName(const QString& name)
@@ -27,17 +39,6 @@ ClientNameFault CheckClientName(const QString& name)
     return ClientNameFault::None;
 }
 
-QString ForbiddenClientNameCharacters()
-{
-    QString shown;
-    for (const QChar c : kForbidden) {
-        if (!shown.isEmpty())
-            shown += QLatin1Char(' ');
-        shown += c;
-    }
-    return shown;
-}
-
 QString ClientNameRefusal(const QString& name)
 {
     switch (CheckClientName(name)) {
@@ -47,7 +48,7 @@ QString ClientNameRefusal(const QString& name)
         return UiText(kTextEmpty);
     case ClientNameFault::ForbiddenCharacter:
         // The characters stand outside the language table, whose texts hold no quote.
-        return UiText(kTextForbiddenCharacter) + QLatin1Char('\n') + ForbiddenClientNameCharacters();
+        return UiText(kTextForbiddenCharacter) + QLatin1Char('\n') + ForbiddenCharactersShown();
     case ClientNameFault::LeadingDot:
         return UiText(kTextLeadingDot);
     }

@@ -15,9 +15,5 @@ enum class ClientNameFault {
 
 ClientNameFault CheckClientName(const QString& name);
 
-// The characters a client name cannot hold besides control characters, as
-// shown to the user.
-QString ForbiddenClientNameCharacters();
-
 // Why `name` is refused, in the program's language; empty for a name that is taken.
 QString ClientNameRefusal(const QString& name);
