@@ -37,10 +37,10 @@ public:
     void ScanFinished(bool /*stopped*/) override
     {
         const FileResult saved = session_.save_ ? session_.save_() : FileResult::success();
-        session_.finish(!saved.ok, saved.error);
+        session_.finish(!saved.ok, saved.error, true);
     }
     void Notice(const QString& text) override { emit session_.notice(text); }
-    void ScanFailed(const QString& message) override { session_.finish(true, message); }
+    void ScanFailed(const QString& message) override { session_.finish(true, message, false); }
 
 private:
     ScanSession& session_;
@@ -117,9 +117,16 @@ void ScanSession::discardFailure()
         setState(State::Idle);
 }
 
-void ScanSession::finish(bool failed, const QString& error)
+void ScanSession::savedByHand()
+{
+    if (state_ == State::Failed && failedInSave_)
+        setState(State::Idle);
+}
+
+void ScanSession::finish(bool failed, const QString& error, bool inSave)
 {
     lastError_ = failed ? error : QString();
+    failedInSave_ = failed && inSave;
     setState(failed ? State::Failed : State::Finished);
 }
 

@@ -44,6 +44,10 @@ public:
     bool usable() const { return !busy() && state_ != State::Failed; }
     // The failed scan's grid was loaded over or cleared: Failed becomes Idle.
     void discardFailure();
+    // The scan file was saved by hand. A scan that failed only in its
+    // automatic saves is then a saved scan: Failed becomes Idle, so that what
+    // builds on it runs. A scan that failed while scanning stays failed.
+    void savedByHand();
 
     // Starts a scan of `settings` with `texts` for its rows and `save` once
     // all ranges are done. False (nothing happens) while a scan is busy.
@@ -73,7 +77,7 @@ private:
     class Sink;
     friend class Sink;
     void setState(State state);
-    void finish(bool failed, const QString& error);
+    void finish(bool failed, const QString& error, bool inSave);
 
     Grid& currentScan_;
     Grid& localPrinters_;
@@ -81,6 +85,8 @@ private:
     TScanDriver::Log log_;
     State state_ = State::Idle;
     QString lastError_;
+    // The scan itself ended; only its automatic saves failed.
+    bool failedInSave_ = false;
     Save save_;
     std::unique_ptr<TScanResults> results_;
     std::unique_ptr<Sink> sink_;

@@ -1,5 +1,6 @@
 #include "SettingsCommands.h"
 
+#include "ClientName.h"
 #include "Conversions.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ void ApplyCommunityText(RunSettings& settings, const QString& text)
 
 void ApplyClientName(RunSettings& settings, const QString& name)
 {
+    if (CheckClientName(name) != ClientNameFault::None)
+        return;
     settings.clientName = name;
     if (!settings.preparedForSet)
         settings.preparedFor = name;

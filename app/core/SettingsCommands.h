@@ -14,7 +14,8 @@ void ApplyTimeoutText(RunSettings& settings, const QString& text);
 void ApplyCommunityText(RunSettings& settings, const QString& text);
 
 // Enter Client's Name: the name, PreparedFor unless the settings gave one, the
-// client folder (created, errors ignored) and the scan save folder.
+// client folder (created, errors ignored) and the scan save folder. A name that
+// CheckClientName refuses changes nothing, as Cancel does.
 void ApplyClientName(RunSettings& settings, const QString& name);
 
 // Change Default Save Location: a non-empty folder becomes the scan save folder.

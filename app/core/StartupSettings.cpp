@@ -1,5 +1,6 @@
 #include "StartupSettings.h"
 
+#include "ClientName.h"
 #include "ColumnIndex.h"
 #include "Grid.h"
 #include "IniFile.h"
@@ -185,6 +186,13 @@ QStringList ClientFolderNames(const QString& dataFolder)
 
 QString ConfirmClient(RunSettings& settings, const QString& clientName)
 {
+    // The dialog lets no such name through; should one come, no folder is made
+    // for it, least of all outside the scans folder.
+    if (CheckClientName(clientName) != ClientNameFault::None) {
+        settings.clientName.clear();
+        settings.clientFolder.clear();
+        return QString();
+    }
     settings.clientName = clientName;
     const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + clientName;
     QDir().mkpath(folder);

@@ -60,6 +60,7 @@ QStringList ClientFolderNames(const QString& dataFolder);
 
 // A confirmed client: name, folder data folder + "scans/" + name (created,
 // errors ignored). Returns the path of the client's range file when it exists.
+// A name that CheckClientName refuses leaves no client, as Cancel does.
 QString ConfirmClient(RunSettings& settings, const QString& clientName);
 
 // Outside the web edition: client folder, else the data folder.

@@ -31,6 +31,9 @@
 
 namespace {
 
+// The first type of the scan's save dialog: the scan file itself.
+constexpr int kScanFileType = 0;
+
 // Closing the window (also through Exit) ends a running scan or host-name
 // lookup first, so that no worker outlives the grids it reports into and the
 // saves of both are made.
@@ -330,6 +333,11 @@ void TfrmMain::scanStateChanged()
         showError(scanSession_->lastError());
         return;
     }
+    // A comparison page in front would otherwise keep, for its report and its
+    // Save As, the comparison of the scan before: it follows the new scan as
+    // showing it does. Run Comparison's own showing (below) compares once.
+    if (PageControl1->currentWidget() == tbsScanComparison)
+        comparisonWaiting_ = true;
     if (then)
         then();
     if (comparisonWaiting_)
@@ -438,5 +446,10 @@ void TfrmMain::SaveScanResults()
         return;
     // The dialog has given a name without an extension the chosen type's:
     // the file it asked about is the one written.
-    showFailure(scanSaveTypes[type].write(choice.path));
+    const FileResult written = scanSaveTypes[type].write(choice.path);
+    showFailure(written);
+    // The scan file saved by hand stands in for an automatic save that failed;
+    // the exports hold no scan to load again.
+    if (written.ok && type == kScanFileType)
+        scanSession_->savedByHand();
 }

@@ -210,7 +210,9 @@ void TfrmMain::runStartupSequence()
     frmGetStuff->setWindowTitle(UiText(769));
     frmGetStuff->cbStuff->setVisible(true);
     frmGetStuff->cbStuff->setEditText(QString());
+    frmGetStuff->checksClientName = true;
     const bool confirmed = runDialog(*frmGetStuff) == QDialog::Accepted;
+    frmGetStuff->checksClientName = false;
     if (confirmed) {
         const QString name = frmGetStuff->cbStuff->currentText();
         const QString rangeFile = ConfirmClient(s, name);
@@ -421,7 +423,10 @@ void TfrmMain::mnuEnterClientsNameClick()
     frmGetStuff->ebStuff->setText(s.clientName);
     frmGetStuff->Label1->setText(UiText(768));
     frmGetStuff->setWindowTitle(UiText(769));
-    if (runDialog(*frmGetStuff) == QDialog::Accepted)
+    frmGetStuff->checksClientName = true;
+    const bool confirmed = runDialog(*frmGetStuff) == QDialog::Accepted;
+    frmGetStuff->checksClientName = false;
+    if (confirmed)
         ApplyClientName(s, frmGetStuff->ebStuff->text());
 }
 

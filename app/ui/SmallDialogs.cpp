@@ -1,6 +1,7 @@
 #include "SmallDialogs.h"
 
 #include "AppVersion.h"
+#include "ClientName.h"
 #include "Language.h"
 #include "RunSettings.h"
 #include "SettingsCommands.h"
@@ -48,11 +49,19 @@ TfrmGetStuff::TfrmGetStuff(QWidget* parent) : QDialog(parent)
     // Escape does nothing.
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
+    lblProblem = new QLabel(this);
+    lblProblem->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem->setWordWrap(true);
+    QPalette warning = lblProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    lblProblem->setPalette(warning);
+    lblProblem->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ebStuff);
     layout->addWidget(cbStuff);
+    layout->addWidget(lblProblem);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);
@@ -64,15 +73,51 @@ TfrmGetStuff::TfrmGetStuff(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ebStuff, &QLineEdit::returnPressed, this, &QDialog::accept);
     connect(cbStuff->lineEdit(), &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(ebStuff, &QLineEdit::textEdited, lblProblem, &QLabel::hide);
+    connect(cbStuff, &QComboBox::editTextChanged, lblProblem, &QLabel::hide);
+}
+
+QString TfrmGetStuff::enteredText() const
+{
+    return cbStuff->isHidden() ? ebStuff->text() : cbStuff->currentText();
+}
+
+void TfrmGetStuff::accept()
+{
+    const QString refusal = checksClientName ? ClientNameRefusal(enteredText()) : QString();
+    if (refusal.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    // The name stays for the user to mend.
+    lblProblem->setText(refusal);
+    lblProblem->show();
+    fitHeight(false);
+    if (cbStuff->isHidden())
+        ebStuff->setFocus();
+    else
+        cbStuff->setFocus();
+}
+
+void TfrmGetStuff::fitHeight(bool mayShrink)
+{
+    // The layout gives a word-wrapped label no more height than the window has.
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height() || (mayShrink && needed > 0))
+        resize(width(), needed);
 }
 
 void TfrmGetStuff::showEvent(QShowEvent* event)
 {
     ebStuff->setVisible(cbStuff->isHidden());
+    lblProblem->hide();
     if (LoadLanguageTable(AppSettings().languageFilePath)) {
         btnOk->setText(UiText(68));
         btnCancel->setText(UiText(84));
     }
+    // Opened again, it sheds the room a refusal took.
+    fitHeight(true);
     QDialog::showEvent(event);
     if (cbStuff->isHidden())
         ebStuff->setFocus();

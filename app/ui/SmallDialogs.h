@@ -18,11 +18,25 @@ public:
     QComboBox* cbStuff;  // the client list, shown only by the start-up client dialog
     QPushButton* btnOk;
     QPushButton* btnCancel;
+    // Why the typed client name is refused; hidden while there is no refusal.
+    QLabel* lblProblem;
+    // Set by the two client dialogs while they show it: OK (also Enter) then
+    // confirms only a name that can name the client's folder and files; any
+    // other stays, with the reason shown.
+    bool checksClientName = false;
+
+    // The text the dialog asks for: the list's when it is shown, else the box's.
+    QString enteredText() const;
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Gives the window the height its texts need at its width; only more unless `mayShrink`.
+    void fitHeight(bool mayShrink);
 };
 
 // Alternative folder for the automatic saves of scans.

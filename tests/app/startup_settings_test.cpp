@@ -215,9 +215,11 @@ TEST_F(ProgramFolder, ClientFoldersAndSaveFolder)
     ChooseScanSaveFolder(settings);
     EXPECT_EQ(settings.scanSaveFolder, dir.filePath("scans/New"));
 
-    // An empty name makes the scans folder itself the client folder.
+    // An empty name would make the scans folder itself the client folder: it
+    // leaves no client, as Cancel does.
     ConfirmClient(settings, "");
-    EXPECT_EQ(QDir(settings.clientFolder).absolutePath(), dir.filePath("scans"));
+    EXPECT_TRUE(settings.clientName.isEmpty());
+    EXPECT_TRUE(settings.clientFolder.isEmpty());
 
     // Cancel: no client, saves go to the program folder.
     settings.clientName.clear();

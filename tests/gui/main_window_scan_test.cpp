@@ -668,6 +668,117 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     EXPECT_EQ(QDir(saves.path()).entryList({"*_comparison.csv"}, QDir::Files).size(), 1);
 }
 
+// A scan whose automatic save failed and that the user then saved by hand is
+// a saved scan: the reports and the comparison build on it. A scan that
+// failed while scanning stays failed however it is saved.
+TEST_F(ScanWindow, AScanSavedByHandAfterItsAutomaticSaveFailedIsBuiltOn)
+{
+    REQUIRE_WALKS();
+    AppSettings().scanSaveFolder = saves.filePath("missing");
+    setRanges({address(10) + " - " + address(10)});
+    window->btnScan->click();
+    ASSERT_TRUE(waitForScan());
+    ASSERT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_TRUE(services->errors.first().contains("missing")) << services->errors.first().toStdString();
+    ASSERT_EQ(window->asgCurrentScan.rowCount(), 2);
+    window->PopReportsPopup();
+    EXPECT_FALSE(window->mnuSummaryReport->isEnabled());
+
+    const QString byHand = saves.filePath("by_hand.csv");
+    services->onFileDialog = [byHand](const FileDialogRequest&) { return FileDialogChoice{byHand, 1, {}}; };
+    window->popScanSaveAs->trigger();
+    ASSERT_TRUE(QFile::exists(byHand));
+    services->onFileDialog = nullptr;
+    EXPECT_TRUE(window->scanSession().usable());
+    window->PopReportsPopup();
+    EXPECT_TRUE(window->mnuSummaryReport->isEnabled());
+    EXPECT_TRUE(window->btnReports->isEnabled());
+    EXPECT_TRUE(window->mnuLookupHostNames->isEnabled());
+
+    // The comparison page takes the saved scan as previous scan and compares.
+    AppSettings().scanSaveFolder = saves.path();
+    FileDialogChoice previous;
+    previous.path = byHand;
+    services->fileAnswers.push_back(previous);
+    window->PageControl1->setCurrentWidget(window->tbsScanComparison);
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tbsScanComparison);
+    const Grid& c = window->asgComparison;
+    ASSERT_EQ(c.rowCount(), 2);
+    EXPECT_EQ(cell(c, "idxIP", 1).toStdString(), address(10).toStdString());
+    EXPECT_EQ(cell(c, "idxdifInBothScan", 1).toStdString(), LanguageText(1, 141).toStdString());
+    EXPECT_EQ(cell(c, "idxdifDeviceTotal", 1).toStdString(), "0");
+    EXPECT_EQ(services->errors.size(), 1) << services->errors.join("; ").toStdString();
+    window->PageControl1->setCurrentWidget(window->tbsCurrentScan);
+
+    // A scan that fails at a range that is no range: its hand save builds nothing.
+    setRanges({address(10) + " - " + address(10), "127.0.x.1 - 127.0.0.5"});
+    window->btnScan->click();
+    ASSERT_TRUE(waitForScan());
+    ASSERT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    const QString failed = saves.filePath("failed_by_hand.csv");
+    services->onFileDialog = [failed](const FileDialogRequest&) { return FileDialogChoice{failed, 1, {}}; };
+    window->popScanSaveAs->trigger();
+    ASSERT_TRUE(QFile::exists(failed));
+    EXPECT_EQ(window->scanSession().state(), ScanSession::State::Failed);
+    window->PopReportsPopup();
+    EXPECT_FALSE(window->mnuSummaryReport->isEnabled());
+}
+
+// A scan that ends while the comparison page is in front rebuilds the
+// comparison, as showing the page does: its report and its Save As hold the
+// new scan's numbers, not those of the scan before.
+TEST_F(ScanWindow, AScanThatEndsWithTheComparisonPageInFrontRebuildsTheComparison)
+{
+    REQUIRE_WALKS();
+    const auto comparisonFiles = [this] {
+        return QDir(saves.path()).entryList({"*_comparison.csv"}, QDir::Files, QDir::Name);
+    };
+    // The first scan finds the Ricoh and the Brother and becomes the previous scan.
+    setRanges({address(10) + " - " + address(12)});
+    window->btnScan->click();
+    ASSERT_TRUE(waitForScan());
+    ASSERT_EQ(window->asgCurrentScan.rowCount(), 3);
+    const QStringList first = savedFiles();
+    ASSERT_EQ(first.size(), 1);
+    FileDialogChoice previous;
+    previous.path = saves.filePath(first.first());
+    services->fileAnswers.push_back(previous);
+    window->PageControl1->setCurrentWidget(window->tbsScanComparison);
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tbsScanComparison);
+    const Grid& c = window->asgComparison;
+    ASSERT_EQ(c.rowCount(), 3);
+    EXPECT_EQ(cell(c, "idxdifInBothScan", 2).toStdString(), LanguageText(1, 141).toStdString());
+    ASSERT_EQ(comparisonFiles().size(), 1);
+    // The next comparison file gets a name of its own (the names count seconds).
+    QElapsedTimer second;
+    second.start();
+    pump([&] { return second.elapsed() > 1100; });
+
+    // The second scan, with the page in front, no longer reaches the Brother.
+    setRanges({address(10) + " - " + address(10)});
+    window->btnScan->click();
+    ASSERT_TRUE(waitForScan());
+    ASSERT_EQ(window->asgCurrentScan.rowCount(), 2);
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tbsScanComparison);
+    ASSERT_EQ(c.rowCount(), 3);
+    EXPECT_EQ(cell(c, "idxIP", 1).toStdString(), address(10).toStdString());
+    EXPECT_EQ(cell(c, "idxdifInBothScan", 1).toStdString(), LanguageText(1, 141).toStdString());
+    EXPECT_EQ(cell(c, "idxIP", 2).toStdString(), address(12).toStdString());
+    EXPECT_EQ(cell(c, "idxdifInBothScan", 2).toStdString(), LanguageText(1, 924).toStdString());
+    EXPECT_EQ(comparisonFiles().size(), 2);
+
+    // Save As of the comparison page writes what the page now shows.
+    const QString saved = saves.filePath("saved_comparison.csv");
+    services->onFileDialog = [saved](const FileDialogRequest&) { return FileDialogChoice{saved, 1, {}}; };
+    window->popComparisonSaveAs->trigger();
+    const QStringList lines = readLines(saved);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith(address(12) + ",")) << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(2).contains("," + LanguageText(1, 924) + ",")) << lines.at(2).toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
 TEST_F(ScanWindow, ALoadedComparisonSavesOnlyItselfWhileTheScanGridsCannotBeUsed)
 {
     QStringList told;

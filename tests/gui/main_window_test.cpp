@@ -88,6 +88,8 @@ protected:
                 for (int i = 0; i < stuff->cbStuff->count(); ++i)
                     clientList << stuff->cbStuff->itemText(i);
                 comboShown = !stuff->cbStuff->isHidden();
+                if (answerClient)
+                    return answerClient(*stuff);
                 if (!client)
                     return int(QDialog::Rejected);
                 stuff->cbStuff->setEditText(client);
@@ -106,7 +108,49 @@ protected:
     QStringList dialogs;
     QStringList clientList;
     bool comboShown = false;
+    // Answers the start-up client dialog instead of `client`, when set.
+    std::function<int(TfrmGetStuff&)> answerClient;
 };
+
+// What a client dialog showed after one name was typed and Enter pressed.
+struct NameTry {
+    QString name;
+    bool stillOpen = false;
+    QString refusal;      // the refusal shown; empty: none
+    bool refusalWhole = false;
+};
+
+// Shows the dialog, types each name into `field` (the box, or the list's edit
+// line) and presses Enter, as a user mends a refused name; the dialog's result
+// once a name closed it, Rejected (Cancel) while it stays open.
+int TypeNames(TfrmGetStuff& dialog, QLineEdit* field, const QStringList& names, std::vector<NameTry>& tries)
+{
+    dialog.show();
+    for (const QString& name : names) {
+        NameTry t;
+        t.name = name;
+        field->setText(name);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QApplication::processEvents();  // the layout places the refusal
+        t.stillOpen = dialog.isVisible();
+        if (dialog.lblProblem->isVisible()) {
+            const QLabel& label = *dialog.lblProblem;
+            t.refusal = label.text();
+            t.refusalWhole = label.height() >= label.heightForWidth(label.width()) &&
+                             label.geometry().bottom() < dialog.btnOk->geometry().top() &&
+                             label.geometry().right() <= dialog.width();
+        }
+        tries.push_back(t);
+        if (!t.stillOpen)
+            break;
+    }
+    const bool open = dialog.isVisible();
+    dialog.hide();
+    return open ? int(QDialog::Rejected) : dialog.result();
+}
+
+const QString kForbiddenShown = QStringLiteral("/ \\ : * ? \" < > |");
 
 TEST_F(StartedWindow, GermanSettingsLocalizeTheWholeWindow)
 {
@@ -325,6 +369,78 @@ TEST_F(StartedWindow, SettingsCommandsAndClosingWriteOnlyTheTwoKeys)
     EXPECT_EQ(readAll(folder + "TarnwellQuillon.INI"),
               "; kept\r\n[Settings]\r\nLanguage=1\r\nCommunity=secret\r\n; also kept\r\n"
               "DefaultTimeOut=300\r\nWaterMark=x\r\n");
+}
+
+// A name that cannot name the client's folder and files is refused where it is
+// typed, in the window's language, and the dialog stays for another name.
+TEST_F(StartedWindow, ClientDialogsRefuseANameThatCannotNameAFolderAndStayOpen)
+{
+    writeSettings("[Settings]\r\nLanguage=3\r\n");
+    QDir().mkpath(folder + "scans/Acme");
+    std::vector<NameTry> tries;
+    answerClient = [&tries](TfrmGetStuff& d) {
+        return TypeNames(d, d.cbStuff->lineEdit(), {"../Elsewhere", "Acme"}, tries);
+    };
+    start(nullptr);
+    ASSERT_EQ(tries.size(), 2u);
+    EXPECT_TRUE(tries[0].stillOpen);
+    EXPECT_EQ(tries[0].refusal.toStdString(), (LanguageText(3, 1381) + "\n" + kForbiddenShown).toStdString());
+    EXPECT_TRUE(tries[0].refusalWhole) << "the refusal is cut off";
+    EXPECT_FALSE(tries[1].stillOpen);
+    EXPECT_TRUE(tries[1].refusal.isEmpty());
+    EXPECT_EQ(AppSettings().clientName, "Acme");
+    EXPECT_EQ(AppSettings().scanSaveFolder, folder + "scans/Acme");
+    EXPECT_FALSE(QFileInfo::exists(folder + "Elsewhere"));
+
+    // Enter Client's Name: each refused name in turn, then one that is taken.
+    const QStringList names{"Meier/Schulz GmbH", "..", ".hidden", "  ", "Meier & Schulz GmbH"};
+    const QStringList refusals{LanguageText(3, 1381) + "\n" + kForbiddenShown, LanguageText(3, 1382),
+                               LanguageText(3, 1382), LanguageText(3, 1380), QString()};
+    tries.clear();
+    services->onDialog = [&](QDialog& d) {
+        auto& stuff = static_cast<TfrmGetStuff&>(d);
+        return TypeNames(stuff, stuff.ebStuff, names, tries);
+    };
+    window->mnuEnterClientsNameClick();
+    ASSERT_EQ(tries.size(), size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(tries[i].stillOpen, !refusals[i].isEmpty());
+        EXPECT_EQ(tries[i].refusal.toStdString(), refusals[i].toStdString());
+        if (!refusals[i].isEmpty())
+            EXPECT_TRUE(tries[i].refusalWhole) << "the refusal is cut off";
+    }
+    EXPECT_EQ(AppSettings().clientName, "Meier & Schulz GmbH");
+    EXPECT_EQ(AppSettings().scanSaveFolder, folder + "scans/Meier & Schulz GmbH");
+    EXPECT_EQ(QDir(folder + "scans").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"Acme", "Meier & Schulz GmbH"}));
+
+    // Cancel after a refusal keeps the client; the next showing has no refusal left.
+    tries.clear();
+    bool refusalLeft = true;
+    services->onDialog = [&](QDialog& d) {
+        auto& stuff = static_cast<TfrmGetStuff&>(d);
+        refusalLeft = false;
+        stuff.show();
+        refusalLeft = stuff.lblProblem->isVisible();
+        return TypeNames(stuff, stuff.ebStuff, {"A|B"}, tries);
+    };
+    window->mnuEnterClientsNameClick();
+    EXPECT_FALSE(refusalLeft);
+    ASSERT_EQ(tries.size(), 1u);
+    EXPECT_TRUE(tries[0].stillOpen);
+    EXPECT_EQ(AppSettings().clientName, "Meier & Schulz GmbH");
+
+    // The same dialog asks for the community, which may hold any character.
+    tries.clear();
+    services->onDialog = [&](QDialog& d) {
+        auto& stuff = static_cast<TfrmGetStuff&>(d);
+        return TypeNames(stuff, stuff.ebStuff, {"pub/lic"}, tries);
+    };
+    window->mnuChangeDefaultCommunityClick();
+    ASSERT_EQ(tries.size(), 1u);
+    EXPECT_FALSE(tries[0].stillOpen);
+    EXPECT_EQ(AppSettings().community, "pub/lic");
 }
 
 TEST_F(StartedWindow, AnsweringNoAtCloseKeepsTheFile)

@@ -1,0 +1,56 @@
+#include "ClientName.h"
+
+#include "Language.h"
+
+namespace {
+
+// "A client name cannot be empty.", "A client name cannot hold control
+// characters or any of these characters:", "A client name cannot begin with a dot."
+constexpr int kTextEmpty = 1380;
+constexpr int kTextForbiddenCharacter = 1381;
+constexpr int kTextLeadingDot = 1382;
+
+const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+
+// The forbidden characters as shown to the user, a blank between each two.
+QString ForbiddenCharactersShown()
+{
+    QString shown;
+    for (const QChar c : kForbidden) {
+        if (!shown.isEmpty())
+            shown += QLatin1Char(' ');
+        shown += c;
+    }
+    return shown;
+}
+
+} // namespace
+
+ClientNameFault CheckClientName(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return ClientNameFault::Empty;
+    for (const QChar c : name)
+        if (kForbidden.contains(c) || c.category() == QChar::Other_Control)
+            return ClientNameFault::ForbiddenCharacter;
+    // Also "." and "..", which name the scans folder and the one above it.
+    if (name.startsWith(QLatin1Char('.')))
+        return ClientNameFault::LeadingDot;
+    return ClientNameFault::None;
+}
+
+QString ClientNameRefusal(const QString& name)
+{
+    switch (CheckClientName(name)) {
+    case ClientNameFault::None:
+        return QString();
+    case ClientNameFault::Empty:
+        return UiText(kTextEmpty);
+    case ClientNameFault::ForbiddenCharacter:
+        // The characters stand outside the language table, whose texts hold no quote.
+        return UiText(kTextForbiddenCharacter) + QLatin1Char('\n') + ForbiddenCharactersShown();
+    case ClientNameFault::LeadingDot:
+        return UiText(kTextLeadingDot);
+    }
+    return QString();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// A client name names the client's folder under "scans" and begins the name of
+// every file saved for the client, and those files travel to other systems.
+// So a name is refused when a file name there could not hold it, when it would
+// name no folder of its own, or when the client list would hide its folder.
+enum class ClientNameFault {
+    None,
+    Empty,              // nothing but blanks
+    ForbiddenCharacter, // one of / \ : * ? " < > | or a control character
+    LeadingDot,         // ".", ".." or any other name beginning with "."
+};
+
+ClientNameFault CheckClientName(const QString& name);
+
+// Why `name` is refused, in the program's language; empty for a name that is taken.
+QString ClientNameRefusal(const QString& name);
