@@ -70,6 +70,8 @@ FileResult TCsvParser::Open(const QString& path)
         return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(path, file_.errorString()));
     open_ = true;
     firstLine_ = true;
+    lineNumber_ = 0;
+    openQuoteLine_ = 0;
     reader_ = std::make_unique<TextLineReader>(file_);
     return FileResult::success();
 }
@@ -89,8 +91,51 @@ bool TCsvParser::ReadRecord()
         firstLine_ = false;
     }
     line_ = DecodeFileText(raw_);
+    ++lineNumber_;
+    followQuotes(line_);
     SplitCsvLine(line_, fields_, delimiter_);
     return true;
+}
+
+// The double quotes of a line as SplitCsvLine reads them, with a quoted field
+// that the line end leaves open going on at the start of the next line.
+void TCsvParser::followQuotes(const QString& line)
+{
+    enum class State { StartOfField, Unquoted, Quoted, AfterQuote };
+    const QChar quote = QLatin1Char('"');
+    State state = openQuoteLine_ > 0 ? State::Quoted : State::StartOfField;
+    qint64 opened = openQuoteLine_;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = line[i];
+        switch (state) {
+        case State::StartOfField:
+            if (ch == quote) {
+                state = State::Quoted;
+                opened = lineNumber_;
+            } else if (ch != delimiter_) {
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (ch == delimiter_)
+                state = State::StartOfField;
+            break;
+        case State::Quoted:
+            if (ch != quote)
+                break;
+            if (i + 1 == n)
+                state = State::StartOfField;
+            else
+                state = line[i + 1] == delimiter_ ? State::Unquoted : State::AfterQuote;
+            break;
+        case State::AfterQuote:
+            if (ch == quote)
+                state = State::Quoted;
+            break;
+        }
+    }
+    openQuoteLine_ = state == State::Quoted ? opened : 0;
 }
 
 void TCsvParser::SetDelimiterKind(int kind)

@@ -44,10 +44,17 @@ public:
     qint64 position() const { return reader_ ? reader_->position() : 0; }
     qint64 size() const { return open_ ? file_.size() : 0; }
     QChar delimiter() const { return delimiter_; }
+    // 0 unless the lines read so far end inside a field opened by a double
+    // quote (a cell written with its line breaks goes on over the next
+    // lines): then the number of the line that opened it. A file that ends
+    // so was cut off.
+    qint64 openQuoteLine() const { return openQuoteLine_; }
     // Empty unless the last ReadRecord stopped on a read error.
     const QString& error() const { return error_; }
 
 private:
+    void followQuotes(const QString& line);
+
     bool open_ = false;
     QStringList fields_;
     QFile file_;
@@ -58,4 +65,6 @@ private:
     int delimiterKind_ = 0;
     QChar delimiter_ = QLatin1Char(',');
     QString error_;
+    qint64 lineNumber_ = 0;
+    qint64 openQuoteLine_ = 0;
 };

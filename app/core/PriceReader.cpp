@@ -150,6 +150,21 @@ bool readWholeDigits(const QString& text, QByteArray& digits)
     return true;
 }
 
+// A lone mark with three digits after it and a first group before it (one to
+// three digits, the first not a 0) reads as well as a grouped thousand
+// ("1,234" is 1.234 or 1234). Without a blank or apostrophe that groups
+// already: "1 234,567" is no such case.
+bool mayGroupAThousand(const QString& mantissa, qsizetype mark)
+{
+    const QString before = mantissa.left(mark);
+    const QString after = mantissa.mid(mark + 1);
+    const auto digits = [](const QString& part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); });
+    };
+    return after.size() == 3 && digits(after) && before.size() >= 1 && before.size() <= 3 && digits(before) &&
+           before.front() != QLatin1Char('0');
+}
+
 bool readDigits(const QString& text, QByteArray& digits)
 {
     for (const QChar c : text) {
@@ -200,6 +215,8 @@ bool readNumber(const QString& core, QByteArray& number)
         decimal = dotLast ? lastDot : lastComma;
     } else if (dots == 1 || commas == 1) {
         decimal = dots == 1 ? lastDot : lastComma;
+        if (e < 0 && mayGroupAThousand(mantissa, decimal))
+            return false;
     }
 
     QByteArray whole, fraction;

@@ -18,6 +18,9 @@
 
 namespace {
 
+// "This file ends inside the quoted cell that begins on line %1: it is cut off. It was not loaded:"
+constexpr int kTextCutOffInQuotes = 1430;
+
 // Column of every header text by one caption list: the first caption equal
 // to it, letter case aside; -1 when none is. Returns how many matched.
 int matchHeaders(const QStringList& captions, const QStringList& headers, QVector<int>& columns, bool onlyUnmatched)
@@ -123,6 +126,10 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     }
     if (!parser.error().isEmpty())
         return FileResult::failure(parser.error());
+    // A file that stops inside a quoted cell was cut off while it was written
+    // or copied: its last record is not whole, and records may be missing.
+    if (const qint64 opened = parser.openQuoteLine(); opened > 0)
+        return FileResult::failure(UiText(kTextCutOffInQuotes).arg(opened) + QLatin1Char('\n') + name);
     if (progress)
         progress(parser.size(), parser.size());
     return FileResult::success();

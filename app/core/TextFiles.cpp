@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -411,12 +412,49 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
     return firstLine.startsWith("\xEF\xBB\xBF") ? firstLine.mid(3) : firstLine;
 }
 
+namespace {
+
+// A wide encoding without a byte-order mark, told by where the zero bytes of
+// the file's start stand: UTF-32 keeps the two high bytes of every character
+// zero, UTF-16 the high byte of the ASCII ones, which are most of the text of
+// a range or settings file. A stray zero byte names no encoding.
+std::optional<QStringConverter::Encoding> unmarkedWideEncoding(QByteArrayView fileStart)
+{
+    const QByteArrayView sample = fileStart.first(std::min(fileStart.size(), kWideTextSample));
+    qsizetype zeros[4] = {};
+    qsizetype places[4] = {};
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        ++places[i % 4];
+        if (sample[i] == '\0')
+            ++zeros[i % 4];
+    }
+    if (zeros[0] + zeros[1] + zeros[2] + zeros[3] == 0)
+        return std::nullopt;
+    const auto allZero = [&](int a, int b) { return zeros[a] == places[a] && zeros[b] == places[b]; };
+    if (sample.size() >= 4 && allZero(2, 3) && zeros[0] < places[0])
+        return QStringConverter::Utf32LE;
+    if (sample.size() >= 4 && allZero(0, 1) && zeros[3] < places[3])
+        return QStringConverter::Utf32BE;
+    const qsizetype units = sample.size() / 2;
+    const qsizetype evenZeros = zeros[0] + zeros[2];
+    const qsizetype oddZeros = zeros[1] + zeros[3];
+    if (oddZeros > evenZeros && 2 * oddZeros >= units)
+        return QStringConverter::Utf16LE;
+    if (evenZeros > oddZeros && 2 * evenZeros >= units)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+} // namespace
+
 QString WideTextEncoding(QByteArrayView fileStart)
 {
-    const std::optional<QStringConverter::Encoding> announced = QStringConverter::encodingForData(fileStart);
-    if (!announced || *announced == QStringConverter::Utf8)
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(fileStart);
+    if (!encoding)
+        encoding = unmarkedWideEncoding(fileStart);
+    if (!encoding || *encoding == QStringConverter::Utf8)
         return QString();
-    return QString::fromLatin1(QStringConverter::nameForEncoding(*announced));
+    return QString::fromLatin1(QStringConverter::nameForEncoding(*encoding));
 }
 
 QString WideTextEncodingMessage(const QString& encoding, const QString& path)

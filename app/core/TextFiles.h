@@ -108,10 +108,13 @@ private:
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 
 // Our text files are UTF-8 or Windows-1252, one byte per character for the
-// text that matters. A file that starts with the byte-order mark of a wider
-// encoding (UTF-16 or UTF-32, either byte order, as some editors save) would
-// be read as garbage: this names that encoding ("UTF-16LE"), and is empty for
-// any other start. Give it the file's first four bytes or more.
+// text that matters. A file in a wider encoding (UTF-16 or UTF-32, either byte
+// order, as some editors save) would be read as garbage: this names that
+// encoding ("UTF-16LE"), and is empty for any other start. The encoding is
+// known by its byte-order mark, or without one by the zero bytes that such a
+// file puts beside every ASCII character, which our text never holds. Give it
+// the file's first kWideTextSample bytes or more.
+inline constexpr qsizetype kWideTextSample = 64;
 QString WideTextEncoding(QByteArrayView fileStart);
 
 // The user's message for a file refused for its wide encoding: it names the

@@ -1,5 +1,11 @@
 #include "ReportFrame.h"
 
+#include "render/TextMetrics.h"
+#include "render/ValueText.h"
+
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr double kContentWidth = 277;  // 297 mm less two margins
@@ -10,6 +16,10 @@ constexpr int kCaptionLines = 3;
 constexpr double kRowHeight = 4.5;
 constexpr double kFooterHeight = 8;
 constexpr double kTotalsHeight = 7;
+constexpr double kValuePoint = 9;    // the records' values
+constexpr double kSumPoint = 10;     // the sums, in bold
+constexpr double kValueGap = 1.5;    // beyond the two cell paddings
+constexpr double kNarrowestText = 20;
 
 ReportItem textItem(const QRectF& rect, const QString& text, double point, bool bold, Qt::Alignment align)
 {
@@ -78,6 +88,73 @@ ReportBand PageFooterBand(const QString& pageTemplate)
     return band;
 }
 
+namespace {
+
+// The width a right-aligned column needs for its values. The widest text of
+// a number in one format is that of its largest or its smallest value (the
+// digits are all as wide), so only those two and the sum are measured.
+double neededWidth(const TableColumn& column, const RecordTable& records, TextMetrics& metrics)
+{
+    const int field = records.fieldIndex(column.field);
+    if (field < 0)
+        return 0;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    double sum = 0;
+    for (int r = 0; r < records.count(); ++r) {
+        const QVariant value = records.value(r, field);
+        if (!value.isValid())
+            continue;
+        const double v = value.toDouble();
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+        sum += v;
+    }
+    double widest = 0;
+    if (lowest <= highest)
+        for (const double v : {lowest, highest})
+            widest = std::max(widest, metrics.widthMm(FormatReportValue(v, column.format), kValuePoint, false));
+    if (column.summed)
+        widest = std::max(widest, metrics.widthMm(FormatReportValue(sum, column.format), kSumPoint, true));
+    return widest + 2 * kCellPadding + kValueGap;
+}
+
+} // namespace
+
+void FitColumnsToValues(std::vector<TableColumn>& columns, const RecordTable& records, const QString& fontFamily)
+{
+    TextMetrics metrics(fontFamily);
+    std::vector<double> wanted(columns.size(), 0);
+    double extra = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!columns[i].rightAligned)
+            continue;
+        wanted[i] = std::max(0.0, neededWidth(columns[i], records, metrics) - columns[i].width);
+        extra += wanted[i];
+    }
+    if (extra <= 0)
+        return;
+
+    // The text columns give the room, the widest first.
+    std::vector<size_t> texts;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (!columns[i].rightAligned && columns[i].width > kNarrowestText)
+            texts.push_back(i);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [&columns](size_t a, size_t b) { return columns[a].width > columns[b].width; });
+    double room = 0;
+    for (size_t i : texts) {
+        const double taken = std::min(extra - room, columns[i].width - kNarrowestText);
+        columns[i].width -= taken;
+        room += taken;
+        if (room >= extra)
+            break;
+    }
+    const double share = std::min(1.0, room / extra);
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i].width += wanted[i] * share;
+}
+
 void AddTable(ReportLayout& layout, const std::vector<TableColumn>& columns, const QString& totalsCaption)
 {
     ReportBand header;
@@ -125,6 +202,7 @@ void AddTable(ReportLayout& layout, const std::vector<TableColumn>& columns, con
         field.rect = cell;
         field.text = c.field;
         field.format = c.format;
+        field.pointSize = kValuePoint;
         field.align = horizontal(c) | Qt::AlignVCenter;
         data.items.push_back(field);
 
@@ -141,7 +219,7 @@ void AddTable(ReportLayout& layout, const std::vector<TableColumn>& columns, con
             sum.rect = QRectF(cell.x(), 1, cell.width(), kTotalsHeight - 2);
             sum.text = c.field;
             sum.format = c.format;
-            sum.pointSize = 10;
+            sum.pointSize = kSumPoint;
             sum.bold = true;
             sum.align = Qt::AlignRight | Qt::AlignVCenter;
             totals.items.push_back(sum);

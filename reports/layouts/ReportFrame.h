@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/RecordTable.h"
 #include "render/ReportLayout.h"
 
 #include <QString>
@@ -39,6 +40,14 @@ ReportItem RuleItem(double top);
 // The page footer: a rule, "[DateTime]" at the left and `pageTemplate`
 // ("[PageText] [Page#]" or "Page [Page#]") at the right.
 ReportBand PageFooterBand(const QString& pageTemplate);
+
+// Widens each right-aligned column that its widest value would overfill, a
+// record's or its sum in the footer's bold, so that it holds that value with a
+// gap before it: amounts that reach past their column run into the one before
+// ("150,00000 €18.165.600,00000 €"). The room comes from the text columns,
+// the widest first, none made narrower than 20 mm; should that not be room
+// enough, each widened column gets its share of what there is.
+void FitColumnsToValues(std::vector<TableColumn>& columns, const RecordTable& records, const QString& fontFamily);
 
 // Page header with the captions over a rule, the data band with one line per
 // record, and, when a column is summed, the report footer with

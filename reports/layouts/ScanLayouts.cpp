@@ -15,9 +15,10 @@ TableColumn numberColumn(const char* caption, const char* field, double width, V
     return {QString::fromLatin1(caption), QString::fromLatin1(field), width, format, true, summed, span};
 }
 
-ReportLayout tableLayout(const QString& name, const std::vector<TableColumn>& columns)
+ReportLayout tableLayout(const QString& name, std::vector<TableColumn> columns, const RecordTable& records)
 {
     ReportLayout layout = FrameLayout(name);
+    FitColumnsToValues(columns, records, layout.fontFamily);
     ReportBand title;
     title.kind = BandKind::ReportTitle;
     title.height = kTitleBlockHeight;
@@ -30,7 +31,7 @@ ReportLayout tableLayout(const QString& name, const std::vector<TableColumn>& co
 
 } // namespace
 
-ReportLayout SummaryLayout(bool priced)
+ReportLayout SummaryLayout(bool priced, const RecordTable& records)
 {
     const QString costPerPage = QStringLiteral("[CostPerPage]");
     const double counter = priced ? 21 : 24;
@@ -49,10 +50,11 @@ ReportLayout SummaryLayout(bool priced)
         columns.push_back(numberColumn("[BW]", "BWCost", 20, ValueFormat::Money, false, costPerPage));
         columns.push_back(numberColumn("[TotalCost]", "Cost", 28, ValueFormat::Money, true));
     }
-    return tableLayout(priced ? QStringLiteral("frxSummary") : QStringLiteral("frxSummaryNoPricing"), columns);
+    return tableLayout(priced ? QStringLiteral("frxSummary") : QStringLiteral("frxSummaryNoPricing"), columns,
+                       records);
 }
 
-ReportLayout SplitLayout(bool priced)
+ReportLayout SplitLayout(bool priced, const RecordTable& records)
 {
     const QString costPerPage = QStringLiteral("[CostPerPage]");
     const double counter = priced ? 21 : 25;
@@ -73,7 +75,7 @@ ReportLayout SplitLayout(bool priced)
         columns.push_back(numberColumn("[TotalCost]", "Cost", 28, ValueFormat::Money, true));
     }
     return tableLayout(priced ? QStringLiteral("frxReportBWColour") : QStringLiteral("frxReportBWColourNoPricing"),
-                       columns);
+                       columns, records);
 }
 
 ReportLayout UsageChartLayout(bool cost)

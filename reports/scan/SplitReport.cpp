@@ -27,7 +27,6 @@ std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& contex
         return std::nullopt;
 
     PreparedReport report;
-    report.layout = SplitLayout(variant.priced);
     report.loadedLogoShows = false;  // these layouts load the logo without showing the picture
     SetCommonVariables(report.variables, context);
     SetScanCaptionVariables(report.variables, context);
@@ -74,6 +73,8 @@ std::optional<PreparedReport> PrepareSplitReport(const ScanReportContext& contex
             t.setMoney(r, QStringLiteral("Cost"), SplitDeviceCost(grid, c, row, rowPrices));
         }
     }
+    // The columns fit the values, so the layout follows the records.
+    report.layout = SplitLayout(variant.priced, t);
     report.unreadablePrices = prices.unreadable();
     return report;
 }

@@ -25,7 +25,6 @@ std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& cont
         return std::nullopt;
 
     PreparedReport report;
-    report.layout = SummaryLayout(variant.priced);
     SetCommonVariables(report.variables, context);
     SetScanCaptionVariables(report.variables, context);
     report.variables.set(QStringLiteral("ReportType"),
@@ -59,6 +58,8 @@ std::optional<PreparedReport> PrepareSummaryReport(const ScanReportContext& cont
             t.setMoney(r, QStringLiteral("Cost"), SummaryDeviceCost(grid, c, row, rowPrices));
         }
     }
+    // The columns fit the values, so the layout follows the records.
+    report.layout = SummaryLayout(variant.priced, t);
     report.unreadablePrices = prices.unreadable();
     return report;
 }

@@ -55,18 +55,24 @@ const PriceCase kWrittenByLocales[] = {
 
 const PriceCase kMarksAndGroups[] = {
     // Pricing-file prices, "." made the session's decimal mark: a lone mark is
-    // the decimal mark, since a per-page price is never grouped.
+    // the decimal mark where the text cannot be a grouped thousand.
     {"0,05", 0.05},
     {"0.05", 0.05},
-    {"1,125", 1.125},
-    {"1.125", 1.125},
+    {"0,125", 0.125},
+    {"0.125", 0.125},
+    {".125", 0.125},
+    {"1,1250", 1.125},
+    {"1.12", 1.12},
+    {"1234,567", 1234.567},
+    {"1 234,567", 1234.567},
+    {"1,234E3", 1234},
     {",5", 0.5},
     {"  $0.05  ", 0.05},
     {"+0.05", 0.05},
     {"(0.3)", -0.3},
     {"( $1.5 )", -1.5},
     {"-$0.30000", -0.3},
-    {"(1,000)", -1},
+    {"(1,5)", -1.5},
     {"7", 7},
     // Both marks: the last one is the decimal mark; a repeated one groups.
     {"1.234,50", 1234.5},
@@ -95,6 +101,15 @@ const PriceCase kNotKnownForSure[] = {
     {"()", std::nullopt},
     {"($)", std::nullopt},
     {"1,234,5", std::nullopt},      // "1.234,5" of a pricing file in a "," session
+    // One mark and three digits after it: a decimal fraction or a grouped thousand.
+    {"1,234", std::nullopt},
+    {"$1,000", std::nullopt},
+    {"1.000", std::nullopt},
+    {"1,125", std::nullopt},
+    {"1.125", std::nullopt},
+    {"999.999", std::nullopt},
+    {"(1,000)", std::nullopt},
+    {"-12.500\u00a0€", std::nullopt},
     {"1.2.3", std::nullopt},
     {"1,234.5,6", std::nullopt},
     {"1 2", std::nullopt},

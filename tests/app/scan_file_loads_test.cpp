@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -203,6 +205,63 @@ TEST_F(ScanFileLoads, CellsWithLineBreaksCommasQuotesAndAccentsComeBackAndPython
         for (const QJsonValue& v : rows[row].toArray())
             cells << v.toString();
         EXPECT_EQ(cells, expected[row]) << row;
+    }
+}
+
+// A file that ends inside a quoted cell was cut off (a copy that stopped, a
+// full disk): it is refused, naming the line on which that cell opened. A
+// cell of an older file that goes on over its line breaks is no such end.
+TEST_F(ScanFileLoads, FileThatEndsInsideAQuotedCellIsRefusedAsCutOff)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    Grid saved = scanGrid(ScanGridDesignCaptions(false));
+    for (int i = 1; i <= 3; ++i) {
+        const int row = saved.addRow();
+        saved.setCell(0, row, QStringLiteral("10.0.0.%1").arg(i));
+        saved.setCell(col("idxDeviceDescription"), row, QStringLiteral("Laser, floor %1").arg(i));
+    }
+    ScanRangeState written;
+    written.quick.setTexts("10.0.0.1", "255.255.255.0");
+    const QString savedPath = dir.filePath("saved.csv");
+    ASSERT_TRUE(SaveCurrentScan(saved, savedPath, written));
+    QFile file(savedPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const qsizetype lastCell = whole.indexOf("Laser, floor 3");
+    ASSERT_GT(lastCell, 0);
+
+    const QByteArray header = "IP Address,Device Description,Serial Number,Device Total\r\n";
+    const QByteArray olderCell = "10.0.0.1,\"Laser \"\"A3\"\"\r\nsecond line\r\nthird line\",S1\r\n";
+    const QByteArray trailer = "QuickScan,10.0.0.1,255.255.255.0, Domain - \r\n";
+    const struct {
+        const char* name;
+        QByteArray content;
+        int openedOn;  // 0: the file loads
+    } cases[] = {
+        {"whole", whole, 0},
+        {"cut inside the last device's cell", whole.left(lastCell + 5), 4},
+        {"cut right after the cell's opening quote", whole.left(lastCell), 4},
+        {"older cell over three lines", header + olderCell + trailer, 0},
+        {"older cell cut in its third line", header + olderCell.left(olderCell.indexOf("line\",")), 2},
+        {"header cut inside a caption", "IP Address,\"Serial", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write("cut.csv", c.content);
+        Grid scan = scanGrid(ScanGridDesignCaptions(false));
+        const int row = scan.addRow();
+        scan.setCell(0, row, "10.9.9.9");
+        ScanRangeState state;
+        const FileResult result = LoadCurrentScan(scan, path, state);
+        if (c.openedOn == 0) {
+            EXPECT_TRUE(result.ok) << result.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.toStdString(),
+                  (LanguageText(1, 1430).arg(c.openedOn) + "\n" + QDir::toNativeSeparators(path)).toStdString());
+        EXPECT_EQ(scan.rowCount(), 2);
+        EXPECT_EQ(scan.cell(0, 1), "10.9.9.9");
     }
 }
 

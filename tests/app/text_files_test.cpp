@@ -85,8 +85,9 @@ TEST_F(TextFiles, RangeFilesReadEveryLineEndAndReportTheFirstBadLine)
     }
 }
 
-// A range or settings file saved by an editor as UTF-16 or UTF-32 is refused
-// with its encoding named, not read as garbage ("ÿþ1" as a range line).
+// A range or settings file saved by an editor as UTF-16 or UTF-32, with a
+// byte-order mark or without one, is refused with its encoding named, not
+// read as garbage ("ÿþ1" or "▯1▯0" as a range line).
 TEST_F(TextFiles, RangeAndSettingsFilesInAWideEncodingAreRefusedByName)
 {
     ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
@@ -95,16 +96,18 @@ TEST_F(TextFiles, RangeAndSettingsFilesInAWideEncodingAreRefusedByName)
     const struct {
         QStringConverter::Encoding encoding;
         const char* name;
+        bool marked;
     } cases[] = {
-        {QStringConverter::Utf16LE, "UTF-16LE"},
-        {QStringConverter::Utf16BE, "UTF-16BE"},
-        {QStringConverter::Utf32LE, "UTF-32LE"},
-        {QStringConverter::Utf32BE, "UTF-32BE"},
+        {QStringConverter::Utf16LE, "UTF-16LE", true},  {QStringConverter::Utf16BE, "UTF-16BE", true},
+        {QStringConverter::Utf32LE, "UTF-32LE", true},  {QStringConverter::Utf32BE, "UTF-32BE", true},
+        {QStringConverter::Utf16LE, "UTF-16LE", false}, {QStringConverter::Utf16BE, "UTF-16BE", false},
+        {QStringConverter::Utf32LE, "UTF-32LE", false}, {QStringConverter::Utf32BE, "UTF-32BE", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (c.marked ? " with its mark" : " without a mark"));
         const auto encoded = [&c](const QString& text) {
-            QStringEncoder encode(c.encoding, QStringConverter::Flag::WriteBom);
+            QStringEncoder encode(c.encoding, c.marked ? QStringConverter::Flag::WriteBom
+                                                       : QStringConverter::Flag::Default);
             return QByteArray(encode(text));
         };
         const auto refusal = [&c](const QString& path) {
@@ -139,6 +142,22 @@ TEST_F(TextFiles, RangeAndSettingsFilesInAWideEncodingAreRefusedByName)
     RangeList list;
     ASSERT_TRUE(list.load(write("utf8.ips", "\xEF\xBB\xBF" + range.toUtf8())));
     EXPECT_EQ(list.lines(), QStringList{"10.0.0.1 - 10.0.0.9"});
+    // Nor is one-byte text with a stray zero byte taken for a wide encoding;
+    // a wide one that is no more than its mark still is.
+    const struct {
+        QByteArray start;
+        const char* encoding;
+    } starts[] = {
+        {QByteArrayLiteral("[Settings]\r\nPreparedBy=B\xfcro\0\r\n"), ""},
+        {QByteArrayLiteral("\0[Settings]\r\n"), ""},
+        {QByteArray(8, '\0'), ""},
+        {"", ""},
+        {"\xFF\xFE", "UTF-16LE"},
+        {QByteArrayLiteral("1\0"), "UTF-16LE"},
+        {QByteArrayLiteral("\0" "1"), "UTF-16BE"},
+    };
+    for (const auto& s : starts)
+        EXPECT_EQ(WideTextEncoding(s.start).toStdString(), s.encoding) << s.start.toHex().constData();
 }
 
 TEST_F(TextFiles, LanguageTableDecidesTheEncodingPerLineAndReadsEveryLineEnd)

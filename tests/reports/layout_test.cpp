@@ -132,6 +132,27 @@ TEST(ReportLayout, LongTextsAreCutToTheirColumnAndCaptionsWrap)
     EXPECT_FALSE(texts.contains("Colour Copy Count")) << "expected the caption on two lines";
 }
 
+// Amounts too wide for any room the text columns can give: the table still
+// keeps between the margins, the text columns no narrower than 20 mm.
+TEST(ReportLayout, AmountsBeyondAllRoomKeepTheTableOnThePage)
+{
+    Grid current = ScanGrid();
+    AddRow(current, {{"idxIP", "10.7.0.1"}, {"idxDeviceDescription", "Mono printer"}, {"idxColour", "Mono"},
+                     {"idxDeviceTotal", "2000000000"}, {"idxColourCost", "1E12"}, {"idxBWCost", "1E12"}});
+    const Grid empty = ScanGrid();
+    const Grid comparison = ComparisonGrid();
+    const PreparedReport report = *PrepareSummaryReport(Context(current, empty, comparison, 0), {true, false});
+    const ReportDocument doc = LayOutReport(report);
+    ASSERT_EQ(doc.pages.size(), 1u);
+    for (const PageText& t : doc.pages[0].texts) {
+        EXPECT_GE(t.rect.left(), 10 - 1e-6) << t.text.toStdString();
+        EXPECT_LE(t.rect.right(), 287 + 1e-6) << t.text.toStdString();
+    }
+    const PageText* description = findText(doc.pages[0], "Mono printer");
+    ASSERT_TRUE(description);
+    EXPECT_NEAR(description->rect.width(), 20 - 1.5, 1e-6);
+}
+
 // A small grouped layout of our own: jobs by computer with a count and a page sum.
 PreparedReport jobsReport(const std::vector<std::pair<QString, int>>& jobs, bool keepTogether)
 {

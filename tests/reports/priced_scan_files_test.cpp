@@ -37,7 +37,8 @@ QList<QLocale> sessionLocales()
 
 // Three devices, each priced one of the dialog's ways: every device at the
 // all-devices prices (a B&W price below zero, as a credit), the Canon by
-// manufacturer (a price of 100 and more is written in scientific form) and
+// manufacturer (a price of 100 and more is written in scientific form, here
+// "1.234E3", one mark and three digits that still read as no thousand) and
 // the Kyocera from a pricing file.
 struct Device {
     const char* ip;
@@ -50,7 +51,7 @@ struct Device {
 
 const Device kDevices[] = {
     {"10.1.0.1", "00 01 ", "HP", "Mono", 7792, 0, 0, 0, 0, 7792, 0, 0.0125, -0.3},
-    {"10.1.0.2", "00 02 ", "Canon", "Colour", 100, 10, 20, 30, 40, 70, 30, 1.2345, 150},
+    {"10.1.0.2", "00 02 ", "Canon", "Colour", 100, 10, 20, 30, 40, 70, 30, 1.2345, 1234},
     {"10.1.0.3", "00 03 ", "Kyocera", "Mono", 16777217, 0, 0, 0, 0, 16777217, 0, 0.05, 0.001},
 };
 

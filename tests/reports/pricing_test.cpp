@@ -180,8 +180,9 @@ TEST(PriceTextTest, ThePriceTextReadsBackAsThePriceWhateverLocaleWroteIt)
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     locales << QLocale::c() << QLocale::system();
     for (const QLocale& locale : locales) {
+        // 1.125, 1.234 and 1234 too: the program's own texts never read as a grouped thousand.
         for (double value : {0.0125, 1.2345, 0.05, 7.46, 42.0, 0.0, -0.3, -0.0125, -99.0, 150.0, -1234.5, 99.99999,
-                             0.00001, -0.00001, 123456789.12345, 1e9, -1e9}) {
+                             0.00001, -0.00001, 123456789.12345, 1e9, -1e9, 1.125, 1.234, -1.234, 1234.0, 999.0}) {
             const QString text = PriceText(value, locale);
             EXPECT_EQ(ReadPriceText(text), RoundPrice(value)) << locale.bcp47Name().toStdString() << " "
                                                                << text.toStdString();

@@ -5,6 +5,7 @@
 #include "render/PagePainter.h"
 #include "render/ReportExport.h"
 #include "render/ReportLogo.h"
+#include "render/TextMetrics.h"
 #include "scan/SplitReport.h"
 #include "scan/SummaryReport.h"
 #include "scan/UsageCharts.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -151,6 +153,66 @@ TEST_F(ReportPdf, APrinterGetsThePagesOfItsRangeOnTheFullPage)
         QRegularExpression("xMin=\"([0-9.]+)\"[^>]*>10\\.3\\.1\\.\\d+<").match(QString::fromUtf8(bbox.readAllStandardOutput()));
     ASSERT_TRUE(word.hasMatch());
     EXPECT_NEAR(word.captured(1).toDouble(), 10 / 25.4 * 72 + 0.75 / 25.4 * 72, 0.6);
+}
+
+// Eight-digit costs in the locales' currency formats: every amount of the
+// priced summary and split reports keeps its own column, apart from the
+// amount before it, also in the bold sums.
+TEST_F(ReportPdf, EightDigitCostsStandApartFromThePricesInEveryLocale)
+{
+    for (const char* address : {"10.6.0.1", "10.6.0.2"})
+        AddRow(current, {{"idxIP", address}, {"idxSerialNumber", "SN8"}, {"idxDeviceDescription", "Mono printer"},
+                         {"idxColour", "Mono"}, {"idxDeviceTotal", "121104"}, {"idxMonoTotal", "121104"},
+                         {"idxColourTotal", "0"}, {"idxColourCost", "150"}, {"idxBWCost", "150"}});
+    const struct {
+        QLocale locale;
+        const char* price;
+        const char* cost;  // 121104 pages at 150
+        const char* sum;
+    } locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "$150.00000", "$18,165,600.00000", "$36,331,200.00000"},
+        {QLocale(QLocale::German, QLocale::Germany), "150,00000 €", "18.165.600,00000 €", "36.331.200,00000 €"},
+    };
+    // On the laid-out page: each right-aligned amount fits its cell with room
+    // to spare, and the table stays between the margins.
+    const auto expectRoom = [](const PreparedReport& report) {
+        TextMetrics metrics(report.layout.fontFamily);
+        const ReportDocument document = LayOutReport(report);
+        for (const PageText& t : document.pages.at(0).texts) {
+            EXPECT_GE(t.rect.left(), 10 - 1e-6) << t.text.toStdString();
+            EXPECT_LE(t.rect.right(), 287 + 1e-6) << t.text.toStdString();
+            if (t.align & Qt::AlignRight && t.text.contains(QRegularExpression("\\d")))
+                EXPECT_LE(metrics.widthMm(t.text, t.pointSize, t.bold) + 1.5, t.rect.width() + 1e-6)
+                    << t.text.toStdString();
+        }
+    };
+    const QLocale saved;
+    for (const auto& l : locales) {
+        SCOPED_TRACE(l.locale.name().toStdString());
+        QLocale::setDefault(l.locale);
+        const ScanReportContext context = Context(current, previous, comparison, 0);
+        expectRoom(*PrepareSummaryReport(context, {true, false}));
+        expectRoom(*PrepareSplitReport(context, {true, false}));
+        const QString summary = PdfText(write(*PrepareSummaryReport(context, {true, false}), "summary8.pdf"));
+        for (const char* address : {"10.6.0.1", "10.6.0.2"})
+            EXPECT_TRUE(hasLine(summary, {address, "SN8", "Mono printer", "121104", "0", "0", "0", "0", l.price,
+                                          l.price, l.cost}))
+                << summary.toStdString();
+        EXPECT_TRUE(hasLine(summary, {"Totals", "242208", "0", "0", "0", "0", l.sum})) << summary.toStdString();
+
+        const QString split = PdfText(write(*PrepareSplitReport(context, {true, false}), "split8.pdf"));
+        // pdftotext joins the "0 %" of the colour share into one word.
+        for (const char* address : {"10.6.0.1", "10.6.0.2"})
+            EXPECT_TRUE(hasLine(split, {address, "SN8", "Mono printer", "121104", "121104", "0", "100 %"}))
+                << split.toStdString();
+        EXPECT_EQ(split.count(QRegularExpression(QStringLiteral("0\\s*%\\s+%1\\s+%1\\s+%2")
+                                                     .arg(QRegularExpression::escape(l.price),
+                                                          QRegularExpression::escape(l.cost)))),
+                  2)
+            << split.toStdString();
+        EXPECT_TRUE(hasLine(split, {"Totals", "242208", "242208", "0", l.sum})) << split.toStdString();
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(ReportPdf, AnApostropheInTheTitlePrintsOnce)
