@@ -609,6 +609,94 @@ TEST_F(UpdateCheckTest, AnUpdateKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
     }
 }
 
+// The next update settles one cut short before its own files go in, or an
+// earlier update undone later would take back some of them; while one cannot
+// be settled, nothing is installed.
+TEST_F(UpdateCheckTest, TheNextUpdateSettlesAnUpdateCutShortFirst)
+{
+    const QStringList names = {"TarnwellQuillon", "Language.csv"};
+    const auto update = [&](const QByteArray& version) {
+        std::vector<Served> files;
+        for (const QString& name : names)
+            files.push_back({name, version + ' ' + name.toUtf8(), version + ' ' + name.toUtf8()});
+        const QString url = publish(version, files);
+        const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+        EXPECT_TRUE(check.ok) << check.error.toStdString();
+        return std::make_pair(url, check.control);
+    };
+    const auto [firstUrl, first] = update("99");
+    // Killed once the first file is in place.
+    bool mixed = false;
+    for (int step = 1; !mixed; ++step) {
+        testsupport::removeTree(program_.toStdString());
+        WriteFile(program_ + "TarnwellQuillon", "old TarnwellQuillon");
+        WriteFile(program_ + "Language.csv", "old Language.csv");
+        ASSERT_TRUE(KilledBeforeChange(step, [&](const std::function<void()>& beforeChange) {
+            auto* installer = new TUpdateInstaller(program_);
+            installer->watchChanges(beforeChange);
+            if (!installer->Prepare(first, firstUrl) || !installer->DownloadAll({}, nullptr) || !installer->Commit())
+                _exit(3);
+        }));
+        mixed = ReadFile(program_ + "TarnwellQuillon").startsWith("99");
+        ASSERT_FALSE(mixed && ReadFile(program_ + "Language.csv").startsWith("99"));
+    }
+
+    const auto [secondUrl, second] = update("100");
+    const FileResult installed = InstallUpdate(second, secondUrl, program_);
+    ASSERT_TRUE(installed) << installed.error.toStdString();
+    for (const QString& name : names)
+        EXPECT_EQ(ReadFile(program_ + name), "100 " + name.toUtf8());
+    EXPECT_EQ(programFiles().size(), 2u);
+    EXPECT_TRUE(ReadFile(program_ + "WUPDATE.LOG").contains("Interrupted update completed"));
+
+    // A journal that cannot be read stops the next update before its download.
+    const QString unsettled = program_ + TUpdateInstaller::kStagingPrefix + "Damaged";
+    WriteFile(unsettled + "/journal", "Quillon update journal 1\n");
+    const auto [thirdUrl, third] = update("101");
+    const auto before = programFiles();
+    const int fetched = server_->requestsFor((sitePath_ + "files/1").toStdString());
+    const FileResult refused = InstallUpdate(third, thirdUrl, program_);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(unsettled)) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains("Nothing was installed")) << refused.error.toStdString();
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), fetched);
+}
+
+// A journal that is not one the update wrote, or whose paths lead out of the
+// program folder, moves nothing: its folder stays, and the start says so.
+TEST_F(UpdateCheckTest, AJournalThatCannotBeTrustedMovesNothing)
+{
+    const QString outside = root_ + "/outside";
+    WriteFile(outside + "/x", "the user's");
+    ASSERT_TRUE(QFile::link(outside, program_ + "plugins"));
+    const QByteArray header = "Quillon update journal 1\nDirection=Undo\n";
+    const struct {
+        QByteArray journal;
+        const char* why;
+    } cases[] = {
+        {header + "File=0\t0\tplugins/x\n", "a folder link leading out"},
+        {header + "File=0\t0\t../outside/x\n", "a parent folder"},
+        {header + "Folder=../outside\nFile=0\t0\tx\n", "a folder outside"},
+        {header + "File=0\t0\t" + TUpdateInstaller::kStagingPrefix.toUtf8() + "Other/new0\n", "another staging folder"},
+        {header + "File=0\t0\tx", "cut off"},
+        {header + "File=0\t0\tx\nFile=0\t0\ty\n", "an index twice"},
+        {"Quillon update journal 2\nDirection=Undo\nFile=0\t0\tx\n", "another format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString staging = program_ + TUpdateInstaller::kStagingPrefix + "Journal";
+        testsupport::removeTree(staging.toStdString());
+        WriteFile(staging + "/journal", c.journal);
+        const UpdateRecovery recovery = RecoverInterruptedUpdates(program_, program_ + "TarnwellQuillon");
+        ASSERT_EQ(recovery.failures.size(), 1);
+        EXPECT_EQ(recovery.finished + recovery.undone, 0);
+        EXPECT_EQ(ReadFile(outside + "/x"), "the user's");
+        EXPECT_EQ(ReadFile(staging + "/journal"), c.journal);
+        EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), "old program");
+    }
+}
+
 // Two copies of the program update the same folder: the cleanup of staging
 // folders that the second one runs takes what a killed update left, but not
 // the folder of the first one's update, which that copy holds locked.
