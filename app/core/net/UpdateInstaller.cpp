@@ -155,17 +155,21 @@ FileResult TUpdateInstaller::Commit()
     if (const FileResult installed = moves.install(); !installed) {
         const QString cause = installed.error;
         const QStringList kept = moves.undo();
-        if (kept.isEmpty() && moves.finish())
+        if (kept.isEmpty()) {
+            // A journal that stays with its folder is settled at the next start.
+            if (!moves.finish())
+                staging_->setAutoRemove(false);
             return FileResult::failure(cause + QStringLiteral("; the update was not installed."));
+        }
         // The journal stays with the old files: the next start puts them back.
         staging_->setAutoRemove(false);
         return FileResult::failure(QStringLiteral("%1; the update was not installed, but not every old file could "
                                                   "be put back: %2. The program tries again at its next start.")
                                        .arg(cause, kept.join(QStringLiteral("; "))));
     }
-    if (const FileResult finished = moves.finish(); !finished) {
-        // Every new file is in place; the next start removes what is left.
+    // Every new file is in place; should the journal stay, the next start
+    // removes it with the rest of the folder.
+    if (!moves.finish())
         staging_->setAutoRemove(false);
-    }
     return FileResult::success();
 }

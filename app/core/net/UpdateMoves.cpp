@@ -83,9 +83,9 @@ UpdateMoves::UpdateMoves(QString programFolder, QString staging, UpdateJournal j
 {
 }
 
-QString UpdateMoves::target(const UpdateJournal::File& file) const
+QString UpdateMoves::place(const QString& name) const
 {
-    return QDir::cleanPath(programFolder_ + QLatin1Char('/') + file.name);
+    return QDir::cleanPath(programFolder_ + QLatin1Char('/') + name);
 }
 
 QString UpdateMoves::staged(const UpdateJournal::File& file) const
@@ -232,7 +232,7 @@ QStringList UpdateMoves::undo()
         }
     }
     for (auto it = journal_.folders.rbegin(); it != journal_.folders.rend(); ++it) {
-        const QString folder = target({0, false, *it});
+        const QString folder = place(*it);
         if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink()) {
             beforeChange();
             QDir().rmdir(folder);  // only when empty: what another put there stays

@@ -56,7 +56,8 @@ public:
     static const char* const kUndoJournalName;
 
 private:
-    QString target(const UpdateJournal::File& file) const;
+    QString place(const QString& name) const;
+    QString target(const UpdateJournal::File& file) const { return place(file.name); }
     QString staged(const UpdateJournal::File& file) const;
     QString old(const UpdateJournal::File& file) const;
     bool renameOver(const QString& from, const QString& to) const;
