@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "RunSettings.h"
 #include "TerminationSignals.h"
+#include "net/UpdateRecovery.h"
 #include "webedition/StoreStartup.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tarnwell Quillon"));
     AppSettings().applicationTitle = QStringLiteral("Tarnwell Quillon");
     InitRunSettingsFromCommandLine(AppSettings(), QCoreApplication::applicationFilePath(), app.arguments());
+    // An update cut short may have left the program files part old and part
+    // new: it is finished or undone before anything of them is read or copied.
+    SettleInterruptedUpdates(AppSettings());
     // A copy of the program may take over the run (it also makes the program
     // folder the current folder of the run).
     if (RunStoreStartup(DefaultStoreStartup(AppSettings().executablePath, app.arguments())) ==

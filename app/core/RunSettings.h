@@ -41,6 +41,11 @@ struct RunSettings {
     QStringList columnFilter;
     // Update site of the update settings file.
     QString updateSite;
+    // What this start settled of updates cut short before it read anything of
+    // the program folder (RecoverInterruptedUpdates); told once the language is known.
+    int updatesFinishedAtStart = 0;
+    int updatesUndoneAtStart = 0;
+    QStringList updatesUnsettledAtStart;
 
     // 1 English, 2 French, 3 German, 4 Italian, 5 Spanish, 6 Dutch; 0 = not known.
     int languageColumn = 1;

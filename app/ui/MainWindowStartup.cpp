@@ -47,6 +47,12 @@ constexpr int kTextNotALanguageTable = 1202;
 constexpr int kTextSettingsDamaged = 1203;
 // "The settings file is not read: every setting keeps its default."
 constexpr int kTextSettingsNotRead = 1337;
+// "The last update of the program was interrupted. It has now been completed."
+constexpr int kTextUpdateCompleted = 1420;
+// "... It has now been undone: the previous version is in place again."
+constexpr int kTextUpdateUndone = 1421;
+// "... could be neither completed nor undone. ...; the program tries again at its next start."
+constexpr int kTextUpdateUnsettled = 1422;
 
 QString doubledAmpersands(QString text)
 {
@@ -164,6 +170,13 @@ void TfrmMain::runStartupSequence()
                   WideTextEncodingMessage(settingsEncoding, s.settingsFilePath));
     else if (!settingsRead)
         showError(UiText(kTextSettingsDamaged) + QLatin1Char('\n') + settingsRead.error);
+    // What the process start settled of an update cut short, as the update check tells its outcome.
+    if (s.updatesFinishedAtStart > 0)
+        services_->messageBox(UiText(kTextUpdateCompleted), MsgType::Information);
+    if (s.updatesUndoneAtStart > 0)
+        services_->messageBox(UiText(kTextUpdateUndone), MsgType::Information);
+    if (!s.updatesUnsettledAtStart.isEmpty())
+        showError(UiText(kTextUpdateUnsettled) + QLatin1Char('\n') + s.updatesUnsettledAtStart.join(QLatin1Char('\n')));
 
     // 11. First page, quick ranges, open-dialog folder, printer-search notice.
     PageControl1->setCurrentIndex(0);

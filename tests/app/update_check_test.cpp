@@ -11,6 +11,7 @@
 #include "net/HttpDownload.h"
 #include "net/UpdateCheck.h"
 #include "net/UpdateInstaller.h"
+#include "net/UpdateRecovery.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,14 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -369,7 +374,7 @@ TEST_F(UpdateCheckTest, AFullDiskIsNamedAndAKilledUpdateLeavesNothingForLong)
 }
 
 // When an old file cannot be put back, its only copy stays in the staging
-// folder, which the error names and no later update removes.
+// folder, which the error names, until the next start puts it back.
 TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
 {
     const QString url = publish("99", {{"TarnwellQuillon", "new program", "new program"},
@@ -401,10 +406,15 @@ TEST_F(UpdateCheckTest, AnOldFileThatCannotBePutBackIsKeptAndNamed)
     EXPECT_TRUE(result.error.contains(SystemErrorText(EIO))) << result.error.toStdString();
     EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
     EXPECT_EQ(ReadFile(program_ + "Language.csv"), "old language");
+    EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), "new program");
 
-    // The next update leaves that folder alone.
-    ASSERT_TRUE(InstallUpdate(check.control, url, program_));
-    EXPECT_EQ(ReadFile(kept + "/old0"), "old program");
+    // The next start puts it back, and the folder goes.
+    const UpdateRecovery recovery = RecoverInterruptedUpdates(program_, program_ + "TarnwellQuillon");
+    EXPECT_TRUE(recovery.failures.isEmpty()) << recovery.failures.join("; ").toStdString();
+    EXPECT_EQ(recovery.undone, 1);
+    EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), "old program");
+    EXPECT_EQ(ReadFile(program_ + "Language.csv"), "old language");
+    EXPECT_FALSE(QFileInfo::exists(kept));
 }
 
 // A program killed at any moment of the commit leaves every file in place,
@@ -458,6 +468,232 @@ TEST_F(UpdateCheckTest, EveryFileIsInPlaceBetweenAnyTwoStepsOfTheCommit)
             EXPECT_EQ(ReadFile(program_ + name), c.content + (" " + name.toUtf8())) << name.toStdString();
         EXPECT_TRUE(QDir(program_).entryList({TUpdateInstaller::kStagingPrefix + "*"}, QDir::Dirs | QDir::Hidden)
                         .isEmpty());
+    }
+}
+
+// Runs `work` in a child process that is killed just before the `step`-th
+// change it makes to the disk (`work` calls the function it is given before
+// each). True when it was killed, false when it ended first.
+bool KilledBeforeChange(int step, const std::function<void(const std::function<void()>&)>& work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        int changes = 0;
+        work([&] {
+            if (++changes == step)
+                ::kill(::getpid(), SIGKILL);
+        });
+        _exit(0);  // without destructors: what the work left stays as a kill would leave it
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        throw std::runtime_error("cannot wait for the child");
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return false;
+}
+
+// An update killed at any step of its commit, and then its settling at the
+// next start killed at any step too: the start after leaves every program
+// file old or every one new, the program that runs of the version its files
+// are, and no staging folder of the update; what only looks like one stays.
+TEST_F(UpdateCheckTest, AnUpdateKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
+{
+    // The update replaces two files and brings one in folders of its own.
+    const QStringList names = {"TarnwellQuillon", "Language.csv", "help/en/index.html"};
+    std::vector<Served> files;
+    for (const QString& name : names)
+        files.push_back({name, "new " + name.toUtf8(), "new " + name.toUtf8()});
+    const QString url = publish("99", files);
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    const auto putOldFiles = [&] {
+        testsupport::removeTree(program_.toStdString());
+        WriteFile(program_ + "TarnwellQuillon", "old TarnwellQuillon");
+        WriteFile(program_ + "Language.csv", "old Language.csv");
+    };
+    const auto version = [&] {
+        QStringList seen;
+        for (const QString& name : names)
+            seen << (QFileInfo::exists(program_ + name) ? QString::fromUtf8(ReadFile(program_ + name).left(3)) : "-");
+        if (seen == QStringList{"old", "old", "-"} && !QFileInfo::exists(program_ + "help"))
+            return QStringLiteral("old");
+        return seen == QStringList{"new", "new", "new"} ? QStringLiteral("new") : seen.join(' ');
+    };
+    // Staging folders that are none of an update's: one that holds a
+    // folder, a link of the staging name, and one outside the program folder.
+    const QString outside = root_ + "/outside", elsewhere = root_ + "/" + TUpdateInstaller::kStagingPrefix + "Elsewhere";
+    WriteFile(outside + "/new0", "the user's");
+    WriteFile(elsewhere + "/new0", "not in the program folder");
+    const QString link = TUpdateInstaller::kStagingPrefix + "Link", nested = TUpdateInstaller::kStagingPrefix + "Nested";
+    const auto putForeignFolders = [&] {
+        ASSERT_TRUE(QFile::link(outside, program_ + link));
+        WriteFile(program_ + nested + "/new0", "beside a folder");
+        WriteFile(program_ + nested + "/inner/new0", "not an update's");
+    };
+    const auto stagingFolders = [&] {
+        return QDir(program_).entryList({TUpdateInstaller::kStagingPrefix + "*"},
+                                        QDir::AllEntries | QDir::Hidden | QDir::System);
+    };
+    const QString snapshot = root_ + "/snapshot";
+    const auto copyTree = [](const QString& from, const QString& to) {
+        testsupport::removeTree(to.toStdString());
+        // cp -a keeps the second links of old files as links.
+        const std::string command = "cp -a '" + QDir::cleanPath(from).toStdString() + "' '" +
+                                    QDir::cleanPath(to).toStdString() + "'";
+        return std::system(command.c_str()) == 0;
+    };
+
+    const struct {
+        const char* running;  // the running program, one of the update's files or not
+    } cases[] = {{"TarnwellQuillon"}, {"Other"}};
+    for (const auto& c : cases) {
+        const QString running = program_ + c.running;
+        const bool runningIsUpdated = names.contains(c.running);
+        int mixed = 0;
+        bool ended = false;
+        for (int commitStep = 1; !ended; ++commitStep) {
+            SCOPED_TRACE(QStringLiteral("running %1, killed before change %2 of the commit")
+                             .arg(c.running)
+                             .arg(commitStep)
+                             .toStdString());
+            putOldFiles();
+            putForeignFolders();
+            ended = !KilledBeforeChange(commitStep, [&](const std::function<void()>& beforeChange) {
+                // Never destroyed: the kill takes the program first.
+                auto* installer = new TUpdateInstaller(program_);
+                installer->watchChanges(beforeChange);
+                if (!installer->Prepare(check.control, url) || !installer->DownloadAll({}, nullptr) ||
+                    !installer->Commit())
+                    _exit(3);
+            });
+            const QString killed = version();
+            if (killed != "old" && killed != "new")
+                ++mixed;
+            ASSERT_TRUE(copyTree(program_, snapshot));
+            // The settling at the next start, itself killed at each of its changes.
+            bool settled = false;
+            for (int recoveryStep = 1; !settled; ++recoveryStep) {
+                SCOPED_TRACE(QStringLiteral("settling killed before change %1").arg(recoveryStep).toStdString());
+                ASSERT_TRUE(copyTree(snapshot, program_));
+                settled = !KilledBeforeChange(recoveryStep, [&](const std::function<void()>& beforeChange) {
+                    RecoverInterruptedUpdates(program_, running, {{}, beforeChange});
+                });
+                const UpdateRecovery recovery = RecoverInterruptedUpdates(program_, running);
+                EXPECT_TRUE(recovery.failures.isEmpty()) << recovery.failures.join("; ").toStdString();
+                const QString after = version();
+                ASSERT_TRUE(after == "old" || after == "new") << "files after the kill: " << killed.toStdString()
+                                                              << ", after the next start: " << after.toStdString();
+                if (runningIsUpdated) {
+                    EXPECT_EQ(after, killed.section(' ', 0, 0) == "new" ? "new" : "old")
+                        << "the running program was " << killed.toStdString();
+                } else if (killed != "old") {
+                    EXPECT_EQ(after, "new") << "files after the kill: " << killed.toStdString();
+                }
+                // Killed before its first change, the settling is all this start's: it tells of it.
+                if (killed != "old" && killed != "new" && recoveryStep == 1) {
+                    EXPECT_EQ(recovery.finished + recovery.undone, 1) << killed.toStdString();
+                }
+                EXPECT_EQ(stagingFolders().join(' ').toStdString(), (link + ' ' + nested).toStdString());
+                EXPECT_EQ(ReadFile(program_ + nested + "/new0"), "beside a folder");
+                EXPECT_EQ(ReadFile(program_ + nested + "/inner/new0"), "not an update's");
+                EXPECT_EQ(ReadFile(outside + "/new0"), "the user's");
+                EXPECT_EQ(ReadFile(elsewhere + "/new0"), "not in the program folder");
+            }
+        }
+        // The kills did leave files of both versions, and more than once.
+        EXPECT_GE(mixed, 2) << c.running;
+    }
+}
+
+// The next update settles one cut short before its own files go in, or an
+// earlier update undone later would take back some of them; while one cannot
+// be settled, nothing is installed.
+TEST_F(UpdateCheckTest, TheNextUpdateSettlesAnUpdateCutShortFirst)
+{
+    const QStringList names = {"TarnwellQuillon", "Language.csv"};
+    const auto update = [&](const QByteArray& version) {
+        std::vector<Served> files;
+        for (const QString& name : names)
+            files.push_back({name, version + ' ' + name.toUtf8(), version + ' ' + name.toUtf8()});
+        const QString url = publish(version, files);
+        const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+        EXPECT_TRUE(check.ok) << check.error.toStdString();
+        return std::make_pair(url, check.control);
+    };
+    const auto [firstUrl, first] = update("99");
+    // Killed once the first file is in place.
+    bool mixed = false;
+    for (int step = 1; !mixed; ++step) {
+        testsupport::removeTree(program_.toStdString());
+        WriteFile(program_ + "TarnwellQuillon", "old TarnwellQuillon");
+        WriteFile(program_ + "Language.csv", "old Language.csv");
+        ASSERT_TRUE(KilledBeforeChange(step, [&](const std::function<void()>& beforeChange) {
+            auto* installer = new TUpdateInstaller(program_);
+            installer->watchChanges(beforeChange);
+            if (!installer->Prepare(first, firstUrl) || !installer->DownloadAll({}, nullptr) || !installer->Commit())
+                _exit(3);
+        }));
+        mixed = ReadFile(program_ + "TarnwellQuillon").startsWith("99");
+        ASSERT_FALSE(mixed && ReadFile(program_ + "Language.csv").startsWith("99"));
+    }
+
+    const auto [secondUrl, second] = update("100");
+    const FileResult installed = InstallUpdate(second, secondUrl, program_);
+    ASSERT_TRUE(installed) << installed.error.toStdString();
+    for (const QString& name : names)
+        EXPECT_EQ(ReadFile(program_ + name), "100 " + name.toUtf8());
+    EXPECT_EQ(programFiles().size(), 2u);
+    EXPECT_TRUE(ReadFile(program_ + "WUPDATE.LOG").contains("Interrupted update completed"));
+
+    // A journal that cannot be read stops the next update before its download.
+    const QString unsettled = program_ + TUpdateInstaller::kStagingPrefix + "Damaged";
+    WriteFile(unsettled + "/journal", "Quillon update journal 1\n");
+    const auto [thirdUrl, third] = update("101");
+    const auto before = programFiles();
+    const int fetched = server_->requestsFor((sitePath_ + "files/1").toStdString());
+    const FileResult refused = InstallUpdate(third, thirdUrl, program_);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(unsettled)) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains("Nothing was installed")) << refused.error.toStdString();
+    EXPECT_EQ(programFiles(), before);
+    EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), fetched);
+}
+
+// A journal that is not one the update wrote, or whose paths lead out of the
+// program folder, moves nothing: its folder stays, and the start says so.
+TEST_F(UpdateCheckTest, AJournalThatCannotBeTrustedMovesNothing)
+{
+    const QString outside = root_ + "/outside";
+    WriteFile(outside + "/x", "the user's");
+    ASSERT_TRUE(QFile::link(outside, program_ + "plugins"));
+    const QByteArray header = "Quillon update journal 1\nDirection=Undo\n";
+    const struct {
+        QByteArray journal;
+        const char* why;
+    } cases[] = {
+        {header + "File=0\t0\tplugins/x\n", "a folder link leading out"},
+        {header + "File=0\t0\t../outside/x\n", "a parent folder"},
+        {header + "Folder=../outside\nFile=0\t0\tx\n", "a folder outside"},
+        {header + "File=0\t0\t" + TUpdateInstaller::kStagingPrefix.toUtf8() + "Other/new0\n", "another staging folder"},
+        {header + "File=0\t0\tx", "cut off"},
+        {header + "File=0\t0\tx\nFile=0\t0\ty\n", "an index twice"},
+        {"Quillon update journal 2\nDirection=Undo\nFile=0\t0\tx\n", "another format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString staging = program_ + TUpdateInstaller::kStagingPrefix + "Journal";
+        testsupport::removeTree(staging.toStdString());
+        WriteFile(staging + "/journal", c.journal);
+        const UpdateRecovery recovery = RecoverInterruptedUpdates(program_, program_ + "TarnwellQuillon");
+        ASSERT_EQ(recovery.failures.size(), 1);
+        EXPECT_EQ(recovery.finished + recovery.undone, 0);
+        EXPECT_EQ(ReadFile(outside + "/x"), "the user's");
+        EXPECT_EQ(ReadFile(staging + "/journal"), c.journal);
+        EXPECT_EQ(ReadFile(program_ + "TarnwellQuillon"), "old program");
     }
 }
 

@@ -10,6 +10,9 @@
 #include "SmallDialogs.h"
 #include "SmallFileSystem.h"
 #include "StartupSettings.h"
+#include "net/UpdateInstaller.h"
+#include "net/UpdateRecovery.h"
+#include "Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
 #include <memory>
 
 
@@ -605,6 +609,73 @@ TEST_F(StartedWindow, ASettingsFileInUtf16IsToldByItsEncodingInTheWindowsLanguag
               (LanguageText(column, 1337) + "\n" + LanguageText(column, 1336).arg("UTF-16LE") + "\n" +
                QDir::toNativeSeparators(AppSettings().settingsFilePath))
                   .toStdString());
+}
+
+// An update cut short before the start: the start settles it before the
+// window exists, and the window tells of it in its language once it knows it.
+TEST_F(StartedWindow, AnUpdateCutShortIsSettledAndToldInTheWindowsLanguage)
+{
+    const struct {
+        int language;
+        const char* failing;  // the update's file whose placing failed before the kill; none: all placed
+        bool damaged;         // the journal cannot be read
+        int told;             // the text told
+        const char* program;  // the program's file afterwards
+    } cases[] = {
+        {3, nullptr, false, 1420, "new program"},
+        {1, "TarnwellQuillon", false, 1421, "old program"},
+        {3, nullptr, true, 1422, "new program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        window.reset();
+        ResetLanguageTableForTests();
+        AppSettings() = RunSettings{};
+        writeSettings(QString("[Settings]\r\nLanguage=%1\r\n").arg(c.language).toUtf8());
+        const QString staging = folder + TUpdateInstaller::kStagingPrefix + "Ab12Cd";
+        testsupport::removeTree(staging.toStdString());
+        ASSERT_TRUE(QDir().mkpath(staging));
+        ASSERT_TRUE(testsupport::writeFile(folder + "TarnwellQuillon", "old program"));
+        ASSERT_TRUE(testsupport::writeFile(folder + "Notes.txt", "old notes"));
+        ASSERT_TRUE(testsupport::writeFile(staging + "/new0", "new notes"));
+        ASSERT_TRUE(testsupport::writeFile(staging + "/new1", "new program"));
+        UpdateJournal journal;
+        journal.files = {{0, true, "Notes.txt"}, {1, true, "TarnwellQuillon"}};
+        // The commit as a killed program left it: its journal present, the
+        // files placed up to the one that failed.
+        UpdateMoves moves(QFileInfo(folder).canonicalFilePath(), staging, journal,
+                          {[&](const QString& from, const QString& to) {
+                               if (c.failing && to.endsWith(c.failing))
+                                   return false;
+                               return std::rename(QFile::encodeName(from).constData(),
+                                                  QFile::encodeName(to).constData()) == 0;
+                           },
+                           {}});
+        ASSERT_TRUE(moves.writeJournal());
+        EXPECT_EQ(moves.install().ok, c.failing == nullptr);
+        if (c.damaged)
+            ASSERT_TRUE(testsupport::writeFile(staging + "/journal", "Quillon update journal 1\nDirection=Sideways\n"));
+
+        InitRunSettingsFromCommandLine(AppSettings(), folder + "TarnwellQuillon", {"TarnwellQuillon"});
+        SettleInterruptedUpdates(AppSettings());
+        start("Acme");
+        EXPECT_EQ(readAll(folder + "TarnwellQuillon"), c.program);
+        const QString told = LanguageText(c.language, c.told);
+        ASSERT_FALSE(told.isEmpty());
+        if (c.damaged) {
+            ASSERT_EQ(services->errors.size(), 1);
+            EXPECT_TRUE(services->errors[0].startsWith(told + "\n")) << services->errors[0].toStdString();
+            EXPECT_TRUE(services->errors[0].contains(staging)) << services->errors[0].toStdString();
+            EXPECT_TRUE(QFileInfo::exists(staging + "/journal"));
+        } else {
+            EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+            ASSERT_EQ(services->boxes.size(), 1);
+            EXPECT_EQ(services->boxes[0].first, told);
+            EXPECT_EQ(services->boxes[0].second, MsgType::Information);
+            EXPECT_EQ(readAll(folder + "Notes.txt"), c.program == QString("new program") ? "new notes" : "old notes");
+            EXPECT_FALSE(QFileInfo::exists(staging));
+        }
+    }
 }
 
 TEST_F(StartedWindow, AnUnreadableAboutPictureReachesTheErrorBox)

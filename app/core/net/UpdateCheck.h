@@ -13,7 +13,8 @@
 // installs completely or leaves the program folder as it was: every file is
 // downloaded into a staging folder inside the program folder and checked
 // against its size and SHA-256 sum first, and only then are the installed
-// files replaced, each old one kept until all are in place.
+// files replaced, each old one kept until all are in place. A replacing cut
+// short by a kill is finished or undone at the next start.
 
 // The control file's address built in at design.
 extern const QString kDesignControlFileUrl;

@@ -2,39 +2,18 @@
 
 #include "TextFiles.h"
 #include "net/HttpDownload.h"
+#include "net/UpdateRecovery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
-#include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const QString TUpdateInstaller::kStagingPrefix = QStringLiteral(".quillon-update-");
 
 namespace {
-
-bool IsInside(const QString& path, const QString& folder)
-{
-    return path.startsWith(folder + QLatin1Char('/'));
-}
-
-// The deepest part of `path` that exists, resolved through any links: a
-// folder link inside the program folder must not lead out of it.
-QString ExistingAncestor(const QString& path)
-{
-    QFileInfo info(path);
-    while (!info.exists() && info.absolutePath() != info.absoluteFilePath())
-        info = QFileInfo(info.absolutePath());
-    return info.canonicalFilePath();
-}
 
 QFile::Permissions InstalledPermissions(const QString& target, bool executable)
 {
@@ -47,92 +26,12 @@ QFile::Permissions InstalledPermissions(const QString& target, bool executable)
     return permissions;
 }
 
-// The names of the files in the folder that `lock` holds, read through its
-// descriptor; nothing when it cannot be read or holds anything but plain
-// files, which no download is.
-std::optional<QList<QByteArray>> HeldFolderFiles(const FolderLock& lock)
-{
-    const int fd = ::dup(lock.descriptor());  // the stream closes its own
-    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return std::nullopt;
-    }
-    QList<QByteArray> names;
-    bool onlyFiles = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        struct stat info = {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-            onlyFiles = false;
-        names << name;
-    }
-    ::closedir(dir);
-    if (!onlyFiles)
-        return std::nullopt;
-    return names;
-}
-
-// Removes the staging folders of updates that were killed: what they
-// downloaded is of no use and only takes space. A folder that another running
-// copy of the program holds locked is that copy's update, and one that cannot
-// be locked may be; both stay. A folder that holds old files is kept too, for
-// it may hold the only copy of one (a rollback that failed), and so is one
-// that holds anything but files, which no update made. The files are looked
-// at and removed through the locked folder itself, so that a link put at its
-// name meanwhile leads nowhere.
-void RemoveStaleStaging(const QString& programFolder)
-{
-    const QFileInfoList folders =
-        QDir(programFolder).entryInfoList({TUpdateInstaller::kStagingPrefix + QLatin1Char('*')},
-                                          QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    for (const QFileInfo& folder : folders) {
-        const QString path = folder.absoluteFilePath();
-        FolderLock lock;
-        if (!lock.lock(path, FolderLock::Wait::No) || !lock.stillAt(path))
-            continue;
-        const std::optional<QList<QByteArray>> names = HeldFolderFiles(lock);
-        if (!names || std::any_of(names->begin(), names->end(), [](const QByteArray& name) {
-                return name.startsWith("old");
-            }))
-            continue;
-        for (const QByteArray& name : *names)
-            ::unlinkat(lock.descriptor(), name.constData(), 0);
-        ::rmdir(QFile::encodeName(path).constData());
-    }
-}
-
-// Makes `backup` a second name of the file at `target` (a link is linked as
-// itself); a file system without hard links gets a copy of a plain file.
-// Empty, or what went wrong.
-QString KeepOldCopy(const QString& target, const QString& backup)
-{
-    const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(backup);
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0)
-        return {};
-    const int linkError = errno;
-    if (QFileInfo(target).isSymLink() || !QFileInfo(target).isFile())
-        return SystemErrorText(linkError);
-    QFile old(target);
-    if (!old.copy(backup))
-        return old.errorString();
-    return {};
-}
-
-bool RenameOverFile(const QString& from, const QString& to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 } // namespace
 
 TUpdateInstaller::TUpdateInstaller(const QString& programFolder, RenameOver renameOver)
-    : renameOver_(renameOver ? std::move(renameOver) : RenameOver(&RenameOverFile))
-    , programFolder_(programFolder)
+    : programFolder_(programFolder)
 {
+    hooks_.renameOver = std::move(renameOver);
 }
 
 TUpdateInstaller::~TUpdateInstaller() = default;
@@ -152,11 +51,8 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
             return FileResult::failure(QStringLiteral("The update names the address \"%1\", which is not http or https.")
                                            .arg(file.url));
         item.url = url.toString();
-        item.target = QDir::cleanPath(folder + QLatin1Char('/') + file.name);
-        const bool staging = file.name.startsWith(kStagingPrefix);
-        const QString ancestor = ExistingAncestor(item.target);
-        if (!IsSafeUpdatePath(file.name) || staging || !IsInside(item.target, folder) ||
-            !(ancestor == folder || IsInside(ancestor, folder)))
+        item.target = IsSafeUpdatePath(file.name) ? UpdateTargetPath(folder, file.name) : QString();
+        if (item.target.isEmpty() || file.name.startsWith(kStagingPrefix))
             return FileResult::failure(
                 QStringLiteral("The update names the path \"%1\", which is outside the program folder.").arg(file.name));
         if (QFileInfo(item.target).isDir())
@@ -168,7 +64,13 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
 
 FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, const std::atomic<bool>* cancel)
 {
-    RemoveStaleStaging(programFolder_);
+    // An update cut short is settled first: one undone later would take
+    // back files that this one brings.
+    if (const UpdateRecovery earlier = RecoverInterruptedUpdates(programFolder_, QString(), hooks_);
+        !earlier.failures.isEmpty())
+        return FileResult::failure(QStringLiteral("An earlier update of the program was cut short and cannot be "
+                                                  "finished or undone: %1\nNothing was installed.")
+                                       .arg(earlier.failures.join(QLatin1Char('\n'))));
     // Locked before anything goes in. Another copy's cleanup may have taken
     // the folder between its making and the lock (it removes only what it
     // holds locked): then a new one is made.
@@ -193,8 +95,7 @@ FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, con
     SyncToDisk(programFolder_);
     for (int i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
-        item.staged = staging_->filePath(QStringLiteral("new%1").arg(i));
-        item.backup = staging_->filePath(QStringLiteral("old%1").arg(i));
+        const QString staged = staging_->filePath(UpdateJournal::stagedName(i));
         if (progress)
             progress(item.file.name, item.file.size, 0);
         HttpRequest request;
@@ -203,7 +104,7 @@ FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, con
         request.cancel = cancel;
         if (progress)
             request.progress = [&](qint64 received) { progress(item.file.name, item.file.size, received); };
-        const HttpResult fetched = FetchToFile(request, item.staged);
+        const HttpResult fetched = FetchToFile(request, staged);
         if (!fetched.ok)
             return FileResult::failure(fetched.error + QStringLiteral("\nNothing was installed."));
         if (fetched.bytes != item.file.size || fetched.sha256 != item.file.sha256)
@@ -213,7 +114,7 @@ FileResult TUpdateInstaller::DownloadAll(const UpdateFileProgress& progress, con
                     .arg(item.file.name));
         if (progress)
             progress(item.file.name, item.file.size, item.file.size);
-        QFile::setPermissions(item.staged, InstalledPermissions(item.target, item.file.executable));
+        QFile::setPermissions(staged, InstalledPermissions(item.target, item.file.executable));
     }
     return FileResult::success();
 }
@@ -224,74 +125,51 @@ FileResult TUpdateInstaller::Commit()
         return FileResult::failure(QStringLiteral("Nothing was downloaded; nothing was installed."));
     // The new files reach the disk before any of them replaces an old one, so
     // that a power cut after the install cannot leave an empty program.
-    for (const Item& item : items_)
-        if (const FileResult synced = SyncToDisk(item.staged); !synced)
+    for (int i = 0; i < items_.size(); ++i)
+        if (const FileResult synced = SyncToDisk(staging_->filePath(UpdateJournal::stagedName(i))); !synced)
             return FileResult::failure(synced.error + QStringLiteral("\nNothing was installed."));
     // The staging folder's own entries matter no more once its files are renamed
     // away, and some file systems cannot sync a folder: a failure here stops nothing.
     SyncToDisk(staging_->path());
 
-    // Installed files whose old file, when there was one, waits in the staging folder.
-    struct Done {
-        const Item* item;
-        bool hadOld;
-    };
-    QVector<Done> done;
-    QStringList madeFolders;
-    // Renames every old file back over its new one; says which old files stay
-    // in the staging folder.
-    auto rollBack = [&] {
-        QStringList kept;
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            if (!it->hadOld)
-                QFile::remove(it->item->target);
-            else if (!renameOver_(it->item->backup, it->item->target))
-                kept << QStringLiteral("the old %1 is kept as %2").arg(it->item->target, it->item->backup);
-        }
-        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
-            QDir().rmdir(*it);
-        return kept;
-    };
-    auto fail = [&](const QString& what, const QString& path, const QString& reason) {
-        const QString cause = QStringLiteral("%1 %2: %3").arg(what, path, reason);
-        const QStringList kept = rollBack();
-        if (kept.isEmpty())
-            return FileResult::failure(cause + QStringLiteral("; the update was not installed."));
-        staging_->setAutoRemove(false);
-        return FileResult::failure(QStringLiteral("%1; the update was not installed, but not every old file could "
-                                                  "be put back: %2.")
-                                       .arg(cause, kept.join(QStringLiteral("; "))));
-    };
-    QStringList folders;
-    for (const Item& item : items_) {
-        // Folders the update brings, outermost first, so that a rollback removes them.
+    // The journal: what is at each place now, and the folders the update
+    // brings, outermost first, so that an undo removes them.
+    UpdateJournal journal;
+    const QString folder = QFileInfo(programFolder_).canonicalFilePath();
+    for (int i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
         QStringList missing;
         for (QString parent = QFileInfo(item.target).absolutePath(); !QFileInfo::exists(parent);
              parent = QFileInfo(parent).absolutePath())
-            missing.prepend(parent);
-        for (const QString& path : missing) {
-            if (!QDir().mkdir(path))
-                return fail(QStringLiteral("Cannot make the folder"), path, SystemErrorText(errno));
-            madeFolders.append(path);
-            // The new folder's entry reaches the disk with its parent, or the
-            // files renamed into it could be lost with it.
-            SyncToDisk(QFileInfo(path).absolutePath());
-        }
+            missing.prepend(QDir(folder).relativeFilePath(parent));
+        for (const QString& name : missing)
+            if (!journal.folders.contains(name))
+                journal.folders << name;
         const bool hadOld = QFileInfo::exists(item.target) || QFileInfo(item.target).isSymLink();
-        if (hadOld) {
-            if (const QString error = KeepOldCopy(item.target, item.backup); !error.isEmpty())
-                return fail(QStringLiteral("Cannot keep the old file of"), item.target, error);
-        }
-        if (!renameOver_(item.staged, item.target))
-            return fail(QStringLiteral("Cannot install"), item.target, SystemErrorText(errno));
-        done.append({&item, hadOld});
-        const QString folder = QFileInfo(item.target).absolutePath();
-        if (!folders.contains(folder))
-            folders << folder;
+        journal.files.append({i, hadOld, QDir(folder).relativeFilePath(item.target)});
     }
-    // The renames reach the disk with their folders; the files are in place
-    // either way, so a failure here fails nothing.
-    for (const QString& folder : folders)
-        SyncToDisk(folder);
+    UpdateMoves moves(folder, staging_->path(), journal, hooks_);
+    if (const FileResult written = moves.writeJournal(); !written)
+        return FileResult::failure(written.error + QStringLiteral("\nNothing was installed."));
+
+    if (const FileResult installed = moves.install(); !installed) {
+        const QString cause = installed.error;
+        const QStringList kept = moves.undo();
+        if (kept.isEmpty()) {
+            // A journal that stays with its folder is settled at the next start.
+            if (!moves.finish())
+                staging_->setAutoRemove(false);
+            return FileResult::failure(cause + QStringLiteral("; the update was not installed."));
+        }
+        // The journal stays with the old files: the next start puts them back.
+        staging_->setAutoRemove(false);
+        return FileResult::failure(QStringLiteral("%1; the update was not installed, but not every old file could "
+                                                  "be put back: %2. The program tries again at its next start.")
+                                       .arg(cause, kept.join(QStringLiteral("; "))));
+    }
+    // Every new file is in place; should the journal stay, the next start
+    // removes it with the rest of the folder.
+    if (!moves.finish())
+        staging_->setAutoRemove(false);
     return FileResult::success();
 }
