@@ -109,7 +109,8 @@ void BM_CST(benchmark::State& state)
     const QString templatePath = QStringLiteral(QUILLON_BENCH_SOURCE_DIR "/resources/") + CstTemplateFileName();
     QTemporaryDir dir;
     for (auto _ : state) {
-        const FileResult result = CreateCSTFile(current, QStringLiteral("Client"), templatePath, dir.filePath("cst.xls"));
+        const FileResult result =
+            CreateCSTFile(current, kCurrent, QStringLiteral("Client"), templatePath, dir.filePath("cst.xls"));
         if (!result.ok)
             state.SkipWithError(result.error.toStdString().c_str());
     }

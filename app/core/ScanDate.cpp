@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -85,10 +87,12 @@ const char* const kWriterLocales[] = {"C",     "en_US", "en_GB", "fr_FR", "de_DE
 
 // Numeric dates in the orders that regional settings commonly write: day
 // first with a slash, a dot or a dash, month first with a slash (the American
-// form), year first with a four-digit year. Whatever wrote a text, one of
-// these reading it as another date means the text could be either.
-const char* const kCommonDateOrders[] = {"d/M/yy", "d/M/yyyy", "d.M.yy", "d.M.yyyy", "d-M-yy",   "d-M-yyyy",
-                                         "M/d/yy", "M/d/yyyy", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"};
+// form), year first with a four-digit year, and with a two-digit year and a
+// slash (the Basque form, "26/3/20" for 20 March 2026). Whatever wrote a text,
+// each of these that reads it gives a date the text may mean.
+const char* const kCommonDateOrders[] = {"d/M/yy",   "d/M/yyyy", "d.M.yy",   "d.M.yyyy", "d-M-yy",
+                                         "d-M-yyyy", "M/d/yy",   "M/d/yyyy", "yyyy-M-d", "yyyy/M/d",
+                                         "yyyy.M.d", "yy/M/d"};
 
 // A format with the locale whose words (AM and PM, month names) it reads.
 struct Reader {
@@ -161,12 +165,11 @@ std::vector<QTime> timeReadings(const QString& text)
     return times;
 }
 
-// The one date and time that every reading of the text gives, whatever order
-// and clock read it; nothing when two readings differ or none reads it.
-std::optional<QDateTime> unambiguousReading(const QString& text)
+// Adds every date and time the date readers and the time readers find in
+// `text` that `readings` does not hold yet.
+void addReadings(const QString& text, std::vector<QDateTime>& readings)
 {
     const QStringList words = text.simplified().split(QLatin1Char(' '));
-    std::optional<QDateTime> agreed;
     // Most readers leave the same words for the time: read them once.
     std::optional<QString> timeText;
     std::vector<QTime> times;
@@ -187,28 +190,70 @@ std::optional<QDateTime> unambiguousReading(const QString& text)
         }
         for (const QTime& time : times) {
             const QDateTime when(date, time);
-            if (agreed && *agreed != when)
-                return std::nullopt;
-            agreed = when;
+            if (std::find(readings.cbegin(), readings.cend(), when) == readings.cend())
+                readings.push_back(when);
         }
     }
-    return agreed;
+}
+
+// A scan file is written when its scan ends: its scan time lies within a day
+// of the file's time (a day also covers the time zones of two machines).
+constexpr qint64 kSettlingSeconds = 24 * 60 * 60;
+
+} // namespace
+
+namespace {
+
+// The session's own reading (when there is one) first, then the others.
+std::vector<QDateTime> readingsAfter(const std::optional<QDateTime>& own, const QString& text)
+{
+    std::vector<QDateTime> readings;
+    if (own)
+        readings.push_back(*own);
+    if (!text.trimmed().isEmpty())
+        addReadings(text, readings);
+    return readings;
 }
 
 } // namespace
 
-std::optional<QDateTime> ScanTimeFromFileText(const QString& text, const QLocale& locale)
+std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& locale)
 {
-    if (const auto when = ScanTimeFromText(text, locale))
-        return when;
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return unambiguousReading(text);
+    return readingsAfter(ScanTimeFromText(text, locale), text);
 }
 
-LoadedScanDate ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath, const QLocale& locale)
+ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, const QLocale& locale)
 {
-    if (const auto when = ScanTimeFromFileText(loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1), locale))
-        return {*when, false};
-    return {QFileInfo(filePath).lastModified(), true};
+    const std::optional<QDateTime> own = ScanTimeFromText(text, locale);
+    const std::vector<QDateTime> readings = readingsAfter(own, text);
+    if (readings.empty())
+        return {reference, true, {}};
+    if (readings.size() == 1)
+        return {readings.front(), false, {}};
+    std::vector<QDateTime> near;
+    if (reference.isValid())
+        for (const QDateTime& reading : readings)
+            if (std::abs(reading.secsTo(reference)) <= kSettlingSeconds)
+                near.push_back(reading);
+    if (near.size() == 1)
+        return {near.front(), false, {}};
+    // Nothing settles it: the session's own reading when there is one, else
+    // the reference, and the user is told of the others.
+    ScanTimeChoice choice{own ? *own : reference, !own, {}};
+    for (const QDateTime& reading : readings)
+        if (reading != choice.when)
+            choice.otherReadings.push_back(reading);
+    return choice;
+}
+
+ScanTimeChoice ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath, const QLocale& locale)
+{
+    return ChooseScanTime(loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1),
+                          QFileInfo(filePath).lastModified(), locale);
+}
+
+QString ScanTimeLongText(const QDateTime& when, const QLocale& locale)
+{
+    return locale.toString(when.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+           locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The scan time as a scan row holds it: the locale's short date format, a
 // blank, and the locale's long time format without the time zone (a zone
@@ -19,22 +20,35 @@ QString ScanTimeText(const QDateTime& when, const QLocale& locale = QLocale::sys
 // file may hold. Two-digit years fall within fifty years of today.
 std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale = QLocale::system());
 
-// A scan time as a scan file holds it. The system's own formats read it first.
-// A text they do not read may come from a machine with other regional
-// settings: its date is then read in each common date order (day, month or
-// year first) and in the date forms of the common regional settings, its time
-// with their 12- and 24-hour clocks, and it is taken only when every reading
-// gives the same date and time ("4/3/26 1:05:06 PM" could be 4 March or
-// 3 April, so it is not taken).
-std::optional<QDateTime> ScanTimeFromFileText(const QString& text, const QLocale& locale = QLocale::system());
+// Every date and time a scan file's ScanTime text can be read as, each once:
+// the session's own reading (as above) first, then those of the common date
+// orders (day, month or year first, the year also with two digits first) and
+// of the date forms of the common regional settings, each with their 12- and
+// 24-hour clocks. "4/3/26 1:05:06 PM" reads as 4 March and as 3 April.
+std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& locale = QLocale::system());
+
+// The date a scan's ScanTime text is taken as, given the time the scan is
+// known to lie within a day of (`reference`: the time its file was written,
+// or the scan date the rest of the scan took). A text with one reading is
+// that reading. Of several, the one within a day of the reference is taken.
+// When the reference settles nothing, the session's own reading is taken,
+// else the reference itself, and otherReadings lists the readings not taken
+// so that the user can be told. A text that is no date takes the reference.
+struct ScanTimeChoice {
+    QDateTime when;                        // invalid when nothing dates the scan
+    bool fromReference = false;            // the reference stands in for the text
+    std::vector<QDateTime> otherReadings;  // not empty: the text reads otherwise too
+};
+ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference,
+                              const QLocale& locale = QLocale::system());
 
 // Scan date of a loaded scan file: the ScanTime cell of its first data row,
-// read as above. Otherwise (no rows, empty cell, no reading or readings that
-// differ) the file's last modification time stands in, and fromFileTime says
-// so. `when` is invalid when neither exists.
-struct LoadedScanDate {
-    QDateTime when;
-    bool fromFileTime = false;
-};
-LoadedScanDate ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath,
+// chosen as above with the file's last modification time as the reference,
+// since a scan file is written when its scan ends. `when` is invalid when
+// neither the text nor the file's time dates the scan.
+ScanTimeChoice ScanDateOfLoadedFile(const Grid& loaded, const QString& filePath,
                                     const QLocale& locale = QLocale::system());
+
+// A scan time with the weekday and the month's name, as a message names a
+// date that must not read two ways.
+QString ScanTimeLongText(const QDateTime& when, const QLocale& locale = QLocale::system());

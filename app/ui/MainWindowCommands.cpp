@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "BusyProgress.h"
+#include "ColumnIndex.h"
 #include "Comparison.h"
 #include "GridCsv.h"
 #include "Language.h"
@@ -36,6 +37,12 @@ constexpr int kTextNoDeviceInFile = 1201;
 constexpr int kTextScanDateFromFileTime = 1326;
 // "This file is not a printer list:"
 constexpr int kTextNotAPrinterList = 1390;
+// "The scan date in this file reads in more than one way ... as this computer's regional settings read it:"
+constexpr int kTextScanDateAsRegionalSettings = 1370;
+// "The scan date in this file reads in more than one way ... the file's last modification time is taken ..."
+constexpr int kTextScanDateTwoWaysFromFileTime = 1371;
+// "The file holds the scan date as %1; it can also be read as:"
+constexpr int kTextScanDateAlsoReadsAs = 1372;
 // "A scan is running. Files built from the scan results ..."
 constexpr int kTextScanStillRunning = 1350;
 // "This comparison would have %1 rows: more than the %2 rows one comparison can hold ..."
@@ -152,15 +159,36 @@ void TfrmMain::noticeAboutFile(int text, const QString& path)
 
 void TfrmMain::noticeNoDevice(const QString& path) { noticeAboutFile(kTextNoDeviceInFile, path); }
 
+namespace {
+// What the user is told of a loaded scan's date that its text did not give
+// for sure; empty when there is nothing to tell. The dates of a text that
+// reads two ways are named with their month names, which cannot.
+QString ScanDateNotice(const ScanTimeChoice& date, const QString& scanTimeText, const QString& path)
+{
+    const QChar newLine = QLatin1Char('\n');
+    const QString file = QDir::toNativeSeparators(path);
+    if (date.otherReadings.empty())
+        return date.fromReference
+                   ? UiText(kTextScanDateFromFileTime) + newLine + file + newLine + ScanTimeText(date.when)
+                   : QString();
+    QStringList lines = {
+        UiText(date.fromReference ? kTextScanDateTwoWaysFromFileTime : kTextScanDateAsRegionalSettings), file,
+        ScanTimeLongText(date.when), QString(), UiText(kTextScanDateAlsoReadsAs).arg(scanTimeText)};
+    for (const QDateTime& other : date.otherReadings)
+        lines << ScanTimeLongText(other);
+    return lines.join(newLine);
+}
+} // namespace
+
 QDateTime TfrmMain::scanDateOfLoadedFile(const Grid& loaded, const QString& path)
 {
-    const LoadedScanDate date = ScanDateOfLoadedFile(loaded, path);
+    const ScanTimeChoice date = ScanDateOfLoadedFile(loaded, path);
     // Without devices the file has its own notice, and its date serves nothing.
-    if (date.fromFileTime && loaded.hasDataRows()) {
-        const std::unique_ptr<MessageForm> notice(CreateLocalizedMessageForm(
-            UiText(kTextScanDateFromFileTime) + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
-                QLatin1Char('\n') + ScanTimeText(date.when),
-            MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+    const QString text =
+        ScanDateNotice(date, loaded.cell(ColumnIndex(QStringLiteral("idxScanTime")), 1), path);
+    if (loaded.hasDataRows() && !text.isEmpty()) {
+        const std::unique_ptr<MessageForm> notice(
+            CreateLocalizedMessageForm(text, MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
         runDialog(*notice);
     }
     return date.when;

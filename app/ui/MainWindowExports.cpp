@@ -76,6 +76,6 @@ FileResult TfrmMain::CreateCSTFile(const QString& path)
 {
     BusyProgress busy(this, UiText(kTextSaveScan), true);
     const RunSettings& s = AppSettings();
-    return ::CreateCSTFile(asgCurrentScan, s.clientName, s.programFolder + CstTemplateFileName(), path,
-                           QLocale::system(), busy.progress());
+    return ::CreateCSTFile(asgCurrentScan, s.currentScanDate, s.clientName, s.programFolder + CstTemplateFileName(),
+                           path, QLocale::system(), busy.progress());
 }

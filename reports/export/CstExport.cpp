@@ -18,8 +18,9 @@ QString CstTemplateFileName()
     return QStringLiteral("CST_1st_Assessment_Data_revised.xls");
 }
 
-FileResult CreateCSTFile(const Grid& current, const QString& clientName, const QString& templatePath,
-                         const QString& path, const QLocale& locale, const WorkProgress& progress)
+FileResult CreateCSTFile(const Grid& current, const QDateTime& scanDate, const QString& clientName,
+                         const QString& templatePath, const QString& path, const QLocale& locale,
+                         const WorkProgress& progress)
 {
     FileResult opened;
     std::optional<workbook::Workbook> wb = OpenWorkbookFile(templatePath, opened);
@@ -48,8 +49,11 @@ FileResult CreateCSTFile(const Grid& current, const QString& clientName, const Q
         }
         const qint64 largeBW = *values[0], largeColour = *values[1], monoTotal = *values[2], colourTotal = *values[3];
         const QString scanTimeText = current.cell(cell("idxScanTime"), g);
-        const std::optional<QDateTime> scanTime = ScanTimeFromFileText(scanTimeText, locale);
-        if (!scanTime)
+        // Read as the scan's date was chosen, so that a text that reads two ways
+        // gives the day the rest of the program dates the scan with.
+        const ScanTimeChoice scanTime = ChooseScanTime(scanTimeText, scanDate, locale);
+        const bool noDate = scanTime.fromReference && scanTime.otherReadings.empty();
+        if (noDate || !scanTime.when.isValid())
             return FileResult::failure(
                 QStringLiteral("'%1' cannot be read as one date and time (current scan, row %2, column \"%3\"); "
                                "no file was written.")
@@ -95,7 +99,7 @@ FileResult CreateCSTFile(const Grid& current, const QString& clientName, const Q
         wb->setNumberFormat(row, cell("idxCSTMonoCPP"), "0.0000");
         number("idxCSTColorCPP", 0);
         wb->setNumberFormat(row, cell("idxCSTColorCPP"), "0.0000");
-        const QDate date = scanTime->date();
+        const QDate date = scanTime.when.date();
         wb->setDate(row, cell("idxCSTDate"), date.year(), date.month(), date.day());
         wb->setNumberFormat(row, cell("idxCSTDate"), "YYYY-MM-DD");
         number("idxCSTMonoA4", static_cast<double>(monoTotal - largeBW));

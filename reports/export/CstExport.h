@@ -4,6 +4,7 @@
 #include "Grid.h"
 #include "WorkProgress.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -15,7 +16,9 @@
 // The template's file name, beside the program.
 QString CstTemplateFileName();
 
-// Writes nothing when the template cannot be read or a row does not convert.
-FileResult CreateCSTFile(const Grid& current, const QString& clientName, const QString& templatePath,
-                         const QString& path, const QLocale& locale = QLocale::system(),
+// A row's scan time that reads two ways is read as ChooseScanTime does with
+// `scanDate` (the current scan date) for its reference. Writes nothing when
+// the template cannot be read or a row does not convert.
+FileResult CreateCSTFile(const Grid& current, const QDateTime& scanDate, const QString& clientName,
+                         const QString& templatePath, const QString& path, const QLocale& locale = QLocale::system(),
                          const WorkProgress& progress = {});

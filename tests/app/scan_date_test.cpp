@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 const QDateTime kScanned(QDate(2026, 3, 7), QTime(14, 5, 9));
@@ -78,14 +82,15 @@ QLocale localeNamed(const char* name)
 TEST_F(ScanDateOfFile, TakesTheFirstRowsScanTime)
 {
     const QLocale locale = QLocale::system();
-    const LoadedScanDate date = ScanDateOfLoadedFile(gridWithScanTime(ScanTimeText(kScanned, locale)), path, locale);
+    const ScanTimeChoice date = ScanDateOfLoadedFile(gridWithScanTime(ScanTimeText(kScanned, locale)), path, locale);
     EXPECT_EQ(date.when, kScanned);
-    EXPECT_FALSE(date.fromFileTime);
+    EXPECT_FALSE(date.fromReference);
 }
 
-// A scan file written under one regional setting and opened under another:
-// its scan time is taken when no common date order reads it as another date,
-// else the file's time stands in. The session's own formats read first.
+// A scan file written under one regional setting and opened under another,
+// its time months away from its scan: its scan time is taken when no common
+// date order reads it as another date or the session's own formats read it,
+// else the file's time stands in.
 TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsIsReadOnlyWhenItsDateIsSure)
 {
     const QDateTime dayAndMonthAlike(QDate(2026, 3, 4), QTime(13, 5, 6));  // 4 March, or 3 April month first
@@ -101,9 +106,12 @@ TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsIsReadOnlyWhenItsDateIsSure)
         {"en_AU", dayAndMonthAlike, "C en_GB de_DE fr_FR es_ES", false},
         {"en_NZ", dayAndMonthAlike, "C en_GB de_DE fr_FR", false},
         {"en_IN", dayAndMonthAlike, "C en_GB de_DE fr_FR", false},
-        {"en_AU", dayAbove12, "C en_US en_GB de_DE fr_FR", true},
-        {"en_NZ", dayAbove12, "C en_US en_GB de_DE fr_FR", true},
-        {"en_IN", dayAbove12, "C en_US en_GB de_DE fr_FR", true},
+        // A thirteenth day is no month, but a two-digit year first reads
+        // "13/3/26" as 26 March 2013.
+        {"en_AU", dayAbove12, "C en_US en_GB de_DE fr_FR", false},
+        {"en_NZ", dayAbove12, "C en_US en_GB de_DE fr_FR", false},
+        {"en_IN", dayAbove12, "C en_US en_GB de_DE fr_FR", false},
+        {"en_AU", dayAbove12, "en_AU", true},
         {"en_AU", dayAndMonthAlike, "en_AU", true},
         // Year first: no other order reads a four-digit year first.
         {"en_CA", dayAndMonthAlike, "C en_US en_GB de_DE fr_FR en_AU", true},
@@ -128,12 +136,115 @@ TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsIsReadOnlyWhenItsDateIsSure)
         for (const QString& session : QString::fromLatin1(c.sessions).split(QLatin1Char(' '))) {
             SCOPED_TRACE(std::string(c.writer) + " wrote \"" + text.toStdString() + "\", read in " +
                          session.toStdString());
-            const LoadedScanDate date =
+            const ScanTimeChoice date =
                 ScanDateOfLoadedFile(gridWithScanTime(text), path, localeNamed(session.toLatin1().constData()));
-            EXPECT_EQ(date.fromFileTime, !c.read);
+            EXPECT_EQ(date.fromReference, !c.read);
             EXPECT_EQ(date.when.toString(Qt::ISODate).toStdString(),
                       (c.read ? c.scanned : modified).toString(Qt::ISODate).toStdString());
         }
+    }
+}
+
+// A scan file written under one regional setting and opened under another.
+// Its time kept (a copy that kept it, or the file where the scan wrote it),
+// the file's time settles every text that reads more than one way: the scan's
+// date, no notice. Touched weeks later, the file's time settles nothing: the
+// scan's date, or a notice that names the scan's date among the readings;
+// never another date in silence.
+TEST(ScanDateOfFileTable, EveryWriterAndReaderGivesTheScanDateOrSaysSo)
+{
+    const char* const writers[] = {"en_US", "en_AU", "en_GB", "de_DE", "fr_FR", "eu_ES", "nl_NL", "ja_JP", "sv_SE"};
+    const char* const readers[] = {"en_US", "en_AU", "de_DE", "eu_ES", "ja_JP"};
+    // Day and month both 12 or less; a two-digit day that also reads as a
+    // year ("26/3/20" in Basque is 20 March 2026); a time near midnight.
+    const QDateTime scans[] = {QDateTime(QDate(2026, 3, 4), QTime(13, 5, 6)),
+                               QDateTime(QDate(2026, 3, 20), QTime(8, 15, 30)),
+                               QDateTime(QDate(2025, 11, 12), QTime(23, 40, 0))};
+    BuildColumnIndexTable();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int wrongInSilence = 0, keptNotTheScanDate = 0;
+    for (const QDateTime& scanned : scans) {
+        // A scan file is written when its scan ends.
+        const struct {
+            const char* name;
+            QDateTime modified;
+        } times[] = {{"kept", scanned.addSecs(7 * 60)}, {"fresh", scanned.addDays(7 * 7)}};
+        for (const auto& time : times) {
+            const QString path = dir.filePath(QStringLiteral("scan.csv"));
+            {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("IP Address\n");
+                file.flush();
+                ASSERT_TRUE(file.setFileTime(time.modified, QFileDevice::FileModificationTime));
+            }
+            for (const char* writer : writers) {
+                const QString text = ScanTimeText(scanned, localeNamed(writer));
+                Grid grid(85, 3);
+                grid.setCell(ColumnIndex(QStringLiteral("idxScanTime")), grid.addRow(), text);
+                for (const char* reader : readers) {
+                    SCOPED_TRACE(std::string(writer) + " wrote \"" + text.toStdString() + "\" (" + time.name +
+                                 "), read in " + reader);
+                    const ScanTimeChoice date = ScanDateOfLoadedFile(grid, path, localeNamed(reader));
+                    const bool told = date.fromReference || !date.otherReadings.empty();
+                    if (QLatin1String(time.name) == QLatin1String("kept")) {
+                        EXPECT_EQ(date.when, scanned);
+                        EXPECT_FALSE(told);
+                        keptNotTheScanDate += date.when != scanned || told;
+                    } else if (date.when != scanned) {
+                        EXPECT_TRUE(told) << "taken in silence: " << date.when.toString(Qt::ISODate).toStdString();
+                        wrongInSilence += !told;
+                    }
+                    // A notice offers the scan's date among what the text reads as.
+                    if (!date.otherReadings.empty()) {
+                        EXPECT_TRUE(date.when == scanned || std::count(date.otherReadings.cbegin(),
+                                                                       date.otherReadings.cend(), scanned) == 1);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrongInSilence, 0);
+    EXPECT_EQ(keptNotTheScanDate, 0);
+}
+
+// What a text that reads several ways is taken as when the reference time does
+// not settle it, and what the user is offered besides.
+TEST(ChooseScanTime, UnsettledTakesTheSessionsReadingElseTheReferenceAndNamesTheOthers)
+{
+    const QDateTime march4(QDate(2026, 3, 4), QTime(13, 5, 6));
+    const QDateTime april3(QDate(2026, 4, 3), QTime(13, 5, 6));
+    const QDateTime far(QDate(2026, 12, 1), QTime(9, 0));
+    const QString australian = ScanTimeText(march4, QLocale(QStringLiteral("en_AU")));  // 4/3/26 1:05:06 PM
+    const struct {
+        const char* name;
+        QString text;
+        QDateTime reference;
+        const char* session;
+        QDateTime when;
+        bool fromReference;
+        std::vector<QDateTime> others;
+    } cases[] = {
+        {"settled", australian, march4.addSecs(600), "en_US", march4, false, {}},
+        {"settled before the reference", australian, march4.addSecs(-20 * 3600), "en_US", march4, false, {}},
+        {"the session reads it", australian, far, "en_US", april3, false, {march4}},
+        {"the session reads it its own way", australian, far, "en_AU", march4, false, {april3}},
+        {"no reading is the session's", australian, far, "de_DE", far, true, {march4, april3}},
+        {"nothing to stand in", australian, QDateTime(), "de_DE", QDateTime(), true, {march4, april3}},
+        {"no date", QStringLiteral("yesterday"), far, "en_US", far, true, {}},
+        {"one reading", QStringLiteral("2026-03-04 13:05:06"), far, "en_US", march4, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanTimeChoice choice = ChooseScanTime(c.text, c.reference, localeNamed(c.session));
+        EXPECT_EQ(choice.when, c.when);
+        EXPECT_EQ(choice.fromReference, c.fromReference);
+        // Two-digit years first add 26 March 2004 to the Australian text.
+        std::vector<QDateTime> others;
+        std::copy_if(choice.otherReadings.cbegin(), choice.otherReadings.cend(), std::back_inserter(others),
+                     [](const QDateTime& when) { return when.date().year() == 2026; });
+        EXPECT_EQ(others, c.others);
     }
 }
 
@@ -154,8 +265,8 @@ TEST_F(ScanDateOfFile, FallsBackToTheModificationTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.session) + " " + (c.text ? c.text : "<no rows>"));
         const Grid grid = c.text ? gridWithScanTime(QString::fromLatin1(c.text)) : Grid(85, 3);
-        const LoadedScanDate date = ScanDateOfLoadedFile(grid, path, localeNamed(c.session));
-        EXPECT_EQ(date.fromFileTime, !c.readsScanTime);
+        const ScanTimeChoice date = ScanDateOfLoadedFile(grid, path, localeNamed(c.session));
+        EXPECT_EQ(date.fromReference, !c.readsScanTime);
         EXPECT_EQ(date.when, c.readsScanTime ? QDateTime(QDate(2026, 1, 5), QTime(0, 0)) : modified);
     }
     EXPECT_FALSE(ScanDateOfLoadedFile(Grid(85, 3), dir.filePath("missing.csv")).when.isValid());

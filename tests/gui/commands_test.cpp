@@ -5,6 +5,7 @@
 
 #include "ColumnIndex.h"
 #include "Comparison.h"
+#include "CsvParser.h"
 #include "DeviceInfo.h"
 #include "FileDialogs.h"
 #include "GridCaptions.h"
@@ -133,7 +134,20 @@ protected:
         ranges.quick.setTexts("10.1.0.0", "255.255.255.0");
         const QString path = dir.path() + "/" + name;
         EXPECT_TRUE(SaveCurrentScan(grid, path, ranges).ok);
+        // Written when the scan ended, as the scan's own file is.
+        if (!rows.empty())
+            for (const auto& [key, value] : rows.front())
+                if (QLatin1String(key) == QLatin1String("idxScanTime"))
+                    if (const auto scanned = ScanTimeFromText(value))
+                        setModified(path, scanned->addSecs(5 * 60));
         return path;
+    }
+
+    static void setModified(const QString& path, const QDateTime& when)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
     }
 
     void answer(const QString& path, int fileType = 1)
@@ -358,6 +372,87 @@ TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
     window->popPreviousClear->trigger();
     EXPECT_EQ(window->asgPreviousScan.rowCount(), 1);
     EXPECT_EQ(window->asgPreviousScan.caption(col("idxIP")), window->asgCurrentScan.caption(col("idxIP")));
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
+// Scan files from a machine with Australian settings ("4/3/26 1:05:06 PM" is
+// 4 March), loaded in this session whatever its settings: the files' times
+// settle the dates, and the exports count the days between the true dates.
+TEST_F(Commands, ScanFilesFromOtherRegionalSettingsKeepTheirDatesInTheExports)
+{
+    const QLocale australia(QStringLiteral("en_AU"));
+    const QDateTime previousScanned(QDate(2026, 3, 4), QTime(13, 5, 6));
+    const QDateTime currentScanned(QDate(2026, 4, 10), QTime(16, 0, 0));   // 37 days later
+    const auto rows = [&](const QDateTime& scanned, const char* total) {
+        return std::vector<Cells>{{{"idxIP", "10.1.0.1"}, {"idxSerialNumber", "S1"},
+                                   {"idxMACAddress", "00 11 22 33 44 55 "}, {"idxDeviceTotal", total},
+                                   {"idxMonoTotal", total}, {"idxColourTotal", "0"},
+                                   {"idxScanTime", ScanTimeText(scanned, australia)}}};
+    };
+    const QString previous = scanFile("Acme_previous.csv", rows(previousScanned, "1000"));
+    const QString current = scanFile("Acme_current.csv", rows(currentScanned, "1370"));
+    setModified(previous, previousScanned.addSecs(7 * 60));
+    setModified(current, currentScanned.addSecs(7 * 60));
+
+    answer(current);
+    window->popScanLoadFile->trigger();
+    answer(previous);
+    window->popLoadPreviousScan->trigger();
+    EXPECT_EQ(AppSettings().currentScanDate, currentScanned);
+    EXPECT_EQ(AppSettings().previousScanDate, previousScanned);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
+
+    // 370 pages in 37 days: 300 in 30 days, 10 a day (11 with the Compass's
+    // one added, 341 a month of 31 days).
+    const auto record = [](const QString& path, int index) {
+        TCsvParser csv;
+        EXPECT_TRUE(csv.Open(path).ok);
+        for (int i = 0; i <= index; ++i)
+            if (!csv.ReadRecord())
+                return QStringList();
+        return csv.Fields();
+    };
+    answer(dir.filePath("xopa.csv"), 4);
+    window->popComparisonSaveAs->trigger();
+    EXPECT_EQ(record(dir.filePath("xopa.csv"), 1).value(3), "300");
+    answer(dir.filePath("compass.csv"), 3);
+    window->popComparisonSaveAs->trigger();
+    const QStringList compassPrevious = record(dir.filePath("compass.csv"), 1);
+    EXPECT_EQ(compassPrevious.value(0), QLocale::system().toString(previousScanned.date(), QLocale::ShortFormat));
+    EXPECT_EQ(compassPrevious.value(22), "341");
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
+// The same file touched weeks after its scan: its time settles nothing, so
+// the user is told which date was taken and what else the text reads as.
+TEST_F(Commands, AScanDateThatReadsTwoWaysUnsettledIsTold)
+{
+    const QDateTime scanned(QDate(2026, 3, 4), QTime(13, 5, 6));
+    const QString text = ScanTimeText(scanned, QLocale(QStringLiteral("en_AU")));
+    std::vector<Cells> rows = previousRows();
+    for (Cells& cells : rows)
+        cells.back().second = text;
+    const QString path = scanFile("touched.csv", rows);
+    const QDateTime touched = scanned.addDays(7 * 7);
+    setModified(path, touched);
+
+    answer(path);
+    window->popLoadPreviousScan->trigger();
+    ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
+    // The session's reading when it reads the text, else the file's time.
+    const std::optional<QDateTime> own = ScanTimeFromText(text);
+    const QDateTime taken = own ? *own : touched;
+    EXPECT_EQ(AppSettings().previousScanDate, taken);
+    ASSERT_EQ(notices.size(), 1);
+    const QString& notice = notices[0];
+    const int language = AppSettings().languageColumn;
+    EXPECT_TRUE(notice.startsWith(LanguageText(language, own ? 1370 : 1371))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("touched.csv"));
+    EXPECT_TRUE(notice.contains(ScanTimeLongText(taken))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(LanguageText(language, 1372).arg(text))) << notice.toStdString();
+    // 4 March and 3 April, whichever was not taken, are both named.
+    for (const QDateTime& reading : {scanned, QDateTime(QDate(2026, 4, 3), QTime(13, 5, 6))})
+        EXPECT_TRUE(notice.contains(ScanTimeLongText(reading))) << notice.toStdString();
     EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 

@@ -607,13 +607,20 @@ TEST_F(ScanWindow, AFailedScanRunsNothingThatBuildsOnIt)
     const int row = previous.addRow();
     previous.setCell(ColumnIndex("idxIP"), row, address(221));
     previous.setCell(ColumnIndex("idxDeviceTotal"), row, "5");
-    previous.setCell(ColumnIndex("idxScanTime"), row, ScanTimeText(QDateTime(QDate(2026, 3, 2), QTime(9, 15))));
+    const QDateTime scanned(QDate(2026, 3, 2), QTime(9, 15));
+    previous.setCell(ColumnIndex("idxScanTime"), row, ScanTimeText(scanned));
     ScanRangeState ranges;
     ranges.advancedScan = true;
     ranges.ranges.append(address(221) + " - " + address(221));
     ranges.ranges.append("127.0.x.1 - 127.0.0.5");
     const QString file = saves.filePath("previous.csv");
     ASSERT_TRUE(SaveCurrentScan(previous, file, ranges).ok);
+    {
+        // Written when its scan ended, so that its date reads one way in any locale.
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(written.setFileTime(scanned.addSecs(300), QFileDevice::FileModificationTime));
+    }
     const QStringList before = QDir(saves.path()).entryList(QDir::Files);
     HeldScan scan(*services, {address(221)}, QString());
     QStringList dialogs;

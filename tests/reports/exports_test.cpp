@@ -583,7 +583,8 @@ ScanRow cstDevice(const char* ip, const char* largeBW, const char* largeColour, 
 
 TEST(CstExport, FillsTheTemplateFromRowFourAndLeavesTheTemplateAlone)
 {
-    const QString when = ScanTimeText(QDateTime(QDate(2026, 12, 10), QTime(23, 59, 30)), kUs);
+    const QDateTime scanned(QDate(2026, 12, 10), QTime(23, 59, 30));
+    const QString when = ScanTimeText(scanned, kUs);
     // Device 1 to 4 hold the edge cases of the Y/N columns; devices 5 to 10 fill up to row 13.
     const Grid current = ScanGrid({
         cstDevice("10.0.0.1", "0", "0", "100", "0", "0", when),
@@ -601,7 +602,7 @@ TEST(CstExport, FillsTheTemplateFromRowFourAndLeavesTheTemplateAlone)
     ASSERT_FALSE(before.isEmpty());
     QTemporaryDir dir;
     const QString path = dir.filePath("cst.xls");
-    const FileResult result = CreateCSTFile(current, "Client Ltd", templatePath(), path, kUs);
+    const FileResult result = CreateCSTFile(current, scanned, "Client Ltd", templatePath(), path, kUs);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(hashOf(templatePath()), before);
 
@@ -676,10 +677,11 @@ TEST(CstExport, TemplateRowsFourTo5000GoAndRow5001MovesUp)
               {foreign}, &pyError);
     ASSERT_TRUE(pyError.isEmpty()) << pyError.toStdString();
     // A scan saved under German regional settings, exported in an American session.
-    const QString when = ScanTimeText(QDateTime(QDate(2026, 1, 2), QTime(8, 0)), QLocale(QLocale::German, QLocale::Germany));
+    const QDateTime scanned(QDate(2026, 1, 2), QTime(8, 0));
+    const QString when = ScanTimeText(scanned, QLocale(QLocale::German, QLocale::Germany));
     const Grid current = ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", when)});
     const QString path = dir.filePath("cst.xls");
-    const FileResult result = CreateCSTFile(current, "Site", foreign, path, kUs);
+    const FileResult result = CreateCSTFile(current, scanned, "Site", foreign, path, kUs);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const XlrdSheet sheet = XlrdSheet::read(path);
     ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
@@ -688,6 +690,39 @@ TEST(CstExport, TemplateRowsFourTo5000GoAndRow5001MovesUp)
     EXPECT_EQ(sheet.cell(3, 0).number, 1);   // the first device overwrites what it sets
     EXPECT_EQ(sheet.cell(3, 31).text, "beyond AD");
     EXPECT_EQ(sheet.cell(3, 24).date, "2026-01-02");
+}
+
+// A row's scan time that reads two ways takes the day the rest of the program
+// dates the scan with: the reading near the scan date, else the scan date's
+// own choice (the session's reading, else the scan date itself).
+TEST(CstExport, AScanTimeThatReadsTwoWaysTakesTheDayOfTheScanDate)
+{
+    const QLocale australia(QStringLiteral("en_AU")), germany(QLocale::German, QLocale::Germany);
+    const QDateTime march4(QDate(2026, 3, 4), QTime(13, 5, 6));
+    const Grid current = ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", ScanTimeText(march4, australia)),
+                                   cstDevice("10.0.0.2", "0", "0", "5", "0", "0",
+                                             ScanTimeText(march4.addSecs(300), australia))});
+    const struct {
+        const char* name;
+        QDateTime scanDate;
+        QLocale session;
+        const char* day;
+    } cases[] = {
+        {"the scan date settles it", march4.addSecs(-60), kUs, "2026-03-04"},
+        {"the session's reading", QDateTime(QDate(2026, 4, 3), QTime(13, 5, 6)), kUs, "2026-04-03"},
+        {"the file's time stood in", QDateTime(QDate(2026, 12, 1), QTime(9, 0)), germany, "2026-12-01"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("%1.xls").arg(c.name));
+        const FileResult result = CreateCSTFile(current, c.scanDate, "Site", templatePath(), path, c.session);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const XlrdSheet sheet = XlrdSheet::read(path);
+        ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+        EXPECT_EQ(sheet.cell(3, 24).date, c.day);
+        EXPECT_EQ(sheet.cell(4, 24).date, c.day);
+    }
 }
 
 TEST(CstExport, FailuresGiveAClearErrorAndNoFile)
@@ -703,27 +738,30 @@ TEST(CstExport, FailuresGiveAClearErrorAndNoFile)
         file.write("IP Address,Serial\r\n10.0.0.1,X\r\n");
     }
     const Grid good = ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", when)});
+    const QDateTime scanDate(QDate(2026, 1, 2), QTime(8, 0));
     const struct {
         const char* name;
         Grid scan;
+        QDateTime scanDate;
         QString templateFile;
         QString expected;
     } cases[] = {
-        {"missing template", good, dir.filePath("none.xls"), "template"},
-        {"template that is no workbook", good, garbage, "template"},
+        {"missing template", good, scanDate, dir.filePath("none.xls"), "template"},
+        {"template that is no workbook", good, scanDate, garbage, "template"},
         {"counter that is no number", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", when),
                                                 cstDevice("10.0.0.2", "0", "1.5", "5", "0", "0", when)}),
-         templatePath(), "row 2"},
+         scanDate, templatePath(), "row 2"},
         {"scan time that is no date", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", "yesterday")}),
-         templatePath(), "'yesterday'"},
-        // Written day first under French settings: month first it is 3 April.
+         scanDate, templatePath(), "'yesterday'"},
+        // Written day first under French settings: month first it is 3 April,
+        // and no scan date tells which.
         {"scan time that reads as two dates", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", frenchWhen)}),
-         templatePath(), "'" + frenchWhen + "'"},
+         QDateTime(), templatePath(), "'" + frenchWhen + "'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString("%1.xls").arg(c.name));
-        const FileResult result = CreateCSTFile(c.scan, "Site", c.templateFile, path, kUs);
+        const FileResult result = CreateCSTFile(c.scan, c.scanDate, "Site", c.templateFile, path, kUs);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.error.contains(c.expected)) << result.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path));

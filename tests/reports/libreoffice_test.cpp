@@ -94,12 +94,14 @@ TEST(LibreOffice, ReadsSplitStringsAndTheFilledTemplate)
     grid.close();
 
     const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QDateTime scanned(QDate(2026, 12, 10), QTime(17, 5));
     const Grid scan = ScanGrid({{{"idxIP", "10.0.0.1"}, {"idxLargeBW", "2"}, {"idxLargeColour", "0"},
                                  {"idxMonoTotal", "10"}, {"idxColourTotal", "0"}, {"idxDuplexTotalCount", "0"},
-                                 {"idxScanTime", ScanTimeText(QDateTime(QDate(2026, 12, 10), QTime(17, 5)), us)}}});
+                                 {"idxScanTime", ScanTimeText(scanned, us)}}});
     const QString cst = dir.filePath("cst.xls");
-    ASSERT_TRUE(CreateCSTFile(scan, "Zürich Ltd", QStringLiteral(QUILLON_SOURCE_DIR "/resources/") +
-                                                      CstTemplateFileName(), cst, us).ok);
+    ASSERT_TRUE(CreateCSTFile(scan, scanned, "Zürich Ltd",
+                              QStringLiteral(QUILLON_SOURCE_DIR "/resources/") + CstTemplateFileName(), cst, us)
+                    .ok);
 
     ASSERT_TRUE(convert(dir, {grid.fileName(), cst}));
     const QJsonArray gridCells = flatCells(dir.filePath("out/grid.fods"));
