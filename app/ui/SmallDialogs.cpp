@@ -29,6 +29,30 @@ constexpr int kTextFolderMissing = 1324;
 constexpr int kTextFolderNotWritable = 1325;
 constexpr int kTextNotAFolder = 1335;
 
+// The hidden line under a dialog's field that says why its text was refused.
+QLabel* NewProblemLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lblProblem"));
+    label->setWordWrap(true);
+    QPalette warning = label->palette();
+    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    label->setPalette(warning);
+    label->hide();
+    return label;
+}
+
+// The layout gives a word-wrapped label no more height than the window has:
+// a refusal that wraps would lose its last line. Grows the dialog to its
+// text, or also shrinks it back when asked.
+void FitHeightToText(QDialog& dialog, bool mayShrink)
+{
+    dialog.layout()->activate();
+    const int needed = dialog.heightForWidth(dialog.width());
+    if (needed > dialog.height() || (mayShrink && needed > 0))
+        dialog.resize(dialog.width(), needed);
+}
+
 } // namespace
 
 TfrmGetStuff::TfrmGetStuff(QWidget* parent) : QDialog(parent)
@@ -49,13 +73,7 @@ TfrmGetStuff::TfrmGetStuff(QWidget* parent) : QDialog(parent)
     // Escape does nothing.
     btnOk->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
-    lblProblem = new QLabel(this);
-    lblProblem->setObjectName(QStringLiteral("lblProblem"));
-    lblProblem->setWordWrap(true);
-    QPalette warning = lblProblem->palette();
-    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
-    lblProblem->setPalette(warning);
-    lblProblem->hide();
+    lblProblem = NewProblemLabel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -99,14 +117,7 @@ void TfrmGetStuff::accept()
         cbStuff->setFocus();
 }
 
-void TfrmGetStuff::fitHeight(bool mayShrink)
-{
-    // The layout gives a word-wrapped label no more height than the window has.
-    layout()->activate();
-    const int needed = heightForWidth(width());
-    if (needed > height() || (mayShrink && needed > 0))
-        resize(width(), needed);
-}
+void TfrmGetStuff::fitHeight(bool mayShrink) { FitHeightToText(*this, mayShrink); }
 
 void TfrmGetStuff::showEvent(QShowEvent* event)
 {
@@ -163,13 +174,7 @@ TfrmScanSaveLocation::TfrmScanSaveLocation(QWidget* parent) : QDialog(parent)
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setAutoDefault(false);
-    lblProblem = new QLabel(this);
-    lblProblem->setObjectName(QStringLiteral("lblProblem"));
-    lblProblem->setWordWrap(true);
-    QPalette warning = lblProblem->palette();
-    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
-    lblProblem->setPalette(warning);
-    lblProblem->hide();
+    lblProblem = NewProblemLabel(this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(lblMessage, 0, 0, 1, 3);
@@ -227,15 +232,7 @@ bool TfrmScanSaveLocation::checkFolder()
     return false;
 }
 
-void TfrmScanSaveLocation::fitHeight(bool mayShrink)
-{
-    // The layout gives a word-wrapped label no more height than the window
-    // has: a refusal that wraps would lose its last line (the folder).
-    layout()->activate();
-    const int needed = heightForWidth(width());
-    if (needed > height() || (mayShrink && needed > 0))
-        resize(width(), needed);
-}
+void TfrmScanSaveLocation::fitHeight(bool mayShrink) { FitHeightToText(*this, mayShrink); }
 
 void TfrmScanSaveLocation::accept()
 {
