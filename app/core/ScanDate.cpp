@@ -200,10 +200,6 @@ void addReadings(const QString& text, std::vector<QDateTime>& readings)
 // of the file's time (a day also covers the time zones of two machines).
 constexpr qint64 kSettlingSeconds = 24 * 60 * 60;
 
-} // namespace
-
-namespace {
-
 // The session's own reading (when there is one) first, then the others.
 std::vector<QDateTime> readingsAfter(const std::optional<QDateTime>& own, const QString& text)
 {

@@ -188,13 +188,15 @@ TEST(ScanDateOfFileTable, EveryWriterAndReaderGivesTheScanDateOrSaysSo)
                                  "), read in " + reader);
                     const ScanTimeChoice date = ScanDateOfLoadedFile(grid, path, localeNamed(reader));
                     const bool told = date.fromReference || !date.otherReadings.empty();
+                    const std::string taken = date.when.toString(Qt::ISODate).toStdString();
+                    if (date.when != scanned && !told)
+                        ++wrongInSilence;
                     if (QLatin1String(time.name) == QLatin1String("kept")) {
-                        EXPECT_EQ(date.when, scanned);
+                        EXPECT_EQ(taken, scanned.toString(Qt::ISODate).toStdString());
                         EXPECT_FALSE(told);
                         keptNotTheScanDate += date.when != scanned || told;
                     } else if (date.when != scanned) {
-                        EXPECT_TRUE(told) << "taken in silence: " << date.when.toString(Qt::ISODate).toStdString();
-                        wrongInSilence += !told;
+                        EXPECT_TRUE(told) << "taken in silence: " << taken;
                     }
                     // A notice offers the scan's date among what the text reads as.
                     if (!date.otherReadings.empty()) {

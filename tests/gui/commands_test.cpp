@@ -398,8 +398,9 @@ TEST_F(Commands, ScanFilesFromOtherRegionalSettingsKeepTheirDatesInTheExports)
     window->popScanLoadFile->trigger();
     answer(previous);
     window->popLoadPreviousScan->trigger();
-    EXPECT_EQ(AppSettings().currentScanDate, currentScanned);
-    EXPECT_EQ(AppSettings().previousScanDate, previousScanned);
+    const auto iso = [](const QDateTime& when) { return when.toString(Qt::ISODate).toStdString(); };
+    EXPECT_EQ(iso(AppSettings().currentScanDate), iso(currentScanned));
+    EXPECT_EQ(iso(AppSettings().previousScanDate), iso(previousScanned));
     EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
 
     // 370 pages in 37 days: 300 in 30 days, 10 a day (11 with the Compass's
@@ -414,12 +415,13 @@ TEST_F(Commands, ScanFilesFromOtherRegionalSettingsKeepTheirDatesInTheExports)
     };
     answer(dir.filePath("xopa.csv"), 4);
     window->popComparisonSaveAs->trigger();
-    EXPECT_EQ(record(dir.filePath("xopa.csv"), 1).value(3), "300");
+    EXPECT_EQ(record(dir.filePath("xopa.csv"), 1).value(3).toStdString(), "300");
     answer(dir.filePath("compass.csv"), 3);
     window->popComparisonSaveAs->trigger();
     const QStringList compassPrevious = record(dir.filePath("compass.csv"), 1);
-    EXPECT_EQ(compassPrevious.value(0), QLocale::system().toString(previousScanned.date(), QLocale::ShortFormat));
-    EXPECT_EQ(compassPrevious.value(22), "341");
+    EXPECT_EQ(compassPrevious.value(0).toStdString(),
+              QLocale::system().toString(previousScanned.date(), QLocale::ShortFormat).toStdString());
+    EXPECT_EQ(compassPrevious.value(22).toStdString(), "341");
     EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
@@ -442,7 +444,8 @@ TEST_F(Commands, AScanDateThatReadsTwoWaysUnsettledIsTold)
     // The session's reading when it reads the text, else the file's time.
     const std::optional<QDateTime> own = ScanTimeFromText(text);
     const QDateTime taken = own ? *own : touched;
-    EXPECT_EQ(AppSettings().previousScanDate, taken);
+    EXPECT_EQ(AppSettings().previousScanDate.toString(Qt::ISODate).toStdString(),
+              taken.toString(Qt::ISODate).toStdString());
     ASSERT_EQ(notices.size(), 1);
     const QString& notice = notices[0];
     const int language = AppSettings().languageColumn;

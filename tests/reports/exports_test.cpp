@@ -720,8 +720,8 @@ TEST(CstExport, AScanTimeThatReadsTwoWaysTakesTheDayOfTheScanDate)
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         const XlrdSheet sheet = XlrdSheet::read(path);
         ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
-        EXPECT_EQ(sheet.cell(3, 24).date, c.day);
-        EXPECT_EQ(sheet.cell(4, 24).date, c.day);
+        EXPECT_EQ(sheet.cell(3, 24).date.toStdString(), c.day);
+        EXPECT_EQ(sheet.cell(4, 24).date.toStdString(), c.day);
     }
 }
 
