@@ -3,6 +3,7 @@
 // opened while a scan's Status window is up comes above it, and the Status
 // window is on top again once the box has gone.
 #include "helpers/GuiTestApp.h"
+#include "helpers/HeldScan.h"
 #include "helpers/ManagedDisplay.h"
 #include "helpers/RecordingServices.h"
 
@@ -24,10 +25,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 using guitest::StackingOrder;
 using guitest::WindowStates;
@@ -63,47 +62,6 @@ bool onTop(const QWidget* widget)
 {
     return WindowStates(nativeWindow(widget)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
 }
-
-// A scan of made-up devices (no network): the probes find every address at
-// once, and the first query waits until the test releases it, so the Status
-// window stays up meanwhile.
-class HeldScan {
-public:
-    explicit HeldScan(RecordingServices& services)
-    {
-        services.onScan = [this](TScanSettings& settings) {
-            settings.pollMs = 1;
-            settings.startProbe = [](const QString& host, const std::shared_ptr<TScanState>& scan) {
-                scan->ProbeFinished(host, true);
-            };
-            settings.gather = [this](TDeviceInfo& device) {
-                device.DeviceDescription = "Printer " + device.IP;
-                device.SerialNumber = "S" + device.IP;
-                std::unique_lock<std::mutex> hold(lock_);
-                holding_ = true;
-                released_.wait(hold, [this] { return releasedFlag_; });
-            };
-        };
-    }
-    ~HeldScan() { release(); }
-    bool holding()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        return holding_;
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        releasedFlag_ = true;
-        released_.notify_all();
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable released_;
-    bool holding_ = false;
-    bool releasedFlag_ = false;
-};
 
 class WindowStacking : public ::testing::Test {
 protected:
@@ -174,7 +132,9 @@ protected:
 
 TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
 {
-    HeldScan held(*services);
+    const QStringList found = {QStringLiteral("127.77.0.1"), QStringLiteral("127.77.0.2"),
+                               QStringLiteral("127.77.0.3")};
+    HeldScan held(*services, found, found.front());
     window->scanRanges.ranges.setLines({QStringLiteral("127.77.0.1 - 127.77.0.3")});
     window->SetAdvancedScan();
     window->btnScanClick();
@@ -216,7 +176,7 @@ TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
                             ended = pump([&] { return !window->scanRunning() && !status->isVisible(); });
                         }));
     ASSERT_TRUE(ended);
-    HeldScan next(*services);
+    HeldScan next(*services, found, found.front());
     window->btnScanClick();
     ASSERT_TRUE(pump([&] { return next.holding() && level(status) >= 0; }));
     EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000));
