@@ -119,6 +119,17 @@ protected:
         EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     }
 
+    // Scans search hosts for printers, with the debug log in `dir`, and the
+    // messages after a scan come in the program's language, German.
+    void searchWithDebugLogInGerman()
+    {
+        AppSettings().languageColumn = 3;
+        AppSettings().debug = true;
+        AppSettings().dataFolder = dir.path() + QLatin1Char('/');
+        window->cbLocalPrinters->click();
+        services->boxes.clear();  // the check box's notice
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TfrmMain> window;
     RecordingServices* services = nullptr;
@@ -202,11 +213,7 @@ TEST_F(LocalPrintersWindow, HostsThatRefuseTheAccountAreNamedOnceAfterTheScan)
 {
     SambaHost host({QStringLiteral("OfficeJet")});
     ASSERT_TRUE(host.running()) << host.error().toStdString();
-    AppSettings().languageColumn = 3;  // the message is in the program's language
-    AppSettings().debug = true;
-    AppSettings().dataFolder = dir.path() + QLatin1Char('/');
-    window->cbLocalPrinters->click();
-    services->boxes.clear();  // the check box's notice
+    searchWithDebugLogInGerman();
     window->ebUser->setText(QStringLiteral("WORKGROUP\\root"));
     window->ebPassword->setText(QStringLiteral("wrong"));
 
@@ -234,11 +241,7 @@ TEST_F(LocalPrintersWindow, HostsWhoseRegistryCannotBeReadAreNamedApartAfterTheS
 {
     SambaHost host({QStringLiteral("OfficeJet")});
     ASSERT_TRUE(host.running()) << host.error().toStdString();
-    AppSettings().languageColumn = 3;  // the message is in the program's language
-    AppSettings().debug = true;
-    AppSettings().dataFolder = dir.path() + QLatin1Char('/');
-    window->cbLocalPrinters->click();
-    services->boxes.clear();  // the check box's notice
+    searchWithDebugLogInGerman();
     window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
     window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
     const QString range = QStringLiteral("127.0.0.1 - 127.0.0.1");
