@@ -1,6 +1,7 @@
 #include "LocalPrinterSearch.h"
 
 #include "AdminShare.h"
+#include "AddressRange.h"
 #include "HostReachability.h"
 #include "RemoteRegistry.h"
 
@@ -15,29 +16,21 @@ bool IsOwnPrinter(const QString& name, const QString& port)
 
 namespace {
 
-// A dotted IPv4 address as one number, for ordering; nothing for any other text.
-std::optional<quint32> AddressNumber(const QString& host)
+// The octets of a dotted address, for ordering; nothing for a name.
+std::optional<Octets> AddressOctets(const QString& host)
 {
-    const QStringList octets = host.split(QLatin1Char('.'));
-    if (octets.size() != 4)
+    Octets octets{};
+    if (!ParseOctets(host, octets))
         return std::nullopt;
-    quint32 number = 0;
-    for (const QString& octet : octets) {
-        bool ok = false;
-        const uint value = octet.toUInt(&ok);
-        if (!ok || value > 255 || octet.size() > 3 || !octet.front().isDigit())
-            return std::nullopt;
-        number = number << 8 | value;
-    }
-    return number;
+    return octets;
 }
 
 // Addresses by their value (.2 before .10), then any other names by their text.
 QStringList InAddressOrder(QStringList hosts)
 {
     std::stable_sort(hosts.begin(), hosts.end(), [](const QString& a, const QString& b) {
-        const std::optional<quint32> x = AddressNumber(a);
-        const std::optional<quint32> y = AddressNumber(b);
+        const std::optional<Octets> x = AddressOctets(a);
+        const std::optional<Octets> y = AddressOctets(b);
         if (x && y)
             return *x < *y;
         if (x || y)
