@@ -1,6 +1,10 @@
 #include "ClientName.h"
 
 #include "Language.h"
+#include "SaveFileTypes.h"
+#include "TextFiles.h"
+
+#include <QFile>
 
 namespace {
 
@@ -9,6 +13,8 @@ namespace {
 constexpr int kTextEmpty = 1380;
 constexpr int kTextForbiddenCharacter = 1381;
 constexpr int kTextLeadingDot = 1382;
+// "A client name cannot be this long: ... This name takes %1 bytes and at most %2 fit ..."
+constexpr int kTextTooLong = 1383;
 
 const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
 
@@ -36,7 +42,14 @@ ClientNameFault CheckClientName(const QString& name)
     // Also "." and "..", which name the scans folder and the one above it.
     if (name.startsWith(QLatin1Char('.')))
         return ClientNameFault::LeadingDot;
+    if (QFile::encodeName(name).size() > ClientNameMaxBytes())
+        return ClientNameFault::TooLong;
     return ClientNameFault::None;
+}
+
+int ClientNameMaxBytes()
+{
+    return kFileNameMaxBytes - ClientFileNameTailBytes();
 }
 
 QString ClientNameRefusal(const QString& name)
@@ -51,6 +64,8 @@ QString ClientNameRefusal(const QString& name)
         return UiText(kTextForbiddenCharacter) + QLatin1Char('\n') + ForbiddenCharactersShown();
     case ClientNameFault::LeadingDot:
         return UiText(kTextLeadingDot);
+    case ClientNameFault::TooLong:
+        return UiText(kTextTooLong).arg(QFile::encodeName(name).size()).arg(ClientNameMaxBytes());
     }
     return QString();
 }

@@ -4,6 +4,7 @@
 
 #include "ColumnIndex.h"
 #include "DevicePairing.h"
+#include "SaveFileTypes.h"
 
 #include <QHash>
 #include <QSet>
@@ -394,8 +395,7 @@ ComparisonOutcome DoComparison(const Grid& current, const Grid& previous, Grid& 
 
 QString ComparisonFilePath(const QString& saveFolder, const QString& clientName, const QDateTime& now)
 {
-    return saveFolder + QLatin1Char('/') + clientName + now.toString(QStringLiteral("_yyyyMMdd_HHmmss")) +
-           QStringLiteral("_comparison.csv");
+    return saveFolder + QLatin1Char('/') + clientName + now.toString(kSaveTimeFormat) + kComparisonFileSuffix;
 }
 
 std::optional<QString> SaveComparisonFile(const Grid& comparison, const QString& saveFolder,

@@ -1,5 +1,8 @@
 #include "SaveFileTypes.h"
 
+#include "TextFiles.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -30,7 +33,17 @@ QString SavePathOfType(const QString& chosen, const QString& filter)
 
 QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix)
 {
-    return clientName + when.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + suffix;
+    return clientName + when.toString(kSaveTimeFormat) + suffix;
+}
+
+int ClientFileNameTailBytes()
+{
+    qsizetype longestSuffix = 0;
+    for (const QString* suffix : {&kScanFileSuffix, &kComparisonFileSuffix, &kPrinterListFileSuffix,
+                                  &kUsageFileSuffix, &kPrinterListSaveSuffix, &kUsageSaveSuffix})
+        longestSuffix = std::max(longestSuffix, QFile::encodeName(*suffix).size());
+    // The time is written in ASCII digits, one for each letter of the format.
+    return static_cast<int>(kSaveTimeFormat.size() + longestSuffix) + kTemporaryNameExtraBytes;
 }
 
 QStringList FilterNames(const QString& pipeFilter)

@@ -22,5 +22,24 @@ QString ChangeFileExtension(const QString& name, const QString& extension);
 // type's; a filter without an extension of its own ("All Files (*.*)") adds none.
 QString SavePathOfType(const QString& chosen, const QString& filter);
 
+// The files the program names for a client: the client name, the save time
+// written with kSaveTimeFormat, then a suffix. A save dialog proposes such a
+// name and may change its extension to the chosen type's (".xls" for ".csv").
+inline const QString kSaveTimeFormat = QStringLiteral("_yyyyMMdd_HHmmss");
+// The automatic saves after a scan and a comparison.
+inline const QString kScanFileSuffix = QStringLiteral(".csv");
+inline const QString kComparisonFileSuffix = QStringLiteral("_comparison.csv");
+inline const QString kPrinterListFileSuffix = QStringLiteral("_printers.csv");
+inline const QString kUsageFileSuffix = QStringLiteral("_Printer_usage.csv");
+// What the save dialogs of the printer list and the usage rows propose.
+inline const QString kPrinterListSaveSuffix = QStringLiteral("_printer_.csv");
+inline const QString kUsageSaveSuffix = QStringLiteral("_printer_usage.csv");
+
 // Client name, the time "_yyyymmdd_hhnnss" and a suffix: the name a save dialog proposes.
 QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix);
+
+// The bytes the longest file made for a client holds beyond the client name:
+// the save time, the longest suffix and, while it is written, the temporary
+// file's own addition. (A report exported under a proposed name adds no more
+// than ".html" or a page number.)
+int ClientFileNameTailBytes();

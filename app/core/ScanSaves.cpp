@@ -1,6 +1,7 @@
 #include "ScanSaves.h"
 
 #include "GridCsv.h"
+#include "SaveFileTypes.h"
 #include "webedition/WebEditionFiles.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 QString SavedFilePath(const QString& folder, const QString& client, const QDateTime& when, const QString& suffix)
 {
     return QDir::cleanPath(folder + QLatin1Char('/')) + QLatin1Char('/') + client +
-           when.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + suffix;
+           when.toString(kSaveTimeFormat) + suffix;
 }
 
 ScanSaveResult SaveScanOutputs(const Grid& currentScan, const Grid& usage, const Grid& localPrinters,
@@ -35,11 +36,11 @@ ScanSaveResult SaveScanOutputs(const Grid& currentScan, const Grid& usage, const
             out.saved << UploadName(path);
     };
     const QString usageFolder = uploads && folder.isEmpty() ? uploads->usageFolder : folder;
-    save(currentScan, folder, QStringLiteral(".csv"), uploads ? uploads->scanFile : QString(),
+    save(currentScan, folder, kScanFileSuffix, uploads ? uploads->scanFile : QString(),
          [&ranges](const Grid& g, const QString& p) { return SaveCurrentScan(g, p, ranges); });
-    save(usage, usageFolder, QStringLiteral("_Printer_usage.csv"), QString(),
+    save(usage, usageFolder, kUsageFileSuffix, QString(),
          [](const Grid& g, const QString& p) { return SaveGridCsv(g, p); });
-    save(localPrinters, folder, QStringLiteral("_printers.csv"), uploads ? uploads->printersFile : QString(),
+    save(localPrinters, folder, kPrinterListFileSuffix, uploads ? uploads->printersFile : QString(),
          [](const Grid& g, const QString& p) { return SaveGridCsv(g, p); });
     return out;
 }

@@ -2,8 +2,8 @@
 
 #include "ClientName.h"
 #include "Conversions.h"
+#include "StartupSettings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -32,15 +32,17 @@ void ApplyCommunityText(RunSettings& settings, const QString& text)
     settings.settingsChanged = true;
 }
 
-void ApplyClientName(RunSettings& settings, const QString& name)
+void ApplyClientName(RunSettings& settings, const QString& name, QString* folderProblem)
 {
-    if (CheckClientName(name) != ClientNameFault::None)
+    if (!IsClientFolderName(WritableFolder(settings), name) && CheckClientName(name) != ClientNameFault::None)
         return;
     settings.clientName = name;
     if (!settings.preparedForSet)
         settings.preparedFor = name;
     const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + name;
-    QDir().mkpath(folder);
+    const QString problem = MakeClientFolder(folder);
+    if (folderProblem)
+        *folderProblem = problem;
     settings.clientFolder = folder;
     settings.scanSaveFolder = folder;
 }

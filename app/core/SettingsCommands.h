@@ -14,9 +14,11 @@ void ApplyTimeoutText(RunSettings& settings, const QString& text);
 void ApplyCommunityText(RunSettings& settings, const QString& text);
 
 // Enter Client's Name: the name, PreparedFor unless the settings gave one, the
-// client folder (created, errors ignored) and the scan save folder. A name that
-// CheckClientName refuses changes nothing, as Cancel does.
-void ApplyClientName(RunSettings& settings, const QString& name);
+// client folder (made; when that fails, all is set the same and
+// `folderProblem` says why) and the scan save folder. A new name that
+// CheckClientName refuses changes nothing, as Cancel does; a listed client
+// folder (IsClientFolderName) is taken.
+void ApplyClientName(RunSettings& settings, const QString& name, QString* folderProblem = nullptr);
 
 // Change Default Save Location: a non-empty folder becomes the scan save folder.
 void ApplySaveLocation(RunSettings& settings, const QString& folder);

@@ -4,11 +4,17 @@
 #include "ColumnIndex.h"
 #include "Grid.h"
 #include "IniFile.h"
+#include "Language.h"
+#include "TextFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -170,13 +176,10 @@ void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& prev
     }
 }
 
-QStringList ClientFolderNames(const QString& dataFolder)
+namespace {
+
+QStringList ListedClientFolders(const QDir& scans)
 {
-    QDir scans(dataFolder + QStringLiteral("scans"));
-    if (!scans.exists()) {
-        QDir().mkpath(scans.path());
-        return {};
-    }
     QStringList names;
     for (const QString& name : scans.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
         if (!name.startsWith(QLatin1Char('.')))
@@ -184,18 +187,52 @@ QStringList ClientFolderNames(const QString& dataFolder)
     return names;
 }
 
-QString ConfirmClient(RunSettings& settings, const QString& clientName)
+// "This client folder could not be made; scan results cannot be saved in it:"
+constexpr int kTextClientFolderNotMade = 1384;
+
+} // namespace
+
+QStringList ClientFolderNames(const QString& dataFolder)
+{
+    QDir scans(dataFolder + QStringLiteral("scans"));
+    if (!scans.exists()) {
+        QDir().mkpath(scans.path());
+        return {};
+    }
+    return ListedClientFolders(scans);
+}
+
+bool IsClientFolderName(const QString& dataFolder, const QString& name)
+{
+    // Compared with the folder's own entries, never resolved as a path.
+    return !name.isEmpty() && ListedClientFolders(QDir(dataFolder + QStringLiteral("scans"))).contains(name);
+}
+
+QString MakeClientFolder(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (!error && QFileInfo(folder).isDir())
+        return QString();
+    return UiText(kTextClientFolderNotMade) + QLatin1Char('\n') + QDir::toNativeSeparators(folder) + QLatin1Char('\n') +
+           SystemErrorText(error ? error.value() : ENOTDIR);
+}
+
+QString ConfirmClient(RunSettings& settings, const QString& clientName, QString* folderProblem)
 {
     // The dialog lets no such name through; should one come, no folder is made
     // for it, least of all outside the scans folder.
-    if (CheckClientName(clientName) != ClientNameFault::None) {
+    if (!IsClientFolderName(WritableFolder(settings), clientName)
+        && CheckClientName(clientName) != ClientNameFault::None) {
         settings.clientName.clear();
         settings.clientFolder.clear();
         return QString();
     }
     settings.clientName = clientName;
     const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + clientName;
-    QDir().mkpath(folder);
+    const QString problem = MakeClientFolder(folder);
+    if (folderProblem)
+        *folderProblem = problem;
     settings.clientFolder = folder;
     const QString rangeFile = folder + QStringLiteral("/IPRange.ips");
     return QFileInfo::exists(rangeFile) ? rangeFile : QString();

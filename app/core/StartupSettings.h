@@ -58,10 +58,22 @@ void ApplyColumnFilter(const QStringList& filterLines, Grid& current, Grid& prev
 // the folder is created when it does not exist.
 QStringList ClientFolderNames(const QString& dataFolder);
 
-// A confirmed client: name, folder data folder + "scans/" + name (created,
-// errors ignored). Returns the path of the client's range file when it exists.
-// A name that CheckClientName refuses leaves no client, as Cancel does.
-QString ConfirmClient(RunSettings& settings, const QString& clientName);
+// Whether `name` is, exactly, one that ClientFolderNames lists. Such a folder
+// is taken as the client whatever its name: it may come from before the rule
+// for names (made by hand or by an earlier version). A name that merely leads
+// to one ("../scans/Acme", "Acme/.") is none of them.
+bool IsClientFolderName(const QString& dataFolder, const QString& name);
+
+// Makes a client's folder with the folders above it. Empty when it is there;
+// otherwise why not, in the program's language, naming the folder.
+QString MakeClientFolder(const QString& folder);
+
+// A confirmed client: name, folder data folder + "scans/" + name (made; when
+// that fails, the client is taken all the same and `folderProblem` says why).
+// Returns the path of the client's range file when it exists. A new name
+// that CheckClientName refuses leaves no client, as Cancel does; a listed
+// client folder is taken.
+QString ConfirmClient(RunSettings& settings, const QString& clientName, QString* folderProblem = nullptr);
 
 // Outside the web edition: client folder, else the data folder.
 void ChooseScanSaveFolder(RunSettings& settings);

@@ -43,7 +43,7 @@ int createTemporary(const QByteArray& finalName, mode_t mode, QByteArray& name)
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = finalName + '.';
-        for (int i = 0; i < 6; ++i)
+        for (int i = 1; i < kTemporaryNameExtraBytes; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)

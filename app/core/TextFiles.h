@@ -15,6 +15,15 @@ class QIODevice;
 
 // Small pieces shared by the readers and writers of our text files.
 
+// The longest name a file or folder may have, in bytes of its name as the file
+// system stores it (UTF-8): NAME_MAX of the Linux file systems. exFAT and NTFS
+// count 255 UTF-16 units instead, which a name of 255 UTF-8 bytes never passes.
+inline constexpr int kFileNameMaxBytes = 255;
+
+// What the temporary file of a save adds to the name of the file it becomes:
+// a "." and six letters.
+inline constexpr int kTemporaryNameExtraBytes = 7;
+
 // Writes `bytes` to `path` through a temporary file in the same folder that is
 // written, flushed to the disk and closed (each step checked) before it is
 // renamed over the old file, so that a failed write never destroys what was

@@ -289,7 +289,7 @@ void TfrmMain::SaveComparisonResults()
     // may be saved as a comparison file meanwhile.
     if (!AppSettings().comparisonFromFile && refuseUnusableScan())
         return;
-    FileDialogRequest request = saveRequest(QStringLiteral("_comparison.csv"), 835);
+    FileDialogRequest request = saveRequest(kComparisonFileSuffix, 835);
     for (const SaveFileType& type : comparisonSaveTypes)
         request.filters << type.filter;
 
@@ -322,7 +322,7 @@ bool TfrmMain::refuseUnusableScan()
 
 void TfrmMain::SaveLocalPrinters()
 {
-    FileDialogRequest request = saveRequest(QStringLiteral("_printer_.csv"), 836);
+    FileDialogRequest request = saveRequest(kPrinterListSaveSuffix, 836);
     request.filters = {kPrinterInformationFilter};
 
     const FileDialogChoice choice = openFileDialog(request);

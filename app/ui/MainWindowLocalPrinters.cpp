@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "MessageForm.h"
 #include "RunSettings.h"
+#include "SaveFileTypes.h"
 #include "net/LocalPrinterSearch.h"
 #include "usage/UsageFile.h"
 #include "usage/UsageRows.h"
@@ -187,7 +188,7 @@ void TfrmMain::popLocalPrinterUsageSaveClick() { SaveLocalPrinterUsage(); }
 
 void TfrmMain::SaveLocalPrinterUsage()
 {
-    FileDialogRequest request = saveRequest(QStringLiteral("_printer_usage.csv"), 837);
+    FileDialogRequest request = saveRequest(kUsageSaveSuffix, 837);
     request.filters = {QStringLiteral("Printer Information (*.csv)")};
     const FileDialogChoice choice = openFileDialog(request);
     if (choice.cancelled())

@@ -228,7 +228,10 @@ void TfrmMain::runStartupSequence()
     frmGetStuff->checksClientName = false;
     if (confirmed) {
         const QString name = frmGetStuff->cbStuff->currentText();
-        const QString rangeFile = ConfirmClient(s, name);
+        QString folderProblem;
+        const QString rangeFile = ConfirmClient(s, name, &folderProblem);
+        if (!folderProblem.isEmpty())
+            showLocalizedBox(folderProblem, MsgType::Warning);
         if (!rangeFile.isEmpty() && hooks.loadClientRanges) {
             try {
                 hooks.loadClientRanges(rangeFile);
@@ -439,8 +442,12 @@ void TfrmMain::mnuEnterClientsNameClick()
     frmGetStuff->checksClientName = true;
     const bool confirmed = runDialog(*frmGetStuff) == QDialog::Accepted;
     frmGetStuff->checksClientName = false;
-    if (confirmed)
-        ApplyClientName(s, frmGetStuff->ebStuff->text());
+    if (!confirmed)
+        return;
+    QString folderProblem;
+    ApplyClientName(s, frmGetStuff->ebStuff->text(), &folderProblem);
+    if (!folderProblem.isEmpty())
+        showLocalizedBox(folderProblem, MsgType::Warning);
 }
 
 void TfrmMain::mnuChangeDefaultTimeoutClick()

@@ -8,6 +8,7 @@
 #include "MessageForm.h"
 #include "ResolvingWindow.h"
 #include "RunSettings.h"
+#include "SaveFileTypes.h"
 #include "ScanSaves.h"
 #include "UpdateStatusWindow.h"
 #include "WalkMibWindow.h"
@@ -113,7 +114,7 @@ void TfrmMain::lookupHostNamesTimer()
         // Also after Stop: the names found so far are saved with the scan.
         const RunSettings& settings = AppSettings();
         const QString path = SavedFilePath(settings.scanSaveFolder, settings.clientName, QDateTime::currentDateTime(),
-                                           QStringLiteral(".csv"));
+                                           kScanFileSuffix);
         const FileResult result = webEdition->SaveCurrentScan(asgCurrentScan, path, ranges);
         QApplication::restoreOverrideCursor();
         hostNameLookupBusy_ = false;

@@ -102,7 +102,11 @@ QString TfrmGetStuff::enteredText() const
 
 void TfrmGetStuff::accept()
 {
-    const QString refusal = checksClientName ? ClientNameRefusal(enteredText()) : QString();
+    // A client folder that is there is taken whatever its name; the rule is for new ones.
+    const QString name = enteredText();
+    const QString refusal = checksClientName && !IsClientFolderName(WritableFolder(AppSettings()), name)
+                                ? ClientNameRefusal(name)
+                                : QString();
     if (refusal.isEmpty()) {
         QDialog::accept();
         return;

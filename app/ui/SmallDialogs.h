@@ -21,8 +21,8 @@ public:
     // Why the typed client name is refused; hidden while there is no refusal.
     QLabel* lblProblem;
     // Set by the two client dialogs while they show it: OK (also Enter) then
-    // confirms only a name that can name the client's folder and files; any
-    // other stays, with the reason shown.
+    // confirms only a client folder that is there or a new name that can name
+    // the client's folder and files; any other stays, with the reason shown.
     bool checksClientName = false;
 
     // The text the dialog asks for: the list's when it is shown, else the box's.

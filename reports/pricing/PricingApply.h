@@ -21,7 +21,8 @@ using PricingTargets = std::vector<Grid*>;
 // the rule's manufacturer, upper-cased (letters a to z only), occurs in the
 // row's upper-cased manufacturer cell (an empty field or cell never matches)
 // and the rule's model is empty or occurs likewise in the model cell. Prices
-// are written as the file holds them, "." replaced by `decimalSeparator`.
+// are written as the file holds them, "." replaced by `decimalSeparator`
+// (see PriceRuleFromLine).
 // A file that cannot be opened or read, or that is no text file, stops with
 // its error; the rules read before it stay written.
 FileResult ApplyPricingFile(const PricingTargets& targets, const QString& path, const QString& decimalSeparator);

@@ -1,5 +1,6 @@
 #include "PricingFile.h"
 
+#include "PriceReader.h"
 #include "TextFiles.h"
 
 #include <utility>
@@ -27,11 +28,17 @@ QString GetField(QStringView line, int index)
 
 namespace {
 
-QString PriceWithDecimalSeparator(QString price, const QString& decimalSeparator)
+QString PriceWithDecimalSeparator(const QString& price, const QString& decimalSeparator)
 {
-    if (price.count(QLatin1Char(',')) == 1 && !price.contains(QLatin1Char('.')))
-        return price.replace(QLatin1Char(','), decimalSeparator);
-    return price.replace(QLatin1Char('.'), decimalSeparator);
+    QString written = price;
+    if (written.count(QLatin1Char(',')) == 1 && !written.contains(QLatin1Char('.')))
+        written.replace(QLatin1Char(','), decimalSeparator);
+    else
+        written.replace(QLatin1Char('.'), decimalSeparator);
+    // Where the new mark leaves the amount unsure, the file's text stands: the
+    // report then names the price as the file holds it ("1.000", not
+    // "1,000"), and a text the file gave for sure ("1,234.5") is not spoilt.
+    return ReadPriceText(written) ? written : price;
 }
 
 } // namespace

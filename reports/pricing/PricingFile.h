@@ -30,7 +30,9 @@ struct PriceRule {
 // The rule of one line; every "." of the two prices becomes `decimalSeparator`
 // (the prices are not checked otherwise: any text is written as it stands). A
 // per-page price is never grouped, so a price whose one mark is a "," (typed
-// on a machine that writes it so) has that "," for its decimal mark too.
+// on a machine that writes it so) has that "," for its decimal mark too. A
+// price whose amount is not known for sure with the new mark (ReadPriceText)
+// keeps the file's text, so that it is named as the file holds it.
 PriceRule PriceRuleFromLine(QStringView line, const QString& decimalSeparator);
 
 // No pricing file has lines this long; a longer one means the file is not one.

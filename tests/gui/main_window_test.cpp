@@ -1,6 +1,7 @@
 #include "helpers/GuiTestApp.h"
 #include "helpers/RecordingServices.h"
 
+#include "ClientName.h"
 #include "ColumnIndex.h"
 #include "GridView.h"
 #include "Language.h"
@@ -445,6 +446,126 @@ TEST_F(StartedWindow, ClientDialogsRefuseANameThatCannotNameAFolderAndStayOpen)
     ASSERT_EQ(tries.size(), 1u);
     EXPECT_FALSE(tries[0].stillOpen);
     EXPECT_EQ(AppSettings().community, "pub/lic");
+}
+
+// A client folder whose name the rule refuses, made by hand or by an earlier
+// version, is offered and taken with its ranges; a new name with such
+// characters, or one that leads to the folder by a path, is still refused.
+TEST_F(StartedWindow, AClientFolderOfAnyNameThatIsThereIsTakenFromTheList)
+{
+    writeSettings("[Settings]\r\nLanguage=3\r\n");
+    ASSERT_TRUE(QDir().mkpath(folder + "scans/ACME: Berlin"));
+    {
+        QFile ranges(folder + "scans/ACME: Berlin/IPRange.ips");
+        ASSERT_TRUE(ranges.open(QIODevice::WriteOnly));
+        ranges.write("10.0.0.1 - 10.0.0.9\r\n");
+    }
+    std::vector<NameTry> tries;
+    bool pickedCloses = false;
+    answerClient = [&](TfrmGetStuff& d) {
+        TypeNames(d, d.cbStuff->lineEdit(), {"ACME: Hamburg", "../scans/ACME: Berlin"}, tries);
+        d.show();
+        d.cbStuff->setCurrentIndex(d.cbStuff->findText("ACME: Berlin"));
+        d.btnOk->click();
+        QApplication::processEvents();
+        pickedCloses = !d.isVisible();
+        d.hide();
+        return d.result();
+    };
+    start(nullptr);
+    EXPECT_EQ(clientList, QStringList{"ACME: Berlin"});
+    const QString refusal = LanguageText(3, 1381) + "\n" + kForbiddenShown;
+    ASSERT_EQ(tries.size(), 2u);
+    for (const NameTry& t : tries) {
+        SCOPED_TRACE(t.name.toStdString());
+        EXPECT_TRUE(t.stillOpen);
+        EXPECT_EQ(t.refusal.toStdString(), refusal.toStdString());
+    }
+    EXPECT_TRUE(pickedCloses) << "the folder the list offers is refused";
+    EXPECT_EQ(AppSettings().clientName.toStdString(), "ACME: Berlin");
+    EXPECT_EQ(AppSettings().scanSaveFolder.toStdString(), (folder + "scans/ACME: Berlin").toStdString());
+    EXPECT_EQ(window->scanRangeState().ranges.lines(), QStringList{"10.0.0.1 - 10.0.0.9"});
+    EXPECT_TRUE(services->boxes.isEmpty());
+
+    // Enter Client's Name takes the folder that is there too, typed.
+    tries.clear();
+    services->onDialog = [&](QDialog& d) {
+        auto& stuff = static_cast<TfrmGetStuff&>(d);
+        return TypeNames(stuff, stuff.ebStuff, {"ACME: Hamburg", "ACME: Berlin/.", "ACME: Berlin"}, tries);
+    };
+    AppSettings().clientName = "Acme";
+    window->mnuEnterClientsNameClick();
+    ASSERT_EQ(tries.size(), 3u);
+    EXPECT_EQ(tries[0].refusal.toStdString(), refusal.toStdString());
+    EXPECT_EQ(tries[1].refusal.toStdString(), refusal.toStdString());
+    EXPECT_FALSE(tries[2].stillOpen);
+    EXPECT_EQ(AppSettings().clientName.toStdString(), "ACME: Berlin");
+    EXPECT_EQ(QDir(folder + "scans").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"ACME: Berlin"});
+}
+
+// A name too long for the files made from it is refused where it is typed,
+// the reason shown whole, in German and English.
+TEST_F(StartedWindow, ClientDialogsRefuseANameTooLongForItsFiles)
+{
+    writeSettings("[Settings]\r\nLanguage=3\r\n");
+    const QString han = QString::fromUtf8("名");
+    const QStringList names{QString(300, 'A'), han.repeated(86), "Acme"};
+    const QList<int> bytes{300, 258};
+    std::vector<NameTry> tries;
+    answerClient = [&](TfrmGetStuff& d) { return TypeNames(d, d.cbStuff->lineEdit(), names, tries); };
+    start(nullptr);
+    const auto expectRefusals = [&](int language) {
+        ASSERT_EQ(tries.size(), 3u);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(tries[i].name.size());
+            EXPECT_TRUE(tries[i].stillOpen);
+            EXPECT_EQ(tries[i].refusal.toStdString(),
+                      LanguageText(language, 1383).arg(bytes[i]).arg(ClientNameMaxBytes()).toStdString());
+            EXPECT_TRUE(tries[i].refusalWhole) << "the refusal is cut off";
+        }
+        EXPECT_FALSE(tries[2].stillOpen);
+    };
+    expectRefusals(3);
+    EXPECT_EQ(AppSettings().clientName.toStdString(), "Acme");
+
+    AppSettings().languageColumn = 1;
+    tries.clear();
+    services->onDialog = [&](QDialog& d) {
+        auto& stuff = static_cast<TfrmGetStuff&>(d);
+        return TypeNames(stuff, stuff.ebStuff, names, tries);
+    };
+    window->mnuEnterClientsNameClick();
+    expectRefusals(1);
+    EXPECT_EQ(QDir(folder + "scans").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Acme"});
+}
+
+// Where the client's folder cannot be made, the user is told which and why;
+// the client is taken all the same.
+TEST_F(StartedWindow, AClientFolderThatCannotBeMadeIsTold)
+{
+    writeSettings("[Settings]\r\nLanguage=3\r\n");
+    {
+        QFile notAFolder(folder + "scans");
+        ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    }
+    start("Acme");
+    ASSERT_EQ(services->boxes.size(), 1);
+    const QString told = LanguageText(3, 1384) + "\n" + folder + "scans/Acme\n";
+    EXPECT_TRUE(services->boxes[0].first.startsWith(told)) << services->boxes[0].first.toStdString();
+    EXPECT_GT(services->boxes[0].first.size(), told.size()) << "the reason is given";
+    EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
+    EXPECT_EQ(AppSettings().clientName, "Acme");
+
+    services->onDialog = [](QDialog& d) {
+        static_cast<TfrmGetStuff&>(d).ebStuff->setText("Beta");
+        return int(QDialog::Accepted);
+    };
+    window->mnuEnterClientsNameClick();
+    ASSERT_EQ(services->boxes.size(), 2);
+    EXPECT_TRUE(services->boxes[1].first.startsWith(LanguageText(3, 1384) + "\n" + folder + "scans/Beta\n"));
+    EXPECT_EQ(AppSettings().clientName, "Beta");
 }
 
 TEST_F(StartedWindow, AnsweringNoAtCloseKeepsTheFile)

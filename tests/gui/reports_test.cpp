@@ -481,7 +481,7 @@ TEST_F(Reports, PricesThatCannotBeReadAreNamedInOneNoticeAndChargedZero)
     fillCurrent(14);
     const int bwCost = ColumnIndex("idxBWCost");
     const int colourCost = ColumnIndex("idxColourCost");
-    // A German session's "1.234,5" of a pricing file, and a word, on one device each.
+    // Two decimal commas, as a scan file may hold them, and a word, on one device each.
     window->asgCurrentScan.setCell(bwCost, 2, "1,234,5");
     window->asgCurrentScan.setCell(colourCost, 3, "ask");
     window->asgCurrentScan.setCell(bwCost, 3, "ask");
@@ -520,6 +520,28 @@ TEST_F(Reports, PricesThatCannotBeReadAreNamedInOneNoticeAndChargedZero)
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[10].toStdString(), "10.7.0.10: 10 p");
     EXPECT_EQ(lines[11], QString(QChar(0x2026)));
+}
+
+// A pricing file's price that may be a grouped thousand is named as the file
+// holds it, not as the decimal comma of the session would write it.
+TEST_F(Reports, AnUnreadablePriceOfAPricingFileIsNamedAsTheFileHoldsIt)
+{
+    fillCurrent(2);
+    const int maker = ColumnIndex("idxManufacturer");
+    window->asgCurrentScan.setCell(maker, 1, "HP");
+    window->asgCurrentScan.setCell(maker, 2, "Canon");
+    const QString rules = dir.filePath("rules.prc");
+    {
+        QFile file(rules);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("HP,,0.05,1.000\r\nCanon,,0.05,\"1,000\"\r\n");
+    }
+    ASSERT_TRUE(ApplyPricingFile({&window->asgCurrentScan}, rules, QStringLiteral(",")).ok);
+    window->showPageUnguarded(0);
+    window->mnuSummaryReport->trigger();
+    ASSERT_EQ(outside->notices.size(), 1);
+    EXPECT_EQ(outside->notices[0].toStdString(),
+              (LanguageText(1, 1330) + "\n10.7.0.1: 1.000\n10.7.0.2: 1,000").toStdString());
 }
 
 TEST_F(Reports, TheUnreadablePricesNoticeKeepsEachCellToOneShortLine)

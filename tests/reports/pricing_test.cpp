@@ -72,7 +72,7 @@ TEST(PricingFileTest, RulePricesTakeTheDecimalSeparator)
     EXPECT_EQ(comma.manufacturer, "HP");
     EXPECT_EQ(comma.model, "LaserJet 4.0");  // only the prices change
     EXPECT_EQ(comma.colourCost, "0,05");
-    EXPECT_EQ(comma.bwCost, "1,2,3");        // not validated: written as it stands
+    EXPECT_EQ(comma.bwCost, "1.2.3");        // not validated: written as it stands
 
     const PriceRule dot = PriceRuleFromLine(u"Canon,,free,0.01", QStringLiteral("."));
     EXPECT_EQ(dot.colourCost, "free");
@@ -82,6 +82,25 @@ TEST(PricingFileTest, RulePricesTakeTheDecimalSeparator)
     const PriceRule typedComma = PriceRuleFromLine(u"Canon,,\"0,05\",\"1,234.5\"", QStringLiteral("."));
     EXPECT_EQ(typedComma.colourCost, "0.05");
     EXPECT_EQ(typedComma.bwCost, "1,234.5");  // two marks: left as it stands
+
+    // A price whose amount the new mark leaves unsure keeps the file's text,
+    // so that the report names it as the file holds it.
+    const struct {
+        const char16_t* line;
+        const char* separator;
+        const char* colour;
+        const char* bw;
+    } unsure[] = {
+        {u"HP,,1.000,0.5", ",", "1.000", "0,5"},
+        {u"HP,,\"1,000\",\"0,5\"", ".", "1,000", "0.5"},
+        {u"HP,,1.234.5,ask", ",", "1.234.5", "ask"},
+        {u"HP,,\"1.234,5\",1.5E2", ",", "1.234,5", "1,5E2"},  // the file's text reads 1234.5 for sure
+    };
+    for (const auto& c : unsure) {
+        const PriceRule rule = PriceRuleFromLine(c.line, QString::fromLatin1(c.separator));
+        EXPECT_EQ(rule.colourCost.toStdString(), c.colour);
+        EXPECT_EQ(rule.bwCost.toStdString(), c.bw);
+    }
 }
 
 // --- line reader ---------------------------------------------------------------
