@@ -103,10 +103,21 @@ struct Window {
     RecordingServices* services = nullptr;
 };
 
+// The window lives from the first benchmark that needs it until main ends it:
+// a window still standing when the exit handlers run outlives Qt's own
+// globals (its OpenGL context's thread storage among them), and its
+// destructor then reads freed state.
+std::unique_ptr<Window>& windowSlot()
+{
+    static std::unique_ptr<Window> w;
+    return w;
+}
+
 Window& window()
 {
-    static Window w;
-    return w;
+    if (!windowSlot())
+        windowSlot() = std::make_unique<Window>();
+    return *windowSlot();
 }
 
 void report(benchmark::State& state, double largest)
@@ -225,4 +236,13 @@ BENCHMARK(BM_SaveDialogExport)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    windowSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -426,6 +426,7 @@ private:
     bool localPrinterNoticeShown_ = false;
     QStringList refusedHosts_;
     QStringList unreadableHosts_;
+    QStringList partlyReadableHosts_;  // some of their printers' keys could not be read
     bool reportUnsearchedHosts_ = false;
 
     // Pricing ------------------------------------------------------------------

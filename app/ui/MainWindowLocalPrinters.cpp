@@ -35,6 +35,8 @@ const QString kUsageArchiveFilter = QStringLiteral("Ostrelle (*.ukt)");
 const QString kPreviousScanFilter = QStringLiteral("Previous Scan Results (*.csv)");
 // "These computers accepted the administrator account; their registry could not be read ..."
 constexpr int kTextRegistryUnreadable = 1400;
+// "... some of their printers could not be read from their registry ..."
+constexpr int kTextPrintersUnreadable = 1401;
 
 }  // namespace
 
@@ -77,7 +79,8 @@ TScanSettings::HostSearch TfrmMain::hostSearchForScan()
     ScanSession* session = scanSession_.get();  // waits for the scan's worker before it goes
     return [account, window, session](const QString& host, const std::atomic<bool>& stop) {
         LocalPrinterSearchResult result = GetLocalPrinters(host, account, &stop);
-        if (result.rows.empty() && !result.accountRefused && !result.registryUnreadable)
+        if (result.rows.empty() && !result.accountRefused && !result.registryUnreadable &&
+            result.unreadablePrinterKeys.isEmpty())
             return;
         // Through the session, in order with the scan's end: its saves include these rows.
         session->post([window, host, result = std::move(result)] {
@@ -87,6 +90,10 @@ TScanSettings::HostSearch TfrmMain::hostSearchForScan()
                 window->noteUnsearchedHost(host, QStringLiteral("account refused by "), window->refusedHosts_);
             if (result.registryUnreadable)
                 window->noteUnsearchedHost(host, QStringLiteral("registry not readable on "), window->unreadableHosts_);
+            for (const QString& key : result.unreadablePrinterKeys)
+                window->noteUnsearchedHost(
+                    host, QStringLiteral("printer key %1\\%2 not readable on ").arg(kPrintersKey, key),
+                    window->partlyReadableHosts_);
             window->addLocalPrinterRows(result.rows);
         });
     };
@@ -116,11 +123,14 @@ void TfrmMain::reportUnsearchedHosts()
 {
     const QStringList refused = std::exchange(refusedHosts_, {});
     const QStringList unreadable = std::exchange(unreadableHosts_, {});
+    const QStringList partlyReadable = std::exchange(partlyReadableHosts_, {});
     const bool report = std::exchange(reportUnsearchedHosts_, false);
     if (!report)
         return;
-    const QString message =
-        NamedHostsMessage({{refused, UiText(1361)}, {unreadable, UiText(kTextRegistryUnreadable)}}, UiText(1362));
+    const QString message = NamedHostsMessage({{refused, UiText(1361)},
+                                                {unreadable, UiText(kTextRegistryUnreadable)},
+                                                {partlyReadable, UiText(kTextPrintersUnreadable)}},
+                                               UiText(1362));
     if (!message.isEmpty())
         showLocalizedBox(message, MsgType::Warning);
 }

@@ -287,6 +287,7 @@ void TfrmMain::Scan(std::function<void()> finished)
     afterScan_ = std::move(finished);
     refusedHosts_.clear();
     unreadableHosts_.clear();
+    partlyReadableHosts_.clear();
     reportUnsearchedHosts_ = true;
     s.scanStop = false;
     scanSession_->start(std::move(settings), DeviceRowTexts{UiText(332), UiText(925)}, std::move(save));

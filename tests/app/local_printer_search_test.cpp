@@ -95,6 +95,8 @@ TEST_F(LocalPrinterSearch, ListsTheHostsOwnPrintersWithTheirValues)
 {
     const LocalPrinterSearchResult result = GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin());
     EXPECT_FALSE(result.accountRefused);
+    // Printers passed over by the rules were read: none is named as unreadable.
+    EXPECT_EQ(result.unreadablePrinterKeys, QStringList());
     const std::vector<LocalPrinterRow>& rows = result.rows;
     // Nameless, Remote (a queue on another computer) and PDF Writer are left out.
     ASSERT_EQ(rows.size(), 2u);
@@ -241,6 +243,30 @@ TEST_F(LocalPrinterSearch, HostsThatCannotBeSearchedGiveNothingPromptly)
     }
     // The host is still searched normally afterwards.
     EXPECT_EQ(GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress), admin()).rows.size(), 2u);
+}
+
+// A host whose registry holds a printer name that `net` cannot read: "U" and
+// then half of a surrogate pair, no valid UTF-16. `net` prints such a value
+// as its type without its text, and lists the key with it so.
+TEST(LocalPrinterSearchOfAPartlyReadableHost, APrinterWhoseNameCannotBeReadIsNamedAndTheOthersAreListed)
+{
+    SambaHost host({QStringLiteral("OfficeJet"), QStringLiteral("Unreadable"), QStringLiteral("Laser")});
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    ASSERT_TRUE(host.setPrinterValueBytes(QStringLiteral("Unreadable"), QStringLiteral("Name"),
+                                          QByteArray("U\0\0\xd8\0\0", 6)))
+        << host.error().toStdString();
+
+    const LocalPrinterSearchResult result =
+        GetLocalPrinters(QString::fromLatin1(SambaHost::kAddress),
+                         {QString::fromLatin1(SambaHost::kUser), QString::fromLatin1(SambaHost::kPassword)});
+    QStringList printers;
+    for (const LocalPrinterRow& row : result.rows)
+        printers << row.printerName;
+    printers.sort();
+    EXPECT_EQ(printers, (QStringList{"Laser", "OfficeJet"}));
+    EXPECT_EQ(result.unreadablePrinterKeys, QStringList{"Unreadable"});
+    EXPECT_FALSE(result.registryUnreadable);
+    EXPECT_FALSE(result.accountRefused);
 }
 
 TEST(LocalPrinterRules, WhichPrintersCount)

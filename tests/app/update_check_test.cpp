@@ -663,6 +663,45 @@ TEST_F(UpdateCheckTest, TheNextUpdateSettlesAnUpdateCutShortFirst)
     EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), fetched);
 }
 
+// Two paths that differ only in letter case are one file on a case-blind disk,
+// and a journal naming both is one the next start refuses to settle: the
+// install refuses them as the control file does, even when it is given them
+// without that file's reading, and fetches nothing.
+TEST_F(UpdateCheckTest, PathsThatDifferOnlyInLetterCaseAreRefusedWhereverTheUpdateNamesThem)
+{
+    const struct {
+        QString first, second;
+        bool same;
+    } cases[] = {
+        {"Language.csv", "language.CSV", true},
+        {"help/Index.html", "HELP/index.html", true},
+        {"Language.csv", "Language.csv.bak", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second.toStdString());
+        QString error;
+        EXPECT_EQ(bool(ParseUpdateControlFile(ControlFile("99", {{c.first, "1", "1"}, {c.second, "2", "2"}}), &error)),
+                  !c.same);
+
+        const QString url = publish("99", {{c.first, "first", "first"}, {"placeholder", "second", "second"}});
+        UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+        ASSERT_TRUE(check.ok) << check.error.toStdString();
+        check.control.files[1].name = c.second;
+        const auto before = programFiles();
+        const FileResult installed = InstallUpdate(check.control, url, program_);
+        EXPECT_EQ(installed.ok, !c.same) << installed.error.toStdString();
+        if (c.same) {
+            EXPECT_EQ(installed.error.toStdString(), "Update control file: \"" + c.second.toStdString() + "\" is named twice.");
+            EXPECT_EQ(programFiles(), before);
+            EXPECT_EQ(server_->requestsFor((sitePath_ + "files/1").toStdString()), 0);
+        }
+
+        UpdateJournal journal;
+        journal.files = {{0, false, c.first}, {1, false, c.second}};
+        EXPECT_EQ(bool(UpdateJournal::parse(journal.text(), &error)), !c.same);
+    }
+}
+
 // A journal that is not one the update wrote, or whose paths lead out of the
 // program folder, moves nothing: its folder stays, and the start says so.
 TEST_F(UpdateCheckTest, AJournalThatCannotBeTrustedMovesNothing)

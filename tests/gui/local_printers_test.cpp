@@ -268,6 +268,32 @@ TEST_F(LocalPrintersWindow, HostsWhoseRegistryCannotBeReadAreNamedApartAfterTheS
     EXPECT_EQ(services->boxes[1].first, LanguageText(3, 1361) + QStringLiteral("\n127.0.0.1"));
 }
 
+// A printer whose name `net` cannot read (no valid UTF-16): its host is named
+// after the scan apart from hosts with no registry at all, and its key is
+// logged; the host's other printers are listed.
+TEST_F(LocalPrintersWindow, HostsWithPrintersThatCannotBeReadAreNamedAfterTheScan)
+{
+    SambaHost host({QStringLiteral("OfficeJet"), QStringLiteral("Unreadable")});
+    ASSERT_TRUE(host.running()) << host.error().toStdString();
+    ASSERT_TRUE(host.setPrinterValueBytes(QStringLiteral("Unreadable"), QStringLiteral("Name"),
+                                          QByteArray("U\0\0\xd8\0\0", 6)))
+        << host.error().toStdString();
+    searchWithDebugLogInGerman();
+    window->ebUser->setText(QString::fromLatin1(SambaHost::kUser));
+    window->ebPassword->setText(QString::fromLatin1(SambaHost::kPassword));
+
+    ASSERT_NO_FATAL_FAILURE(scanRange(QStringLiteral("127.0.0.1 - 127.0.0.1")));
+    EXPECT_EQ(column(window->asgLocalPrinters, 2).join(',').toStdString(), "OfficeJet");
+    ASSERT_EQ(services->boxes.size(), 1);
+    EXPECT_EQ(services->boxes[0].first, LanguageText(3, 1401) + QStringLiteral("\n127.0.0.1"));
+    EXPECT_EQ(services->boxes[0].second, MsgType::Warning);
+    QFile log(dir.filePath(QString::fromLatin1(kDebugLogName)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains(
+        "GetLocalPrinters : printer key SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Unreadable not "
+        "readable on 127.0.0.1"));
+}
+
 TEST_F(LocalPrintersWindow, NoUserNameIsToldBeforeTheScanStarts)
 {
     window->cbLocalPrinters->click();

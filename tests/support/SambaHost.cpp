@@ -104,6 +104,26 @@ bool SambaHost::setValue(const QString& key, const QString& name, const QString&
                                        name, "sz", value, "-S", kAddress, "-A", authFile_});
 }
 
+bool SambaHost::setPrinterValueBytes(const QString& printer, const QString& name, const QByteArray& utf16)
+{
+    // The printers' keys under Control\Print are kept under this key.
+    QByteArray reg = "Windows Registry Editor Version 5.00\n\n"
+                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Printers\\" +
+                     printer.toUtf8() + "]\n\"" + name.toUtf8() + "\"=hex(1):";
+    for (qsizetype i = 0; i < utf16.size(); ++i)
+        reg += (i ? "," : "") + QByteArray::number(uchar(utf16[i]), 16).rightJustified(2, '0');
+    const QString file = dir_.path() + QStringLiteral("/value.reg");
+    {
+        QFile f(file);
+        // `net registry import` takes a value's line only once a line follows it.
+        if (!f.open(QIODevice::WriteOnly) || f.write(reg + "\n\n") != reg.size() + 2) {
+            error_ = QStringLiteral("cannot write ") + file;
+            return false;
+        }
+    }
+    return run(QStringLiteral("net"), {"-s", conf_, "registry", "import", file});
+}
+
 QList<pid_t> SambaHost::rpcProcesses() const
 {
     QList<pid_t> pids;

@@ -29,6 +29,10 @@ public:
     bool createKey(const QString& key);
     // Writes a string value of a key under HKLM on the running host.
     bool setValue(const QString& key, const QString& name, const QString& value);
+    // Stores `utf16` as it stands as the text of a printer's string value,
+    // valid UTF-16 or not, through the host's own registry database: over the
+    // network a string goes as valid text only.
+    bool setPrinterValueBytes(const QString& printer, const QString& name, const QByteArray& utf16);
 
     // Holds the host's RPC services still (SIGSTOP), or lets them go on: with
     // them held, a registry request waits with no answer while the

@@ -93,8 +93,19 @@ LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredent
             const auto value = [&](const QString& name) {
                 return listed ? ListedStringValue(*listed, name) : registry.stringValue(key, name);
             };
+            // A plain listing without a name is a printer without one; a name
+            // read on its own that does not come is a printer lost, which the
+            // user is told of.
+            const std::optional<QString> name = listed ? ListedStringValue(*listed, QStringLiteral("Name"))
+                                                       : registry.readValue(key, QStringLiteral("Name"));
+            if (!name) {
+                if (stopped())
+                    break;
+                result.unreadablePrinterKeys << subKey;
+                continue;
+            }
             LocalPrinterRow row;
-            row.printerName = value(QStringLiteral("Name"));
+            row.printerName = *name;
             row.port = value(QStringLiteral("Port"));
             if (!IsOwnPrinter(row.printerName, row.port))
                 continue;  // its other values are not needed

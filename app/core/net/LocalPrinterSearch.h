@@ -36,13 +36,18 @@ struct LocalPrinterSearchResult {
     // did not answer (the Remote Registry service is often stopped on
     // workstations). Its printers are unknown too.
     bool registryUnreadable = false;
+    // The printers were listed, but the name of each of these printers (its
+    // key under kPrintersKey) could not be read: these printers are unknown,
+    // while the others are rows.
+    QStringList unreadablePrinterKeys;
 };
 
 // Searches one host: reachability, the administrative share with the
 // account, then the registry's computer name and printers. Any failure ends
 // the search of this host quietly with what was found so far; so does `stop`,
-// looked at between the steps and during every registry request. Without an
-// account name nothing is searched: no anonymous session is opened.
+// looked at between the steps and during every registry request. A printer
+// whose name cannot be read is passed over and named in the result. Without
+// an account name nothing is searched: no anonymous session is opened.
 LocalPrinterSearchResult GetLocalPrinters(const QString& host, const HostCredentials& credentials,
                                           const std::atomic<bool>* stop = nullptr);
 

@@ -109,6 +109,14 @@ QStringList ParseSubKeyNames(const QByteArray& enumerateOutput)
     return names;
 }
 
+bool IsUnprintedString(const QByteArray& getvalueOutput)
+{
+    QByteArrayView rest(getvalueOutput);
+    QByteArrayView name, type;
+    return SplitAssignment(TakeLine(rest), name, type) && name == "Type" && IsStringType(type) &&
+           rest.trimmed().isEmpty();
+}
+
 std::optional<QString> ParseStringValue(const QByteArray& getvalueOutput)
 {
     QByteArrayView rest(getvalueOutput);

@@ -47,3 +47,7 @@ QString ListedStringValue(const QList<ListedValue>& values, const QString& name)
 // "Value = \"...\""): everything between the first and the last quote. Nothing
 // for a value of another type (a DWORD, binary data) or unexpected output.
 std::optional<QString> ParseStringValue(const QByteArray& getvalueOutput);
+
+// Whether `getvalue` printed a string value's type and nothing more: `net`
+// does so for a text that is no valid UTF-16, which it cannot convert.
+bool IsUnprintedString(const QByteArray& getvalueOutput);

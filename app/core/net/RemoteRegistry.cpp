@@ -28,7 +28,7 @@ std::optional<QString> RemoteRegistry::readValue(const QString& keyPath, const Q
 {
     const std::optional<QByteArray> output =
         run({QStringLiteral("getvalue"), QStringLiteral("HKLM\\") + keyPath, name});
-    if (!output)
+    if (!output || IsUnprintedString(*output))
         return std::nullopt;
     return ParseStringValue(*output).value_or(QString());
 }

@@ -26,8 +26,9 @@ public:
     // A string value of the key; empty when it is missing, not a string or
     // cannot be read.
     QString stringValue(const QString& keyPath, const QString& name) const;
-    // The same, but nothing when `net` read no value at all: a missing key
-    // or value, a refused login, a registry that does not answer, a stop.
+    // The same, but nothing when `net` read no value at all (a missing key
+    // or value, a refused login, a registry that does not answer, a stop) or
+    // could not print the string it read.
     std::optional<QString> readValue(const QString& keyPath, const QString& name) const;
     // The key's values, read with one request; nothing when the listing
     // cannot be had or is not plain (ParsePlainValueListing), and the values

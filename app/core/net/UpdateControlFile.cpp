@@ -99,6 +99,13 @@ bool IsSafeUpdatePath(const QString& name)
     return true;
 }
 
+QString UpdatePathKey(const QString& name) { return name.toLower(); }
+
+QString UpdatePathNamedTwice(const QString& name)
+{
+    return QStringLiteral("Update control file: \"%1\" is named twice.").arg(name);
+}
+
 std::optional<UpdateControl> ParseUpdateControlFile(const QByteArray& bytes, QString* error)
 {
     if (bytes.size() > kMaxControlFileSize) {
@@ -126,12 +133,11 @@ std::optional<UpdateControl> ParseUpdateControlFile(const QByteArray& bytes, QSt
         UpdateFile file;
         if (!ParseFileSection(ini, i, file, error))
             return std::nullopt;
-        // Names that differ only in case would meet on a case-blind file system.
-        if (names.contains(file.name.toLower())) {
-            Fail(error, QStringLiteral("Update control file: \"%1\" is named twice.").arg(file.name));
+        if (names.contains(UpdatePathKey(file.name))) {
+            Fail(error, UpdatePathNamedTwice(file.name));
             return std::nullopt;
         }
-        names.insert(file.name.toLower());
+        names.insert(UpdatePathKey(file.name));
         control.files.append(file);
     }
     return control;

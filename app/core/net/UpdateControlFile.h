@@ -64,6 +64,15 @@ int CompareUpdateVersions(const UpdateVersion& a, const UpdateVersion& b);
 // Whether `name` is a relative path that stays inside the folder it is taken in.
 bool IsSafeUpdatePath(const QString& name);
 
+// What two paths of one update must not share: paths that differ only in
+// letter case are one file on a case-blind file system (a program folder on a
+// USB stick). The control file, the install and the journal refuse a second
+// path of the same key alike, so that an update cut short can always be
+// settled at the next start.
+QString UpdatePathKey(const QString& name);
+// The refusal of a path named twice, so.
+QString UpdatePathNamedTwice(const QString& name);
+
 // The control file, or nullopt with `error` set: a missing or malformed key,
 // a path outside the program folder, a repeated name, too many files.
 std::optional<UpdateControl> ParseUpdateControlFile(const QByteArray& bytes, QString* error);

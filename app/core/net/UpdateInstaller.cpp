@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <cerrno>
@@ -43,6 +44,7 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
     if (folder.isEmpty())
         return FileResult::failure(QStringLiteral("The program folder %1 does not exist.").arg(programFolder_));
     const QUrl base(controlUrl);
+    QSet<QString> paths;
     for (const UpdateFile& file : control.files) {
         Item item;
         item.file = file;
@@ -57,6 +59,12 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
                 QStringLiteral("The update names the path \"%1\", which is outside the program folder.").arg(file.name));
         if (QFileInfo(item.target).isDir())
             return FileResult::failure(QStringLiteral("The update would replace the folder %1.").arg(item.target));
+        // The path its journal will name: one that the next start would refuse
+        // to settle is refused before anything is fetched.
+        item.path = QDir(folder).relativeFilePath(item.target);
+        if (paths.contains(UpdatePathKey(item.path)))
+            return FileResult::failure(UpdatePathNamedTwice(file.name));
+        paths.insert(UpdatePathKey(item.path));
         items_.append(item);
     }
     return FileResult::success();
@@ -146,7 +154,7 @@ FileResult TUpdateInstaller::Commit()
             if (!journal.folders.contains(name))
                 journal.folders << name;
         const bool hadOld = QFileInfo::exists(item.target) || QFileInfo(item.target).isSymLink();
-        journal.files.append({i, hadOld, QDir(folder).relativeFilePath(item.target)});
+        journal.files.append({i, hadOld, item.path});
     }
     UpdateMoves moves(folder, staging_->path(), journal, hooks_);
     if (const FileResult written = moves.writeJournal(); !written)

@@ -54,6 +54,7 @@ private:
         UpdateFile file;
         QString url;      // absolute
         QString target;   // absolute path in the program folder
+        QString path;     // relative to it, as the journal names it
     };
     UpdateDiskHooks hooks_;
     QString programFolder_;

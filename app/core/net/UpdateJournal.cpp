@@ -84,10 +84,10 @@ std::optional<UpdateJournal> UpdateJournal::parse(const QByteArray& bytes, QStri
             return bad("is no valid file entry");
         file.hadOld = fields[1] == "1";
         file.name = QString::fromUtf8(fields[2]);
-        if (!IsSafeUpdatePath(file.name) || names.contains(file.name.toLower()))
+        if (!IsSafeUpdatePath(file.name) || names.contains(UpdatePathKey(file.name)))
             return bad("names a path outside the program folder or twice");
         indexes.insert(file.index);
-        names.insert(file.name.toLower());
+        names.insert(UpdatePathKey(file.name));
         journal.files.append(file);
     }
     if (journal.files.isEmpty()) {
