@@ -234,7 +234,8 @@ void addReadings(const QString& text, const QLocale& session, std::vector<QDateT
 
 // A scan file is written when its scan ends: its scan time lies within a day
 // of the file's time (a day also covers the time zones of two machines).
-constexpr qint64 kSettlingSeconds = 24 * 60 * 60;
+constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
+constexpr qint64 kSettlingSeconds = kSecondsPerDay;
 
 // The session's own reading (when there is one) first, then the others: of
 // the text as it stands, and with its digits and clock markers made plain.
@@ -251,6 +252,22 @@ std::vector<QDateTime> readingsAfter(const std::optional<QDateTime>& own, const 
     if (plain != text.simplified())
         addReadings(plain, session, readings);
     return readings;
+}
+
+// Seconds from `a` to `b`. Times of one kind (the local times of a text and
+// of a file) are compared by their dates and clock times: to within a day
+// that is the same, and it spares the time-zone look-up, which costs more
+// than reading the text.
+qint64 secondsBetween(const QDateTime& a, const QDateTime& b)
+{
+    if (a.timeSpec() != b.timeSpec() || a.timeSpec() == Qt::OffsetFromUTC || a.timeSpec() == Qt::TimeZone)
+        return a.secsTo(b);
+    return a.date().daysTo(b.date()) * kSecondsPerDay + a.time().secsTo(b.time());
+}
+
+bool withinADay(const QDateTime& a, const QDateTime& b)
+{
+    return std::abs(secondsBetween(a, b)) <= kSettlingSeconds;
 }
 
 bool holds(const std::vector<QDateTime>& readings, const QDateTime& when)
@@ -270,7 +287,7 @@ ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, c
     const std::optional<QDateTime> own = ScanTimeFromText(text, locale);
     // The reference settles the session's own reading: the others need not
     // be gathered (this is every row of a scan made in this session).
-    if (own && reference.isValid() && std::abs(own->secsTo(reference)) <= kSettlingSeconds)
+    if (own && reference.isValid() && withinADay(*own, reference))
         return {*own, false, {}};
     std::vector<QDateTime> readings = readingsAfter(own, text, locale);
     // A scan lies before the reference (its file is written after it): a
@@ -278,7 +295,7 @@ ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, c
     if (reference.isValid()) {
         std::vector<QDateTime> possible;
         std::copy_if(readings.cbegin(), readings.cend(), std::back_inserter(possible),
-                     [&](const QDateTime& when) { return when.secsTo(reference) >= -kSettlingSeconds; });
+                     [&](const QDateTime& when) { return secondsBetween(when, reference) >= -kSettlingSeconds; });
         if (!possible.empty())
             readings = std::move(possible);
     }
@@ -290,7 +307,7 @@ ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, c
     std::vector<QDateTime> near;
     if (reference.isValid())
         for (const QDateTime& reading : readings)
-            if (std::abs(reading.secsTo(reference)) <= kSettlingSeconds)
+            if (withinADay(reading, reference))
                 near.push_back(reading);
     if (near.size() == 1) {
         // Settled. When the session reads the text otherwise the user is
