@@ -22,22 +22,31 @@ std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& lo
 
 // Every date and time a scan file's ScanTime text can be read as, each once:
 // the session's own reading (as above) first, then those of the common date
-// orders (day, month or year first, the year also with two digits first) and
-// of the date forms of the common regional settings, each with their 12- and
-// 24-hour clocks. "4/3/26 1:05:06 PM" reads as 4 March and as 3 April.
+// orders (day, month or year first, the year also with two digits first), of
+// the date forms of the common regional settings and of the session's own
+// forms, each with their 12- and 24-hour clocks; also with the text's digits
+// as ASCII digits and its clock markers as "AM" and "PM" ("p. m.", "P.M.").
+// "4/3/26 1:05:06 PM" reads as 4 March and as 3 April.
 std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& locale = QLocale::system());
 
 // The date a scan's ScanTime text is taken as, given the time the scan is
 // known to lie within a day of (`reference`: the time its file was written,
-// or the scan date the rest of the scan took). A text with one reading is
-// that reading. Of several, the one within a day of the reference is taken.
-// When the reference settles nothing, the session's own reading is taken,
-// else the reference itself, and otherReadings lists the readings not taken
-// so that the user can be told. A text that is no date takes the reference.
+// or the scan date the rest of the scan took). The session's own reading
+// within a day of the reference is taken as it is. Otherwise the readings are
+// gathered; those later than the reference by more than a day are no scan
+// date while another is possible, and are neither taken nor named. A text
+// with one reading is that reading. Of several, the one within a day of the
+// reference is taken; when the session reads the text otherwise,
+// overrulesOwnReading is set and otherReadings names its reading first, then
+// the other possible ones. When the
+// reference settles nothing, the session's own reading is taken, else the
+// reference itself, and otherReadings lists the readings not taken so that
+// the user can be told. A text that is no date takes the reference.
 struct ScanTimeChoice {
     QDateTime when;                        // invalid when nothing dates the scan
     bool fromReference = false;            // the reference stands in for the text
     std::vector<QDateTime> otherReadings;  // not empty: the text reads otherwise too
+    bool overrulesOwnReading = false;      // the reference settled a reading not the session's
 };
 ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference,
                               const QLocale& locale = QLocale::system());

@@ -43,6 +43,8 @@ constexpr int kTextScanDateAsRegionalSettings = 1370;
 constexpr int kTextScanDateTwoWaysFromFileTime = 1371;
 // "The file holds the scan date as %1; it can also be read as:"
 constexpr int kTextScanDateAlsoReadsAs = 1372;
+// "The scan date in this file reads in more than one way ... as the file's last modification time settles it ..."
+constexpr int kTextScanDateSettledByFileTime = 1373;
 // "A scan is running. Files built from the scan results ..."
 constexpr int kTextScanStillRunning = 1350;
 // "This comparison would have %1 rows: more than the %2 rows one comparison can hold ..."
@@ -171,9 +173,11 @@ QString ScanDateNotice(const ScanTimeChoice& date, const QString& scanTimeText, 
         return date.fromReference
                    ? UiText(kTextScanDateFromFileTime) + newLine + file + newLine + ScanTimeText(date.when)
                    : QString();
-    QStringList lines = {
-        UiText(date.fromReference ? kTextScanDateTwoWaysFromFileTime : kTextScanDateAsRegionalSettings), file,
-        ScanTimeLongText(date.when), QString(), UiText(kTextScanDateAlsoReadsAs).arg(scanTimeText)};
+    const int heading = date.fromReference        ? kTextScanDateTwoWaysFromFileTime
+                        : date.overrulesOwnReading ? kTextScanDateSettledByFileTime
+                                                   : kTextScanDateAsRegionalSettings;
+    QStringList lines = {UiText(heading), file, ScanTimeLongText(date.when), QString(),
+                         UiText(kTextScanDateAlsoReadsAs).arg(scanTimeText)};
     for (const QDateTime& other : date.otherReadings)
         lines << ScanTimeLongText(other);
     return lines.join(newLine);

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
@@ -71,7 +74,8 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    const QDateTime modified{QDate(2025, 11, 30), QTime(8, 15, 0)};
+    // Months after the scans below: a scan file is written after its scan.
+    const QDateTime modified{QDate(2026, 11, 30), QTime(8, 15, 0)};
 };
 
 QLocale localeNamed(const char* name)
@@ -145,70 +149,115 @@ TEST_F(ScanDateOfFile, FileFromOtherRegionalSettingsIsReadOnlyWhenItsDateIsSure)
     }
 }
 
-// A scan file written under one regional setting and opened under another.
+// A scan file written under any regional setting and opened under another.
 // Its time kept (a copy that kept it, or the file where the scan wrote it),
 // the file's time settles every text that reads more than one way: the scan's
 // date, no notice. Touched weeks later, the file's time settles nothing: the
-// scan's date, or a notice that names the scan's date among the readings;
-// never another date in silence.
+// scan's date, or a notice that names the scan's date among the readings.
+// Copied on the day another reading names, the file's time settles that
+// reading: a session that reads the text as its writer did is told, as no
+// other session can be (nothing tells such a copy from a scan of that day).
+// No date taken or named lies more than a day after the file's time.
 TEST(ScanDateOfFileTable, EveryWriterAndReaderGivesTheScanDateOrSaysSo)
 {
-    const char* const writers[] = {"en_US", "en_AU", "en_GB", "de_DE", "fr_FR", "eu_ES", "nl_NL", "ja_JP", "sv_SE"};
-    const char* const readers[] = {"en_US", "en_AU", "de_DE", "eu_ES", "ja_JP"};
+    // Besides each writer itself: month, day and year first (also with a
+    // two-digit year first, and month names); 12-hour clocks written "PM",
+    // "pm", "p. m." and "下午"; Extended Arabic-Indic and Devanagari digits.
+    const char* const readers[] = {"C",     "en_US", "en_AU", "de_DE", "es_ES", "eu_ES", "ja_JP",
+                                   "zh_CN", "es_PA", "es_CO", "ur_IN", "sa_IN"};
     // Day and month both 12 or less; a two-digit day that also reads as a
     // year ("26/3/20" in Basque is 20 March 2026); a time near midnight.
     const QDateTime scans[] = {QDateTime(QDate(2026, 3, 4), QTime(13, 5, 6)),
                                QDateTime(QDate(2026, 3, 20), QTime(8, 15, 30)),
                                QDateTime(QDate(2025, 11, 12), QTime(23, 40, 0))};
+    const QList<QLocale> writers =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     BuildColumnIndexTable();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    int wrongInSilence = 0, keptNotTheScanDate = 0;
+    const QString path = dir.filePath(QStringLiteral("scan.csv"));
+    int wrongInSilence = 0, keptNotTheScanDate = 0, datedByTheCopy = 0, unread = 0;
     for (const QDateTime& scanned : scans) {
-        // A scan file is written when its scan ends.
-        const struct {
-            const char* name;
-            QDateTime modified;
-        } times[] = {{"kept", scanned.addSecs(7 * 60)}, {"fresh", scanned.addDays(7 * 7)}};
-        for (const auto& time : times) {
-            const QString path = dir.filePath(QStringLiteral("scan.csv"));
+        // A scan file is written when its scan ends; a copy that did not
+        // keep its time is as old as the copy: between the scan and a later
+        // reading, after both, or on the later reading's day.
+        const char* const copiedOnTheOtherDay = "copied on the other reading's day";
+        std::vector<std::pair<const char*, QDateTime>> times = {{"kept", scanned.addSecs(7 * 60)},
+                                                                {"touched 16 days later", scanned.addDays(16)},
+                                                                {"fresh", scanned.addDays(7 * 7)}};
+        const QDate swapped(scanned.date().year(), scanned.date().day(), scanned.date().month());
+        if (swapped.isValid() && swapped > scanned.date().addDays(1))
+            times.emplace_back(copiedOnTheOtherDay, QDateTime(swapped, scanned.time()).addSecs(7 * 60));
+        for (const auto& [timeName, modified] : times) {
             {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("IP Address\n");
                 file.flush();
-                ASSERT_TRUE(file.setFileTime(time.modified, QFileDevice::FileModificationTime));
+                ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
             }
-            for (const char* writer : writers) {
-                const QString text = ScanTimeText(scanned, localeNamed(writer));
+            const bool kept = modified == scanned.addSecs(7 * 60);
+            std::set<std::pair<QString, QString>> done;  // many locales write alike
+            for (const QLocale& writer : writers) {
+                const QString text = ScanTimeText(scanned, writer);
                 Grid grid(85, 3);
                 grid.setCell(ColumnIndex(QStringLiteral("idxScanTime")), grid.addRow(), text);
-                for (const char* reader : readers) {
-                    SCOPED_TRACE(std::string(writer) + " wrote \"" + text.toStdString() + "\" (" + time.name +
-                                 "), read in " + reader);
-                    const ScanTimeChoice date = ScanDateOfLoadedFile(grid, path, localeNamed(reader));
+                std::vector<QLocale> sessions;
+                // Qt 6.4 reads past the end of Ewe's clock markers when it
+                // reads Ewe text (a heap overflow the sanitizer stops at).
+                if (writer.language() != QLocale::Ewe)
+                    sessions.push_back(writer);
+                for (const char* reader : readers)
+                    sessions.push_back(localeNamed(reader));
+                for (const QLocale& session : sessions) {
+                    if (!done.emplace(text, session.name()).second)
+                        continue;
+                    SCOPED_TRACE(writer.name().toStdString() + " wrote \"" + text.toStdString() + "\" (" +
+                                 timeName + "), read in " + session.name().toStdString());
+                    const ScanTimeChoice date = ScanDateOfLoadedFile(grid, path, session);
                     const bool told = date.fromReference || !date.otherReadings.empty();
                     const std::string taken = date.when.toString(Qt::ISODate).toStdString();
-                    if (date.when != scanned && !told)
-                        ++wrongInSilence;
-                    if (QLatin1String(time.name) == QLatin1String("kept")) {
-                        EXPECT_EQ(taken, scanned.toString(Qt::ISODate).toStdString());
-                        EXPECT_FALSE(told);
-                        keptNotTheScanDate += date.when != scanned || told;
-                    } else if (date.when != scanned) {
-                        EXPECT_TRUE(told) << "taken in silence: " << taken;
+                    const bool readAsWritten = ScanTimeFromText(text, session) == scanned;
+                    if (date.when != scanned && !told) {
+                        if (timeName != copiedOnTheOtherDay || readAsWritten) {
+                            ++wrongInSilence;
+                            ADD_FAILURE() << "taken in silence: " << taken;
+                        } else {
+                            ++datedByTheCopy;
+                            EXPECT_LE(std::abs(date.when.secsTo(modified)), 24 * 60 * 60) << taken;
+                        }
                     }
-                    // A notice offers the scan's date among what the text reads as.
+                    // With its time kept, a text read at all is read as the
+                    // scan's date, in silence unless the session reads it
+                    // otherwise; one that reads no way takes the file's time,
+                    // and says so.
+                    const bool readNoWay = date.fromReference && date.otherReadings.empty();
+                    unread += readNoWay;
+                    if (kept && !readNoWay) {
+                        const bool toldOfTheSessionsReading = date.overrulesOwnReading && !readAsWritten;
+                        EXPECT_EQ(taken, scanned.toString(Qt::ISODate).toStdString());
+                        EXPECT_EQ(told, toldOfTheSessionsReading);
+                        keptNotTheScanDate += date.when != scanned || told != toldOfTheSessionsReading;
+                    }
+                    // A notice offers the scan's date among what the text reads
+                    // as, and nothing the file's time rules out.
                     if (!date.otherReadings.empty()) {
                         EXPECT_TRUE(date.when == scanned || std::count(date.otherReadings.cbegin(),
                                                                        date.otherReadings.cend(), scanned) == 1);
                     }
+                    for (const QDateTime& named : date.otherReadings)
+                        EXPECT_LE(modified.secsTo(named), 24 * 60 * 60)
+                            << "named: " << named.toString(Qt::ISODate).toStdString();
+                    EXPECT_LE(modified.secsTo(date.when), 24 * 60 * 60) << taken;
                 }
             }
         }
     }
     EXPECT_EQ(wrongInSilence, 0);
     EXPECT_EQ(keptNotTheScanDate, 0);
+    std::printf("%d locales as writers; %d texts read no way (the file's time, told); %d copies dated by the "
+                "copy for sessions that read them otherwise\n",
+                static_cast<int>(writers.size()), unread, datedByTheCopy);
 }
 
 // What a text that reads several ways is taken as when the reference time does
@@ -227,6 +276,7 @@ TEST(ChooseScanTime, UnsettledTakesTheSessionsReadingElseTheReferenceAndNamesThe
         QDateTime when;
         bool fromReference;
         std::vector<QDateTime> others;
+        bool overrulesOwnReading = false;
     } cases[] = {
         {"settled", australian, march4.addSecs(600), "en_US", march4, false, {}},
         {"settled before the reference", australian, march4.addSecs(-20 * 3600), "en_US", march4, false, {}},
@@ -234,6 +284,14 @@ TEST(ChooseScanTime, UnsettledTakesTheSessionsReadingElseTheReferenceAndNamesThe
         {"the session reads it its own way", australian, far, "en_AU", march4, false, {april3}},
         {"no reading is the session's", australian, far, "de_DE", far, true, {march4, april3}},
         {"nothing to stand in", australian, QDateTime(), "de_DE", QDateTime(), true, {march4, april3}},
+        // A file copied on 3 April, read where the text means 3 April or
+        // 4 March: the file's time settles, and the session is told.
+        {"settled against the session", australian, april3.addSecs(600), "en_AU", april3, false, {march4}, true},
+        {"settled as the session reads it", australian, april3.addSecs(600), "en_US", april3, false, {}},
+        {"settled, the session not reading it", australian, april3.addSecs(600), "de_DE", april3, false, {}},
+        // A scan lies before its file: the session's 3 April is none for a
+        // file of 20 March, and is neither taken nor named.
+        {"a reading after the reference", australian, march4.addDays(16), "en_US", march4, false, {}},
         {"no date", QStringLiteral("yesterday"), far, "en_US", far, true, {}},
         {"one reading", QStringLiteral("2026-03-04 13:05:06"), far, "en_US", march4, false, {}},
     };
@@ -247,6 +305,7 @@ TEST(ChooseScanTime, UnsettledTakesTheSessionsReadingElseTheReferenceAndNamesThe
         std::copy_if(choice.otherReadings.cbegin(), choice.otherReadings.cend(), std::back_inserter(others),
                      [](const QDateTime& when) { return when.date().year() == 2026; });
         EXPECT_EQ(others, c.others);
+        EXPECT_EQ(choice.overrulesOwnReading, c.overrulesOwnReading);
     }
 }
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -456,6 +458,44 @@ TEST_F(Commands, AScanDateThatReadsTwoWaysUnsettledIsTold)
     // 4 March and 3 April, whichever was not taken, are both named.
     for (const QDateTime& reading : {scanned, QDateTime(QDate(2026, 4, 3), QTime(13, 5, 6))})
         EXPECT_TRUE(notice.contains(ScanTimeLongText(reading))) << notice.toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
+// A file copied, without its time, on the day its text also reads as: the
+// file's time settles that reading, and the user, whose regional settings
+// read the text as its scan's date, is told of both.
+TEST_F(Commands, AFilesTimeThatSettlesAnotherReadingThanTheSessionsIsTold)
+{
+    const QDateTime scanned(QDate(2026, 3, 4), QTime(13, 5, 6));
+    const QDateTime otherWay(QDate(2026, 4, 3), QTime(13, 5, 6));
+    const QString text = ScanTimeText(scanned);
+    const std::vector<QDateTime> readings = ScanTimeReadings(text);
+    if (std::find(readings.cbegin(), readings.cend(), otherWay) == readings.cend())
+        GTEST_SKIP() << "\"" << text.toStdString() << "\" reads one way under this locale";
+    std::vector<Cells> rows = previousRows();
+    for (Cells& cells : rows)
+        cells.back().second = text;
+    const QString path = scanFile("copied.csv", rows);
+    setModified(path, otherWay.addSecs(7 * 60));
+
+    answer(path);
+    window->popLoadPreviousScan->trigger();
+    ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(AppSettings().previousScanDate.toString(Qt::ISODate).toStdString(),
+              otherWay.toString(Qt::ISODate).toStdString());
+    ASSERT_EQ(notices.size(), 1);
+    const QString& notice = notices[0];
+    const int language = AppSettings().languageColumn;
+    EXPECT_TRUE(notice.startsWith(LanguageText(language, 1373))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("copied.csv"));
+    const qsizetype alsoReads = notice.indexOf(LanguageText(language, 1372).arg(text));
+    ASSERT_GE(alsoReads, 0) << notice.toStdString();
+    // The date taken above the readings not taken, the session's first.
+    const qsizetype afterFileName = notice.indexOf(QLatin1Char('\n'), notice.indexOf("copied.csv")) + 1;
+    EXPECT_EQ(notice.indexOf(ScanTimeLongText(otherWay)), afterFileName) << notice.toStdString();
+    EXPECT_EQ(notice.indexOf(ScanTimeLongText(scanned), alsoReads),
+              alsoReads + LanguageText(language, 1372).arg(text).size() + 1)
+        << notice.toStdString();
     EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }
 
