@@ -372,6 +372,7 @@ bool TextLineReader::readLine(QByteArrayView& line)
             if (buffer_[start_] == '\n') {
                 ++start_;
                 ++consumed_;
+                lastEnd_ = LineEnd::CrLf;
             }
             skipLf_ = false;
             scanFrom = start_;
@@ -385,6 +386,7 @@ bool TextLineReader::readLine(QByteArrayView& line)
             consumed_ += i + 1 - start_;
             start_ = i + 1;
             skipLf_ = c == '\r';
+            ended(skipLf_ ? LineEnd::Cr : LineEnd::Lf);
             return true;
         }
         const qsizetype scanned = buffer_.size() - start_;
@@ -392,6 +394,7 @@ bool TextLineReader::readLine(QByteArrayView& line)
             line = QByteArrayView(buffer_.constData() + start_, longestLine_ + 1);
             consumed_ += line.size();
             start_ += line.size();
+            ended(LineEnd::None);
             return true;
         }
         if (!fill()) {
@@ -401,10 +404,33 @@ bool TextLineReader::readLine(QByteArrayView& line)
             line = QByteArrayView(buffer_.constData() + start_, buffer_.size() - start_);
             consumed_ += line.size();
             start_ = buffer_.size();
+            ended(LineEnd::None);
             return true;
         }
         scanFrom = start_ + scanned;
     }
+}
+
+void TextLineReader::ended(LineEnd end)
+{
+    // A CR LF of the line before is known by now: the LF was looked for first.
+    precedingEnd_ = lastEnd_;
+    lastEnd_ = end;
+}
+
+QLatin1StringView TextLineReader::precedingLineEnd() const
+{
+    switch (precedingEnd_) {
+    case LineEnd::CrLf:
+        return QLatin1StringView("\r\n");
+    case LineEnd::Lf:
+        return QLatin1StringView("\n");
+    case LineEnd::Cr:
+        return QLatin1StringView("\r");
+    case LineEnd::None:
+        break;
+    }
+    return QLatin1StringView();
 }
 
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine)

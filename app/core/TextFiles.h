@@ -90,9 +90,17 @@ public:
     bool failed() const { return failed_; }
     // Bytes consumed so far (for progress).
     qint64 position() const { return consumed_; }
+    // Whether the line last read ended with a line end; a last line without
+    // one (a file cut off there) did not.
+    bool lineEnded() const { return lastEnd_ != LineEnd::None; }
+    // The line end between the line last read and the one before it: "\r\n",
+    // "\n" or "\r" (empty before the second line).
+    QLatin1StringView precedingLineEnd() const;
 
 private:
+    enum class LineEnd : quint8 { None, Lf, Cr, CrLf };
     bool fill();
+    void ended(LineEnd end);
 
     QIODevice& device_;
     qsizetype longestLine_;
@@ -102,6 +110,8 @@ private:
     bool eof_ = false;
     bool failed_ = false;
     bool skipLf_ = false;  // a CR ended the last line: a LF right after it belongs to it
+    LineEnd lastEnd_ = LineEnd::None;  // a CR here may yet turn out to be CR LF
+    LineEnd precedingEnd_ = LineEnd::None;
 };
 
 // Drops a UTF-8 byte-order mark from the start of a file's first line.
