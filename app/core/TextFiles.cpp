@@ -471,6 +471,29 @@ std::optional<QStringConverter::Encoding> unmarkedWideEncoding(QByteArrayView fi
     return std::nullopt;
 }
 
+// UTF-16 without a mark whose start is another script (a comment in
+// Cyrillic or Japanese) has few zero bytes there: its line ends tell it, each
+// CR and LF a unit with a zero high byte, in one byte order only. Two such
+// units at least, so that a stray zero byte beside a line end names nothing.
+std::optional<QStringConverter::Encoding> utf16ByLineEnds(QByteArrayView text)
+{
+    const QByteArrayView sample = text.first(std::min(text.size(), kWideTextLookAhead) & ~qsizetype(1));
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    qsizetype little = 0;
+    qsizetype big = 0;
+    for (qsizetype i = 0; i < sample.size(); i += 2) {
+        if (lineEnd(sample[i]) && sample[i + 1] == '\0')
+            ++little;
+        else if (sample[i] == '\0' && lineEnd(sample[i + 1]))
+            ++big;
+    }
+    if (little >= 2 && big == 0)
+        return QStringConverter::Utf16LE;
+    if (big >= 2 && little == 0)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString WideTextEncoding(QByteArrayView fileStart)
@@ -478,6 +501,8 @@ QString WideTextEncoding(QByteArrayView fileStart)
     std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(fileStart);
     if (!encoding)
         encoding = unmarkedWideEncoding(fileStart);
+    if (!encoding)
+        encoding = utf16ByLineEnds(fileStart);
     if (!encoding || *encoding == QStringConverter::Utf8)
         return QString();
     return QString::fromLatin1(QStringConverter::nameForEncoding(*encoding));

@@ -123,8 +123,11 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 // encoding ("UTF-16LE"), and is empty for any other start. The encoding is
 // known by its byte-order mark, or without one by the zero bytes that such a
 // file puts beside every ASCII character, which our text never holds. Give it
-// the file's first kWideTextSample bytes or more.
+// the file's first kWideTextSample bytes or more: UTF-16 whose start is in
+// another script is told by the line ends within the first
+// kWideTextLookAhead bytes.
 inline constexpr qsizetype kWideTextSample = 64;
+inline constexpr qsizetype kWideTextLookAhead = 1 << 16;
 QString WideTextEncoding(QByteArrayView fileStart);
 
 // The user's message for a file refused for its wide encoding: it names the
