@@ -129,6 +129,9 @@ TEST_F(CsvParserFile, QuotedCellGoesOnOverItsLineBreaks)
         EXPECT_EQ(firstLines, c.firstLines);
         EXPECT_EQ(parser.openQuoteLine(), 0);
     }
+    // A CR LF in a cell split between two reads of the file is one line break.
+    const QByteArray x(65534, 'x');
+    EXPECT_EQ(readAll(write("\"" + x + "\r\ny\"\r\n")), (QList<QStringList>{{QString::fromLatin1(x) + "\r\ny"}}));
 }
 
 TEST_F(CsvParserFile, MissingFileIsReportedAndTabKindSplitsOnTabs)
