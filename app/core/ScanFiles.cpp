@@ -22,7 +22,8 @@ namespace {
 constexpr int kTextCutOffInQuotes = 1430;
 // "This file ends in line %1 without its line end: it is cut off and was not loaded:"
 constexpr int kTextCutOffInLine = 1431;
-// "This scan file does not end with the lines of its address ranges: it may be cut off after line %1. It was loaded:"
+// "This scan file does not end with its scanned address ranges: it may be cut off after line %1 and devices may
+// be missing. It was loaded:"
 constexpr int kTextMayBeCutOff = 1432;
 
 // Column of every header text by one caption list: the first caption equal
@@ -85,7 +86,7 @@ struct FileEnd {
     qint64 lastLine = 0;
     bool lineEnded = true;              // its last line has its line end
     bool lastRecordLeftOut = false;     // the filter left out its last record
-    bool lastFilledLeftOut = false;     // ... and its last record that filled a cell
+    bool lastFilledLeftOut = false;     // the filter left out its last record that filled a cell
 };
 
 // Reads the file into `fresh`, an empty grid with the target's captions.
