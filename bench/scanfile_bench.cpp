@@ -6,6 +6,7 @@
 #include "ProcessMemory.h"
 
 #include "ColumnIndex.h"
+#include "CsvParser.h"
 #include "Grid.h"
 #include "GridCaptions.h"
 #include "ScanFiles.h"
@@ -138,6 +139,27 @@ void BM_LoadScanFile(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * devices);
 }
 BENCHMARK(BM_LoadScanFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The reader alone over the same files: each record split into its fields.
+void BM_ReadScanFileRecords(benchmark::State& state)
+{
+    const int devices = static_cast<int>(state.range(0));
+    const QString path = files().scan(devices);
+    for (auto _ : state) {
+        TCsvParser parser;
+        if (!parser.Open(path)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        qint64 fields = 0;
+        while (parser.ReadRecord())
+            fields += parser.Fields().size();
+        benchmark::DoNotOptimize(fields);
+    }
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.SetItemsProcessed(state.iterations() * devices);
+}
+BENCHMARK(BM_ReadScanFileRecords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A megabyte of line feeds after a caption line: no device, little memory.
 void BM_LoadBlankLines(benchmark::State& state)

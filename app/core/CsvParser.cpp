@@ -2,63 +2,93 @@
 
 #include "TextFiles.h"
 
-void SplitCsvLine(const QString& line, QStringList& fields, QChar delimiter)
-{
+namespace {
+
+// The four-state scanner of SplitCsvLine, run line by line so that a quoted
+// field can go on over a line end: the state and the field buffer stay
+// between lines.
+struct CsvScanner {
     enum class State { StartOfField, Unquoted, Quoted, AfterQuote };
-    const QChar quote = QLatin1Char('"');
+
+    CsvScanner(QStringList& fields, QChar delimiter)
+        : fields(fields)
+        , delimiter(delimiter)
+    {
+    }
+
+    QStringList& fields;
+    const QChar delimiter;
     State state = State::StartOfField;
     QString buffer;
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = line[i];
-        const bool last = i == n - 1;
-        switch (state) {
-        case State::StartOfField:
-            buffer.clear();
-            if (ch == quote) {
-                state = State::Quoted;
-            } else if (ch == delimiter) {
-                fields.append(QString());
-                if (last)
+    // The field open at the end of the last line began on it.
+    bool openedOnLine = false;
+
+    // Runs over one line; afterwards state is Quoted when the line ended
+    // inside a quoted field, with its text so far in buffer.
+    void scan(QStringView line)
+    {
+        const QChar quote = QLatin1Char('"');
+        openedOnLine = false;
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar ch = line[i];
+            const bool last = i == n - 1;
+            switch (state) {
+            case State::StartOfField:
+                buffer.clear();
+                if (ch == quote) {
+                    state = State::Quoted;
+                    openedOnLine = true;
+                } else if (ch == delimiter) {
                     fields.append(QString());
-            } else {
-                buffer = ch;
-                state = State::Unquoted;
-                if (last)
+                    if (last)
+                        fields.append(QString());
+                } else {
+                    buffer = ch;
+                    state = State::Unquoted;
+                    if (last)
+                        fields.append(buffer);
+                }
+                break;
+            case State::Unquoted:
+                if (ch == delimiter) {
                     fields.append(buffer);
-            }
-            break;
-        case State::Unquoted:
-            if (ch == delimiter) {
-                fields.append(buffer);
-                if (last)
-                    fields.append(QString());
-                else
+                    if (last)
+                        fields.append(QString());
+                    else
+                        state = State::StartOfField;
+                } else {
+                    buffer += ch;
+                    if (last)
+                        fields.append(buffer);
+                }
+                break;
+            case State::Quoted:
+                if (ch != quote) {
+                    buffer += ch;
+                } else if (last) {
+                    fields.append(buffer);
                     state = State::StartOfField;
-            } else {
-                buffer += ch;
-                if (last)
-                    fields.append(buffer);
+                } else {
+                    state = line[i + 1] == delimiter ? State::Unquoted : State::AfterQuote;
+                }
+                break;
+            case State::AfterQuote:
+                if (ch == quote) {
+                    buffer += quote;
+                    state = State::Quoted;
+                }
+                break;
             }
-            break;
-        case State::Quoted:
-            if (ch != quote)
-                buffer += ch;
-            else if (last)
-                fields.append(buffer);
-            else if (line[i + 1] == delimiter)
-                state = State::Unquoted;
-            else
-                state = State::AfterQuote;
-            break;
-        case State::AfterQuote:
-            if (ch == quote) {
-                buffer += quote;
-                state = State::Quoted;
-            }
-            break;
         }
     }
+};
+
+} // namespace
+
+void SplitCsvLine(const QString& line, QStringList& fields, QChar delimiter)
+{
+    CsvScanner(fields, delimiter).scan(line);
 }
 
 FileResult TCsvParser::Open(const QString& path)
@@ -71,6 +101,7 @@ FileResult TCsvParser::Open(const QString& path)
     open_ = true;
     firstLine_ = true;
     lineNumber_ = 0;
+    recordLine_ = 0;
     openQuoteLine_ = 0;
     reader_ = std::make_unique<TextLineReader>(file_);
     return FileResult::success();
@@ -79,8 +110,30 @@ FileResult TCsvParser::Open(const QString& path)
 bool TCsvParser::ReadRecord()
 {
     fields_.clear();
-    if (!open_)
+    if (!open_ || !nextLine())
         return false;
+    recordLine_ = lineNumber_;
+    CsvScanner scanner(fields_, delimiter_);
+    qint64 opened = 0;
+    for (;;) {
+        scanner.scan(line_);
+        if (scanner.state != CsvScanner::State::Quoted)
+            return true;
+        // A quoted field holds a line break (a spreadsheet's Alt+Enter): it
+        // goes on over the next line, with the line break the file has.
+        if (scanner.openedOnLine)
+            opened = lineNumber_;
+        if (!nextLine()) {
+            // The file ends inside the field: it was cut off, and the field is lost.
+            openQuoteLine_ = opened;
+            return true;
+        }
+        scanner.buffer += reader_->precedingLineEnd();
+    }
+}
+
+bool TCsvParser::nextLine()
+{
     if (!reader_->readLine(raw_)) {
         if (reader_->failed())
             error_ = QStringLiteral("Cannot read %1: %2").arg(file_.fileName(), file_.errorString());
@@ -92,50 +145,7 @@ bool TCsvParser::ReadRecord()
     }
     line_ = DecodeFileText(raw_);
     ++lineNumber_;
-    followQuotes(line_);
-    SplitCsvLine(line_, fields_, delimiter_);
     return true;
-}
-
-// The double quotes of a line as SplitCsvLine reads them, with a quoted field
-// that the line end leaves open going on at the start of the next line.
-void TCsvParser::followQuotes(const QString& line)
-{
-    enum class State { StartOfField, Unquoted, Quoted, AfterQuote };
-    const QChar quote = QLatin1Char('"');
-    State state = openQuoteLine_ > 0 ? State::Quoted : State::StartOfField;
-    qint64 opened = openQuoteLine_;
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = line[i];
-        switch (state) {
-        case State::StartOfField:
-            if (ch == quote) {
-                state = State::Quoted;
-                opened = lineNumber_;
-            } else if (ch != delimiter_) {
-                state = State::Unquoted;
-            }
-            break;
-        case State::Unquoted:
-            if (ch == delimiter_)
-                state = State::StartOfField;
-            break;
-        case State::Quoted:
-            if (ch != quote)
-                break;
-            if (i + 1 == n)
-                state = State::StartOfField;
-            else
-                state = line[i + 1] == delimiter_ ? State::Unquoted : State::AfterQuote;
-            break;
-        case State::AfterQuote:
-            if (ch == quote)
-                state = State::Quoted;
-            break;
-        }
-    }
-    openQuoteLine_ = state == State::Quoted ? opened : 0;
 }
 
 void TCsvParser::SetDelimiterKind(int kind)

@@ -18,7 +18,7 @@
 // field loses that field.
 void SplitCsvLine(const QString& line, QStringList& fields, QChar delimiter = QLatin1Char(','));
 
-// Reads a comma-separated file record by record, one record per line.
+// Reads a comma-separated file record by record.
 class TCsvParser {
 public:
     TCsvParser() = default;
@@ -29,9 +29,10 @@ public:
     // Opens `path` for reading; the result tells why it could not be.
     FileResult Open(const QString& path);
     // Empties Fields; false at the end of the file (or on a read error, which
-    // error() then tells); otherwise splits the next line into Fields. CR LF,
-    // LF and a lone CR each end a line; a UTF-8 byte-order mark before the
-    // first line is dropped.
+    // error() then tells); otherwise splits the next record into Fields. A
+    // record is a line, or more where a quoted field holds line breaks: the
+    // field keeps them as the file has them. CR LF, LF and a lone CR each end
+    // a line; a UTF-8 byte-order mark before the first line is dropped.
     bool ReadRecord();
     // 0 comma, 1 tab; other kinds leave the delimiter as it is.
     void SetDelimiterKind(int kind);
@@ -40,20 +41,25 @@ public:
     bool isOpen() const { return open_; }
     const QStringList& Fields() const { return fields_; }
     const QString& currentLine() const { return line_; }
+    // The number of the line the record last read began on, and of the
+    // line last read.
+    qint64 recordLine() const { return recordLine_; }
+    qint64 lineNumber() const { return lineNumber_; }
+    // Whether the line last read ended with a line end (a file cut off in
+    // its last line did not).
+    bool lineEnded() const { return reader_ && reader_->lineEnded(); }
     // Bytes read so far and the file's size (for progress).
     qint64 position() const { return reader_ ? reader_->position() : 0; }
     qint64 size() const { return open_ ? file_.size() : 0; }
     QChar delimiter() const { return delimiter_; }
-    // 0 unless the lines read so far end inside a field opened by a double
-    // quote (a cell written with its line breaks goes on over the next
-    // lines): then the number of the line that opened it. A file that ends
-    // so was cut off.
+    // 0 unless the file ends inside a field opened by a double quote: then
+    // the number of the line that opened it. A file that ends so was cut off.
     qint64 openQuoteLine() const { return openQuoteLine_; }
     // Empty unless the last ReadRecord stopped on a read error.
     const QString& error() const { return error_; }
 
 private:
-    void followQuotes(const QString& line);
+    bool nextLine();
 
     bool open_ = false;
     QStringList fields_;
@@ -66,5 +72,6 @@ private:
     QChar delimiter_ = QLatin1Char(',');
     QString error_;
     qint64 lineNumber_ = 0;
+    qint64 recordLine_ = 0;
     qint64 openQuoteLine_ = 0;
 };

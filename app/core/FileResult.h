@@ -9,9 +9,12 @@ struct FileResult {
     bool ok = true;
     QString error;
     bool cancelled = false;
+    // Set only on success: what the user should still be told of the file
+    // (a scan file that may be cut off).
+    QString notice;
 
     static FileResult success() { return {}; }
-    static FileResult failure(const QString& message) { return {false, message}; }
-    static FileResult cancellation(const QString& message) { return {false, message, true}; }
+    static FileResult failure(const QString& message) { return {false, message, false, {}}; }
+    static FileResult cancellation(const QString& message) { return {false, message, true, {}}; }
     explicit operator bool() const { return ok; }
 };

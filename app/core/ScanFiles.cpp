@@ -20,6 +20,11 @@ namespace {
 
 // "This file ends inside the quoted cell that begins on line %1: it is cut off. It was not loaded:"
 constexpr int kTextCutOffInQuotes = 1430;
+// "This file ends in line %1 without its line end: it is cut off and was not loaded:"
+constexpr int kTextCutOffInLine = 1431;
+// "This scan file does not end with its scanned address ranges: it may be cut off after line %1 and devices may
+// be missing. It was loaded:"
+constexpr int kTextMayBeCutOff = 1432;
 
 // Column of every header text by one caption list: the first caption equal
 // to it, letter case aside; -1 when none is. Returns how many matched.
@@ -72,12 +77,21 @@ qint64 sumOf(const Grid& scan, int row, std::initializer_list<const char*> keys)
     return sum;
 }
 
-// Decides for each record (its cells by column) whether it becomes a row.
-using RecordFilter = std::function<bool(const QStringList& cells)>;
+// Decides for each record (its cells by column, and its fields as read)
+// whether it becomes a row.
+using RecordFilter = std::function<bool(const QStringList& cells, const QStringList& fields)>;
+
+// How a file read by headers ends.
+struct FileEnd {
+    qint64 lastLine = 0;
+    bool lineEnded = true;              // its last line has its line end
+    bool lastRecordLeftOut = false;     // the filter left out its last record
+    bool lastFilledLeftOut = false;     // the filter left out its last record that filled a cell
+};
 
 // Reads the file into `fresh`, an empty grid with the target's captions.
 FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& others, const LoadProgress& progress,
-                         const RecordFilter& keep)
+                         const RecordFilter& keep, FileEnd* end = nullptr)
 {
     const QString name = QDir::toNativeSeparators(path);
     TCsvParser parser;
@@ -97,16 +111,17 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     QStringList cells;
     for (int col = 0; col < fresh.columnCount(); ++col)
         cells.append(QString());
-    qint64 line = 1;
+    FileEnd ending;
+    qint64 records = 1;
     while (parser.ReadRecord()) {
-        ++line;
-        if (progress && line % 1024 == 0 && !progress(parser.position(), parser.size()))
+        ++records;
+        if (progress && records % 1024 == 0 && !progress(parser.position(), parser.size()))
             return FileResult::cancellation(QStringLiteral("Loading %1 was cancelled.").arg(name));
         const QStringList& fields = parser.Fields();
         if (fields.size() > columns.size())
             return FileResult::failure(
                 QStringLiteral("Line %1 of %2 has %3 fields, more than the %4 of its header line.")
-                    .arg(line)
+                    .arg(parser.recordLine())
                     .arg(name)
                     .arg(fields.size())
                     .arg(headers.size()));
@@ -117,12 +132,16 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
                 any = true;
             }
         }
-        if (any && (!keep || keep(cells)))
-            fresh.setRowCells(fresh.addRow(), cells);
-        if (any)
+        ending.lastRecordLeftOut = false;
+        if (any) {
+            ending.lastFilledLeftOut = keep && !keep(cells, fields);
+            ending.lastRecordLeftOut = ending.lastFilledLeftOut;
+            if (!ending.lastFilledLeftOut)
+                fresh.setRowCells(fresh.addRow(), cells);
             for (int col : columns)
                 if (col >= 0)
                     cells[col] = QString();
+        }
     }
     if (!parser.error().isEmpty())
         return FileResult::failure(parser.error());
@@ -130,6 +149,10 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     // or copied: its last record is not whole, and records may be missing.
     if (const qint64 opened = parser.openQuoteLine(); opened > 0)
         return FileResult::failure(UiText(kTextCutOffInQuotes).arg(opened) + QLatin1Char('\n') + name);
+    ending.lastLine = parser.lineNumber();
+    ending.lineEnded = parser.lineEnded();
+    if (end)
+        *end = ending;
     if (progress)
         progress(parser.size(), parser.size());
     return FileResult::success();
@@ -150,24 +173,25 @@ struct TrailerRecords {
     QString quickStart;
     QString quickMask;
     std::optional<bool> advanced;  // the mode the last trailer record gives
+    bool lastWhole = false;         // the last one reaches its domain part
 
     RecordFilter filter()
     {
-        return [this](const QStringList& cells) {
+        return [this](const QStringList& cells, const QStringList& fields) {
             const QString& keyword = cells.value(0);
-            if (keyword == kAdvancedScanKeyword) {
-                ranges.append(cells.value(1) + QStringLiteral(" - ") + cells.value(2));
-                advanced = true;
-                return false;
-            }
-            if (keyword == kQuickScanKeyword) {
+            const bool quick = keyword == kQuickScanKeyword;
+            if (!quick && keyword != kAdvancedScanKeyword)
+                return true;
+            if (quick) {
                 quickSeen = true;
                 quickStart = cells.value(1);
                 quickMask = cells.value(2);
-                advanced = false;
-                return false;
+            } else {
+                ranges.append(cells.value(1) + QStringLiteral(" - ") + cells.value(2));
             }
-            return true;
+            advanced = !quick;
+            lastWhole = fields.size() >= 4 && fields[3].startsWith(QLatin1String(" Domain - "));
+            return false;
         };
     }
 };
@@ -175,14 +199,25 @@ struct TrailerRecords {
 FileResult loadScan(Grid& scan, const QString& path, TrailerRecords& trailer, const LoadProgress& progress)
 {
     Grid fresh = freshLike(scan);
-    if (FileResult read = readByHeaders(fresh, path, ScanCaptionSets(), progress, trailer.filter()); !read)
+    FileEnd end;
+    if (FileResult read = readByHeaders(fresh, path, ScanCaptionSets(), progress, trailer.filter(), &end); !read)
         return read;
+    // We end every line and close a scan file with its range lines. A last
+    // line without its line end was cut off inside it ("333" read as "3"),
+    // unless it is a whole range line (a file edited by hand); a file without
+    // range lines at its end may have lost devices after its last line.
+    const QString name = QDir::toNativeSeparators(path);
+    if (!end.lineEnded && !(end.lastRecordLeftOut && trailer.lastWhole))
+        return FileResult::failure(UiText(kTextCutOffInLine).arg(end.lastLine) + QLatin1Char('\n') + name);
+    FileResult loaded = FileResult::success();
+    if (!end.lastFilledLeftOut)
+        loaded.notice = UiText(kTextMayBeCutOff).arg(end.lastLine) + QLatin1Char('\n') + name;
     for (int row = 1; row < fresh.rowCount(); ++row)
         ApplyMissingTotals(fresh, row);
     GridBulkUpdate bulk(scan);
     scan.clearToCaptionRow();
     scan.appendRowsFrom(fresh);
-    return FileResult::success();
+    return loaded;
 }
 
 } // namespace
@@ -269,24 +304,26 @@ FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeStat
                            const LoadProgress& progress)
 {
     TrailerRecords trailer;
-    if (FileResult loaded = loadScan(currentScan, path, trailer, progress); !loaded)
+    FileResult loaded = loadScan(currentScan, path, trailer, progress);
+    if (!loaded)
         return loaded;
     state.ranges.setLines(trailer.ranges);
     if (trailer.quickSeen)
         state.quick.setTexts(trailer.quickStart, trailer.quickMask);
-    return FileResult::success();
+    return loaded;
 }
 
 FileResult LoadPreviousScan(Grid& previousScan, const QString& path, ScanRangeState& state,
                             const LoadProgress& progress)
 {
     TrailerRecords trailer;
-    if (FileResult loaded = loadScan(previousScan, path, trailer, progress); !loaded)
+    FileResult loaded = loadScan(previousScan, path, trailer, progress);
+    if (!loaded)
         return loaded;
     state.ranges.setLines(trailer.ranges);
     if (trailer.quickSeen)
         state.quick.setQuickScanRange(trailer.quickStart, trailer.quickMask);
     if (trailer.advanced)
         state.advancedScan = *trailer.advanced;
-    return FileResult::success();
+    return loaded;
 }

@@ -81,6 +81,9 @@ FileResult SaveCurrentScan(const Grid& currentScan, const QString& path, const S
 // Replaces the grid's rows with the scan file's, moves its trailer records into
 // the range list and the quick-range texts (the mode stays), and fills missing
 // totals. When the file does not load, the grid and the ranges stay as they were.
+// A file whose last line lacks its line end (and is no whole trailer line) was
+// cut off and does not load; one that loads without trailer records at its end
+// may have been cut after its last line, which the result's notice tells.
 FileResult LoadCurrentScan(Grid& currentScan, const QString& path, ScanRangeState& state,
                            const LoadProgress& progress = {});
 

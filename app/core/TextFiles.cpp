@@ -372,6 +372,7 @@ bool TextLineReader::readLine(QByteArrayView& line)
             if (buffer_[start_] == '\n') {
                 ++start_;
                 ++consumed_;
+                lastEnd_ = LineEnd::CrLf;
             }
             skipLf_ = false;
             scanFrom = start_;
@@ -385,6 +386,7 @@ bool TextLineReader::readLine(QByteArrayView& line)
             consumed_ += i + 1 - start_;
             start_ = i + 1;
             skipLf_ = c == '\r';
+            ended(skipLf_ ? LineEnd::Cr : LineEnd::Lf);
             return true;
         }
         const qsizetype scanned = buffer_.size() - start_;
@@ -392,6 +394,7 @@ bool TextLineReader::readLine(QByteArrayView& line)
             line = QByteArrayView(buffer_.constData() + start_, longestLine_ + 1);
             consumed_ += line.size();
             start_ += line.size();
+            ended(LineEnd::None);
             return true;
         }
         if (!fill()) {
@@ -401,10 +404,33 @@ bool TextLineReader::readLine(QByteArrayView& line)
             line = QByteArrayView(buffer_.constData() + start_, buffer_.size() - start_);
             consumed_ += line.size();
             start_ = buffer_.size();
+            ended(LineEnd::None);
             return true;
         }
         scanFrom = start_ + scanned;
     }
+}
+
+void TextLineReader::ended(LineEnd end)
+{
+    // A CR LF of the line before is known by now: the LF was looked for first.
+    precedingEnd_ = lastEnd_;
+    lastEnd_ = end;
+}
+
+QLatin1StringView TextLineReader::precedingLineEnd() const
+{
+    switch (precedingEnd_) {
+    case LineEnd::CrLf:
+        return QLatin1StringView("\r\n");
+    case LineEnd::Lf:
+        return QLatin1StringView("\n");
+    case LineEnd::Cr:
+        return QLatin1StringView("\r");
+    case LineEnd::None:
+        break;
+    }
+    return QLatin1StringView();
 }
 
 QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
@@ -445,6 +471,29 @@ std::optional<QStringConverter::Encoding> unmarkedWideEncoding(QByteArrayView fi
     return std::nullopt;
 }
 
+// UTF-16 without a mark whose start is another script (a comment in
+// Cyrillic or Japanese) has few zero bytes there: its line ends tell it, each
+// CR and LF a unit with a zero high byte, in one byte order only. Two such
+// units at least, so that a stray zero byte beside a line end names nothing.
+std::optional<QStringConverter::Encoding> utf16ByLineEnds(QByteArrayView text)
+{
+    const QByteArrayView sample = text.first(std::min(text.size(), kWideTextLookAhead) & ~qsizetype(1));
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    qsizetype little = 0;
+    qsizetype big = 0;
+    for (qsizetype i = 0; i < sample.size(); i += 2) {
+        if (lineEnd(sample[i]) && sample[i + 1] == '\0')
+            ++little;
+        else if (sample[i] == '\0' && lineEnd(sample[i + 1]))
+            ++big;
+    }
+    if (little >= 2 && big == 0)
+        return QStringConverter::Utf16LE;
+    if (big >= 2 && little == 0)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString WideTextEncoding(QByteArrayView fileStart)
@@ -452,6 +501,8 @@ QString WideTextEncoding(QByteArrayView fileStart)
     std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(fileStart);
     if (!encoding)
         encoding = unmarkedWideEncoding(fileStart);
+    if (!encoding)
+        encoding = utf16ByLineEnds(fileStart);
     if (!encoding || *encoding == QStringConverter::Utf8)
         return QString();
     return QString::fromLatin1(QStringConverter::nameForEncoding(*encoding));

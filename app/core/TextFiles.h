@@ -99,9 +99,17 @@ public:
     bool failed() const { return failed_; }
     // Bytes consumed so far (for progress).
     qint64 position() const { return consumed_; }
+    // Whether the line last read ended with a line end; a last line without
+    // one (a file cut off there) did not.
+    bool lineEnded() const { return lastEnd_ != LineEnd::None; }
+    // The line end between the line last read and the one before it: "\r\n",
+    // "\n" or "\r" (empty before the second line).
+    QLatin1StringView precedingLineEnd() const;
 
 private:
+    enum class LineEnd : quint8 { None, Lf, Cr, CrLf };
     bool fill();
+    void ended(LineEnd end);
 
     QIODevice& device_;
     qsizetype longestLine_;
@@ -111,6 +119,8 @@ private:
     bool eof_ = false;
     bool failed_ = false;
     bool skipLf_ = false;  // a CR ended the last line: a LF right after it belongs to it
+    LineEnd lastEnd_ = LineEnd::None;  // a CR here may yet turn out to be CR LF
+    LineEnd precedingEnd_ = LineEnd::None;
 };
 
 // Drops a UTF-8 byte-order mark from the start of a file's first line.
@@ -122,8 +132,11 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 // encoding ("UTF-16LE"), and is empty for any other start. The encoding is
 // known by its byte-order mark, or without one by the zero bytes that such a
 // file puts beside every ASCII character, which our text never holds. Give it
-// the file's first kWideTextSample bytes or more.
+// the file's first kWideTextSample bytes or more: UTF-16 whose start is in
+// another script is told by the line ends within the first
+// kWideTextLookAhead bytes.
 inline constexpr qsizetype kWideTextSample = 64;
+inline constexpr qsizetype kWideTextLookAhead = 1 << 16;
 QString WideTextEncoding(QByteArrayView fileStart);
 
 // The user's message for a file refused for its wide encoding: it names the

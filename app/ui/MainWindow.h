@@ -225,6 +225,8 @@ private:
     void noticeAboutFile(int text, const QString& path);
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
+    // Shows what a load that succeeded still has to tell of its file, if anything.
+    void noticeOfLoad(const FileResult& result);
     // True, having told why, when the scan grids hold a scan in progress or
     // what a failed scan left, so that nothing may be built on them.
     bool refuseUnusableScan();

@@ -161,6 +161,15 @@ void TfrmMain::noticeAboutFile(int text, const QString& path)
 
 void TfrmMain::noticeNoDevice(const QString& path) { noticeAboutFile(kTextNoDeviceInFile, path); }
 
+void TfrmMain::noticeOfLoad(const FileResult& result)
+{
+    if (!result.ok || result.notice.isEmpty())
+        return;
+    const std::unique_ptr<MessageForm> notice(
+        CreateLocalizedMessageForm(result.notice, MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
+    runDialog(*notice);
+}
+
 namespace {
 // What the user is told of a loaded scan's date that its text did not give
 // for sure; empty when there is nothing to tell. The dates of a text that
@@ -209,6 +218,7 @@ bool TfrmMain::loadPreviousScanFile(const QString& path)
         showFailure(result);
         return false;
     }
+    noticeOfLoad(result);
     AppSettings().previousScanDate = scanDateOfLoadedFile(asgPreviousScan, path);
     if (!asgPreviousScan.hasDataRows())
         noticeNoDevice(path);

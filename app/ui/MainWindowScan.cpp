@@ -427,6 +427,7 @@ void TfrmMain::LoadScanResults()
         return;
     }
     scanSession_->discardFailure();
+    noticeOfLoad(result);
     s.currentScanDate = scanDateOfLoadedFile(asgCurrentScan, path);
     if (!asgCurrentScan.hasDataRows())
         noticeNoDevice(path);

@@ -96,6 +96,44 @@ TEST_F(CsvParserFile, ReadsLongLinesWholeAndUtf8Unchanged)
     EXPECT_EQ(readAll(write("caf\xe9,\x80\r\n"))[0], (QStringList{QString::fromUtf8("caf\xc3\xa9"), QString::fromUtf8("\xe2\x82\xac")}));
 }
 
+// A quoted cell that holds line breaks (a spreadsheet's Alt+Enter) is one
+// cell of one record, with its line breaks as the file has them; the record
+// is numbered by the line it begins on.
+TEST_F(CsvParserFile, QuotedCellGoesOnOverItsLineBreaks)
+{
+    const struct {
+        QByteArray content;
+        QList<QStringList> records;
+        QList<qint64> firstLines;
+    } cases[] = {
+        {"a,\"x\r\ny\",b\r\nc\r\n", {{"a", "x\r\ny", "b"}, {"c"}}, {1, 3}},
+        {"\"x\ny\"\nz", {{"x\ny"}, {"z"}}, {1, 3}},
+        {"\"x\ry\"\r", {{"x\ry"}}, {1}},
+        {"h\r\n\"x\r\n\r\ny\",z\r\n", {{"h"}, {"x\r\n\r\ny", "z"}}, {1, 2}},
+        // A doubled double quote at a line end stays in the cell.
+        {"\"say \"\"\r\nhi\"\"\"\r\n", {{"say \"\r\nhi\""}}, {1}},
+        // Our own files write a cell's line breaks as the character 11.
+        {"\"a\x0b" "b,c\",d\r\n", {{"a\x0b" "b,c", "d"}}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        TCsvParser parser;
+        ASSERT_TRUE(parser.Open(write(c.content)).ok);
+        QList<QStringList> records;
+        QList<qint64> firstLines;
+        while (parser.ReadRecord()) {
+            records.append(parser.Fields());
+            firstLines.append(parser.recordLine());
+        }
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(firstLines, c.firstLines);
+        EXPECT_EQ(parser.openQuoteLine(), 0);
+    }
+    // A CR LF in a cell split between two reads of the file is one line break.
+    const QByteArray x(65534, 'x');
+    EXPECT_EQ(readAll(write("\"" + x + "\r\ny\"\r\n")), (QList<QStringList>{{QString::fromLatin1(x) + "\r\ny"}}));
+}
+
 TEST_F(CsvParserFile, MissingFileIsReportedAndTabKindSplitsOnTabs)
 {
     TCsvParser parser;

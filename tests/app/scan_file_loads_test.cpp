@@ -265,6 +265,111 @@ TEST_F(ScanFileLoads, FileThatEndsInsideAQuotedCellIsRefusedAsCutOff)
     }
 }
 
+// Our scan files end every line and close with their range lines. One whose
+// last line has no line end was cut off inside it ("333" read as "3", the
+// counters after it empty): it is refused, naming that line. One that ends at
+// a line end without its range lines loads, and the user is told where it
+// may have been cut.
+TEST_F(ScanFileLoads, ScanFileCutOutsideQuotesIsRefusedOrLoadedWithANotice)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    Grid saved = scanGrid(ScanGridDesignCaptions(false));
+    for (int i = 1; i <= 3; ++i) {
+        const int row = saved.addRow();
+        saved.setCell(0, row, QStringLiteral("10.0.0.%1").arg(i));
+        saved.setCell(col("idxDeviceTotal"), row, QString(3, QLatin1Char('0' + i)));
+        saved.setCell(col("idxMonoTotal"), row, QStringLiteral("300"));
+        saved.setCell(col("idxColourTotal"), row, QStringLiteral("33"));
+    }
+    ScanRangeState written;
+    written.quick.setTexts("10.0.0.1", "255.255.255.0");
+    const QString savedPath = dir.filePath("saved.csv");
+    ASSERT_TRUE(SaveCurrentScan(saved, savedPath, written));
+    QFile file(savedPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const qsizetype lastTotal = whole.indexOf(",333,");
+    const qsizetype trailer = whole.indexOf("QuickScan");
+    ASSERT_GT(lastTotal, 0);
+    ASSERT_GT(trailer, lastTotal);
+
+    enum Outcome { Loads, LoadsWithNotice, Refused };
+    const struct {
+        const char* name;
+        QByteArray content;
+        Outcome outcome;
+        int line;  // the line the notice or the refusal names
+        int devices;
+    } cases[] = {
+        {"whole", whole, Loads, 0, 3},
+        {"cut in the middle of the last device's total", whole.left(lastTotal + 2), Refused, 4, 0},
+        {"cut right after a comma of the last device", whole.left(lastTotal + 1), Refused, 4, 0},
+        {"cut at the last device's line end", whole.left(trailer), LoadsWithNotice, 4, 3},
+        {"cut between the CR and the LF", whole.left(trailer - 1), LoadsWithNotice, 4, 3},
+        {"cut inside the range line's mask", whole.left(whole.indexOf("255.255", trailer) + 5), Refused, 5, 0},
+        {"range line whole but without its line end", whole.left(whole.size() - 2), Loads, 0, 3},
+        {"only the caption line", whole.left(whole.indexOf("\r\n") + 2), LoadsWithNotice, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write("cut.csv", c.content);
+        const QString shown = "\n" + QDir::toNativeSeparators(path);
+        for (const bool previous : {false, true}) {
+            Grid scan = scanGrid(ScanGridDesignCaptions(previous));
+            const int row = scan.addRow();
+            scan.setCell(0, row, "10.9.9.9");
+            ScanRangeState state;
+            const FileResult result =
+                previous ? LoadPreviousScan(scan, path, state) : LoadCurrentScan(scan, path, state);
+            if (c.outcome == Refused) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.error.toStdString(), (LanguageText(1, 1431).arg(c.line) + shown).toStdString());
+                EXPECT_EQ(scan.rowCount(), 2);
+                EXPECT_EQ(scan.cell(0, 1), "10.9.9.9");
+                continue;
+            }
+            ASSERT_TRUE(result.ok) << result.error.toStdString();
+            EXPECT_EQ(result.notice.toStdString(),
+                      c.outcome == Loads ? "" : (LanguageText(1, 1432).arg(c.line) + shown).toStdString());
+            ASSERT_EQ(scan.rowCount(), c.devices + 1);
+            if (c.devices == 3) {
+                EXPECT_EQ(scan.cell(col("idxDeviceTotal"), 3), "333");
+                EXPECT_EQ(scan.cell(col("idxColourTotal"), 3), "33");
+            }
+        }
+    }
+}
+
+// A cell saved by a spreadsheet with line breaks in it (Alt+Enter) stays one
+// cell of its device; the lines are counted as the file has them.
+TEST_F(ScanFileLoads, QuotedCellWithLineBreaksStaysInItsDevice)
+{
+    const QByteArray header = "IP Address,Serial Number,Device Description,Status,Device Total\r\n";
+    const QByteArray devices = "10.0.0.1,S1,Laser,\"Ready\r\nToner low\",100\r\n"
+                               "10.0.0.2,S2,Laser,\"Jam\nTray 2\r\n\r\nopen\",200\r\n";
+    const QByteArray trailer = "QuickScan,10.0.0.1,255.255.255.0, Domain - x\r\n";
+    for (const bool previous : {false, true}) {
+        Grid scan = scanGrid(ScanGridDesignCaptions(previous));
+        ScanRangeState state;
+        const QString path = write("spreadsheet.csv", header + devices + trailer);
+        const FileResult loaded = previous ? LoadPreviousScan(scan, path, state) : LoadCurrentScan(scan, path, state);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_TRUE(loaded.notice.isEmpty());
+        ASSERT_EQ(scan.rowCount(), 3);
+        EXPECT_EQ(scan.cell(col("idxStatus"), 1), "Ready\r\nToner low");
+        EXPECT_EQ(scan.cell(col("idxDeviceTotal"), 1), "100");
+        EXPECT_EQ(scan.cell(col("idxStatus"), 2), "Jam\nTray 2\r\n\r\nopen");
+        EXPECT_EQ(scan.cell(col("idxDeviceTotal"), 2), "200");
+        EXPECT_EQ(state.quick.maskText(), "255.255.255.0");
+
+        // A record with too many fields after them is named by its own line.
+        const FileResult tooMany = LoadCurrentScan(
+            scan, write("wide.csv", header + devices + "10.0.0.3,S3,Laser,ok,300,extra\r\n" + trailer), state);
+        EXPECT_FALSE(tooMany.ok);
+        EXPECT_TRUE(tooMany.error.startsWith("Line 8 of")) << tooMany.error.toStdString();
+    }
+}
+
 TEST_F(ScanFileLoads, ProgressIsToldAndCancelChangesNothing)
 {
     QByteArray content = "IP Address,Serial Number\r\n";

@@ -150,6 +150,7 @@ TEST_F(TextFiles, RangeAndSettingsFilesInAWideEncodingAreRefusedByName)
     } starts[] = {
         {QByteArrayLiteral("[Settings]\r\nPreparedBy=B\xfcro\0\r\n"), ""},
         {QByteArrayLiteral("\0[Settings]\r\n"), ""},
+        {QByteArrayLiteral("[Settings]\n\0PreparedBy=B\r\n"), ""},
         {QByteArray(8, '\0'), ""},
         {"", ""},
         {"\xFF\xFE", "UTF-16LE"},
@@ -158,6 +159,55 @@ TEST_F(TextFiles, RangeAndSettingsFilesInAWideEncodingAreRefusedByName)
     };
     for (const auto& s : starts)
         EXPECT_EQ(WideTextEncoding(s.start).toStdString(), s.encoding) << s.start.toHex().constData();
+}
+
+// A settings file saved as UTF-16 without a mark that opens with a comment
+// in another script has no zero bytes in its first line: its line ends tell
+// the encoding. The same text in UTF-8 is read.
+TEST_F(TextFiles, WideSettingsFileOpeningInAnotherScriptIsRefusedByName)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    const char* comments[] = {
+        "; \xd0\x9d\xd0\xb0\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb9\xd0\xba\xd0\xb8 \xd0\xbf\xd1\x80\xd0\xbe\xd0\xb3"
+        "\xd1\x80\xd0\xb0\xd0\xbc\xd0\xbc\xd1\x8b \xd0\xb4\xd0\xbb\xd1\x8f \xd0\xbe\xd1\x82\xd0\xb4\xd0\xb5\xd0\xbb"
+        "\xd0\xb0 \xd0\xbf\xd1\x80\xd0\xbe\xd0\xb4\xd0\xb0\xd0\xb6",
+        "; \xce\xa1\xcf\x85\xce\xb8\xce\xbc\xce\xaf\xcf\x83\xce\xb5\xce\xb9\xcf\x82 \xcf\x84\xce\xbf\xcf\x85 \xcf\x80"
+        "\xcf\x81\xce\xbf\xce\xb3\xcf\x81\xce\xac\xce\xbc\xce\xbc\xce\xb1\xcf\x84\xce\xbf\xcf\x82 \xce\xb3\xce\xb9\xce"
+        "\xb1 \xcf\x84\xce\xbf \xce\xb3\xcf\x81\xce\xb1\xcf\x86\xce\xb5\xce\xaf\xce\xbf",
+        "; \xe5\x96\xb6\xe6\xa5\xad\xe9\x83\xa8\xe3\x81\xae\xe8\xa8\xad\xe5\xae\x9a\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4"
+        "\xe3\x83\xab\xe3\x81\xa7\xe3\x81\x99\xe3\x80\x82\xe5\xa4\x89\xe6\x9b\xb4\xe3\x81\x99\xe3\x82\x8b\xe5\x89\x8d"
+        "\xe3\x81\xab\xe3\x80\x8c\xe4\xb8\x80\xe3\x80\x8d\xe3\x82\x92\xe4\xb8\x8a\xe3\x81\xa7\xe7\xa2\xba\xe8\xaa\x8d",
+    };
+    const struct {
+        QStringConverter::Encoding encoding;
+        const char* name;
+    } encodings[] = {{QStringConverter::Utf16LE, "UTF-16LE"}, {QStringConverter::Utf16BE, "UTF-16BE"}};
+    for (const char* comment : comments) {
+        const QString settings = QString::fromUtf8(comment) + "\r\n[Settings]\r\nCommunity=private\r\n";
+        SCOPED_TRACE(settings.toStdString());
+        for (const auto& e : encodings) {
+            SCOPED_TRACE(e.name);
+            QStringEncoder encode(e.encoding);
+            const QByteArray bytes = encode(settings);
+            const QString path = write("wide.INI", bytes);
+            RunSettings read;
+            ApplyStartupDefaults(read);
+            QString encoding;
+            const FileResult result = ReadSettingsFile(read, path, &encoding);
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(encoding.toStdString(), e.name);
+            EXPECT_EQ(result.error.toStdString(),
+                      (LanguageText(1, 1336).arg(QLatin1String(e.name)) + "\n" + QDir::toNativeSeparators(path))
+                          .toStdString());
+            EXPECT_EQ(read.community, "public");
+        }
+        RunSettings read;
+        ApplyStartupDefaults(read);
+        QString encoding;
+        EXPECT_TRUE(ReadSettingsFile(read, write("utf8.INI", settings.toUtf8()), &encoding).ok);
+        EXPECT_TRUE(encoding.isEmpty());
+        EXPECT_EQ(read.community, "private");
+    }
 }
 
 TEST_F(TextFiles, LanguageTableDecidesTheEncodingPerLineAndReadsEveryLineEnd)

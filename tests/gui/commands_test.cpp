@@ -335,6 +335,49 @@ TEST_F(Commands, UnreadablePreviousScanKeepsThePage)
     EXPECT_FALSE(AppSettings().previousScanDate.isValid());
 }
 
+// A scan file cut inside its last device's line is refused with its error
+// box, naming that line, and the grid keeps what it showed; one cut at a line
+// end before its range lines loads into either scan page, and the window says
+// that it may be cut.
+TEST_F(Commands, CutScanFilesAreRefusedOrLoadedWithANotice)
+{
+    QFile whole(scanFile("whole.csv", currentRows()));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray content = whole.readAll();
+    const qsizetype trailer = content.indexOf("QuickScan");
+    const qsizetype lastTotal = content.indexOf(",250,");
+    ASSERT_GT(lastTotal, 0);
+    ASSERT_GT(trailer, lastTotal);
+    const auto written = [this](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        setModified(path, kCurrentScanTime.addSecs(5 * 60));
+        return path;
+    };
+    const int language = AppSettings().languageColumn;
+
+    fill(window->asgCurrentScan, previousRows());
+    const QString cut = written("cut.csv", content.left(lastTotal + 2));
+    answer(cut);
+    window->popScanLoadFile->trigger();
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_EQ(services->errors[0], LanguageText(language, 1431).arg(3) + "\n" + QDir::toNativeSeparators(cut));
+    EXPECT_EQ(window->asgCurrentScan.cell(col("idxSerialNumber"), 2), "S2");
+
+    const QString noRanges = written("no_ranges.csv", content.left(trailer));
+    const QString notice = LanguageText(language, 1432).arg(3) + "\n" + QDir::toNativeSeparators(noRanges);
+    answer(noRanges);
+    window->popScanLoadFile->trigger();
+    EXPECT_EQ(window->asgCurrentScan.cell(col("idxDeviceTotal"), 2), "250");
+    answer(noRanges);
+    window->popLoadPreviousScan->trigger();
+    EXPECT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(notices, (QStringList{notice, notice}));
+    EXPECT_EQ(services->errors.size(), 1);
+}
+
 TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
 {
     answer(scanFile("dated.csv", previousRows()));
