@@ -916,11 +916,11 @@ TEST_F(Commands, SaveDialogsAskAboutTheFileTheyWrite)
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
                 if (!dialog)
                     return;
-                dialog->selectFile("client.");
-                guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
-                    questions << box.text();
-                    box.findChild<QPushButton*>(press)->click();
-                });
+                guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, "client.")); },
+                                            [&](QMessageBox& box) {
+                                                questions << box.text();
+                                                box.findChild<QPushButton*>(press)->click();
+                                            });
                 if (dialog->isVisible())
                     dialog->reject();
             });
@@ -1135,18 +1135,26 @@ TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
         if (c.pictures)
             request.filesWritten = threePages;
         std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
-        dialog->selectFile(c.typed);
 
         QString question;
         QStringList buttons;
-        const int asked = guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
-            question = box.text();
-            for (QAbstractButton* button : box.buttons())
-                buttons << button->text();
-            EXPECT_EQ(box.defaultButton(), box.findChild<QPushButton*>("cancel"));
-            box.findChild<QPushButton*>(c.press)->click();
+        int asked = 0;
+        bool accepted = false;
+        guitest::onNextModal([&](QWidget*) {
+            asked = guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, c.typed)); },
+                                                [&](QMessageBox& box) {
+                                                    question = box.text();
+                                                    for (QAbstractButton* button : box.buttons())
+                                                        buttons << button->text();
+                                                    EXPECT_EQ(box.defaultButton(), box.findChild<QPushButton*>("cancel"));
+                                                    box.findChild<QPushButton*>(c.press)->click();
+                                                });
+            accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+            if (dialog->isVisible())
+                dialog->reject();
         });
-        EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted);
+        dialog->exec();
+        EXPECT_EQ(accepted, c.accepted);
         if (c.named.isEmpty()) {
             EXPECT_EQ(asked, 0);
             continue;

@@ -68,19 +68,17 @@ protected:
     }
 
     // Answers the current scan's Save As in Qt's dialog, as the window shows
-    // it: the file type chosen, the name typed, Save pressed.
+    // it: the name typed, the file type chosen, Save pressed.
     void answerScanSave(const QString& name, int fileType)
     {
         services->onFileDialog = [this, name, fileType](const FileDialogRequest& request) {
             scanFilters = request.filters;
-            guitest::onNextModal([filter = request.filters.value(fileType - 1), name](QWidget* modal) {
+            guitest::onNextModal([name, fileType](QWidget* modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
-                if (!dialog)
-                    return;
-                dialog->selectNameFilter(filter);
-                emit dialog->filterSelected(filter);
-                dialog->selectFile(name);
-                guitest::clickAcceptButton(*dialog);
+                ASSERT_TRUE(dialog);
+                EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, name, fileType));
+                if (dialog->isVisible())
+                    dialog->reject();
             });
             return ExecFileDialog(request, window.get());
         };
@@ -164,10 +162,12 @@ TEST_F(ExportDialogs, ScanSaveOffersAssetDbAndCst)
     window->popScanSaveAs->trigger();
     EXPECT_EQ(scanFilters, QStringList({"Printer Information (*.csv)", "AssetDB Format CSV (*.csv)",
                                         "Samsung CST Format (*.xls)"}));
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("assets.csv")));
     EXPECT_TRUE(contents(dir.filePath("assets.csv")).startsWith("IP Address,Serial No,"));
 
     answerScanSave("cst", 3);
     window->popScanSaveAs->trigger();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("cst.xls")));
     const QByteArray bytes = contents(dir.filePath("cst.xls"));
     std::string error;
     const auto wb = workbook::Workbook::read(reinterpret_cast<const std::uint8_t*>(bytes.constData()),

@@ -199,6 +199,9 @@ TEST_F(ScanWindow, ScanButtonFillsTheGridWhileTheWindowAnswersAndSavesTheScanFil
 
     EXPECT_GT(ticksWhileScanning, 10);
     EXPECT_TRUE(statusShown);
+    // The window may be sampled before its first line is set.
+    statusLines.removeAll(QString());
+    ASSERT_FALSE(statusLines.isEmpty());
     EXPECT_TRUE(statusLines.first().startsWith(QString("Scanning - ") + processBlock().prefix().c_str()))
         << statusLines.join(" | ").toStdString();
     EXPECT_TRUE(statusLines.contains("Querying device - " + address(10)));

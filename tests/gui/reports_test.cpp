@@ -371,12 +371,17 @@ TEST_F(Reports, PictureExportDialogAsksAboutThePagesItReplaces)
     bool accepted = true;
     outside->onFileDialog = [&](const FileDialogRequest& request) {
         std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
-        dialog->selectFile("page.png");
-        guitest::answerMessageBoxes([&] { guitest::clickAcceptButton(*dialog); }, [&](QMessageBox& box) {
-            question = box.text();
-            box.findChild<QPushButton*>("cancel")->click();
+        guitest::onNextModal([&](QWidget*) {
+            guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, "page.png")); },
+                                        [&](QMessageBox& box) {
+                                            question = box.text();
+                                            box.findChild<QPushButton*>("cancel")->click();
+                                        });
+            accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+            if (dialog->isVisible())
+                dialog->reject();
         });
-        accepted = dialog->result() == QDialog::Accepted;
+        dialog->exec();
         return FileDialogChoice{};
     };
     int pages = 0;

@@ -99,7 +99,9 @@ protected:
     }
     void TearDown() override
     {
-        window->close();
+        // SetUp may have stopped before it made the window.
+        if (window)
+            window->close();
         window.reset();
         guitest::forgetProgram();
     }

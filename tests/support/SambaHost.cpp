@@ -1,5 +1,6 @@
 #include "SambaHost.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -66,28 +67,25 @@ SambaHost::SambaHost(const QStringList& printers)
         !run(QStringLiteral("/usr/libexec/samba/samba-dcerpcd"), {"-s", conf_, "--libexec-rpcds", "-D"}))
         return;
 
-    // Wait until the registry answers; touching each printer over the spooler
-    // makes its registry key appear.
-    running_ = waitForRegistry();
-    running_ = running_ && run(QStringLiteral("pdbedit"), {"-s", conf_, "-P", "bad lockout attempt", "-C", "1000"});
+    // The daemons answer piece by piece (on a loaded machine the registry may
+    // answer before the shares and the spooler): each step is tried until it
+    // succeeds or its time is up. Touching each printer over the spooler makes
+    // its registry key appear.
+    running_ = waitForRegistry() &&
+               run(QStringLiteral("pdbedit"), {"-s", conf_, "-P", "bad lockout attempt", "-C", "1000"}) &&
+               runUntilDone(QStringLiteral("smbclient"), {"-s", "/dev/null", QStringLiteral("//%1/c$").arg(kAddress),
+                                                          "-A", authFile_, "-c", "ls"});
     for (const QString& printer : printers)
-        running_ = running_ && run(QStringLiteral("rpcclient"),
-                                   {"-s", conf_, kAddress, "-A", authFile_, "-c",
-                                    QStringLiteral("setprinter \"%1\" \"%1 comment\"").arg(printer)});
-    // On a loaded machine a printer's key may appear a little after its
-    // setprinter has returned: wait until each one opens.
-    for (const QString& printer : printers) {
-        bool opens = false;
-        for (int attempt = 0; running_ && attempt < 50 && !opens; ++attempt) {
-            opens = run(QStringLiteral("net"),
-                        {"-s", "/dev/null", "rpc", "registry", "enumerate",
-                         QStringLiteral("HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + printer,
-                         "-S", kAddress, "-A", authFile_});
-            if (!opens)
-                QThread::msleep(200);
-        }
-        running_ = running_ && opens;
-    }
+        running_ = running_ && runUntilDone(QStringLiteral("rpcclient"),
+                                            {"-s", conf_, kAddress, "-A", authFile_, "-c",
+                                             QStringLiteral("setprinter \"%1\" \"%1 comment\"").arg(printer)});
+    // A printer's key may appear a little after its setprinter has returned.
+    for (const QString& printer : printers)
+        running_ = running_ &&
+                   runUntilDone(QStringLiteral("net"),
+                                {"-s", "/dev/null", "rpc", "registry", "enumerate",
+                                 QStringLiteral("HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + printer,
+                                 "-S", kAddress, "-A", authFile_});
 }
 
 SambaHost::~SambaHost() { stopAll(); }
@@ -170,14 +168,23 @@ bool SambaHost::startRegistry()
 
 bool SambaHost::waitForRegistry()
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    return runUntilDone(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "enumerate",
+                                                "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print", "-S", kAddress,
+                                                "-A", authFile_});
+}
+
+bool SambaHost::runUntilDone(const QString& program, const QStringList& arguments)
+{
+    const QDeadlineTimer deadline(kStartLimitMs);
+    while (!run(program, arguments)) {
+        if (deadline.hasExpired()) {
+            error_ = QStringLiteral("within %1 s: ").arg(kStartLimitMs / 1000) + error_;
+            return false;
+        }
         QThread::msleep(200);
-        if (run(QStringLiteral("net"), {"-s", "/dev/null", "rpc", "registry", "enumerate",
-                                        "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Print", "-S", kAddress,
-                                        "-A", authFile_}))
-            return true;
     }
-    return false;
+    error_.clear();
+    return true;
 }
 
 int SambaHost::badPasswordCount()

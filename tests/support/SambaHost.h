@@ -50,7 +50,12 @@ public:
     int badPasswordCount();
 
 private:
+    // How long a step of the start may take to succeed.
+    static constexpr int kStartLimitMs = 60000;
+
     bool waitForRegistry();
+    // Runs the command again until it succeeds or kStartLimitMs have passed.
+    bool runUntilDone(const QString& program, const QStringList& arguments);
     QList<pid_t> rpcProcesses() const;
     bool run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
     void stopAll();

@@ -7,8 +7,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 #include <QTimer>
@@ -60,6 +66,71 @@ void onNextModal(std::function<void(QWidget*)> action)
     timer->start();
 }
 
+bool waitUntil(const std::function<bool()>& condition, int limitMs)
+{
+    const QDeadlineTimer deadline(limitMs);
+    // Wakes the wait below when no other event comes.
+    QTimer wake;
+    wake.start(5);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+::testing::AssertionResult typeIntoFileDialog(QFileDialog& dialog, const QString& name, int fileType)
+{
+    if (!waitUntil([&] { return dialog.isVisible() && dialog.isActiveWindow(); }))
+        return ::testing::AssertionFailure() << "the file dialog did not become the active window";
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!box || !types)
+        return ::testing::AssertionFailure() << "no file-name box or type list in the file dialog";
+
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    for (const QChar c : name) {
+        const int key = c.unicode() < 0x80 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+    // The completer's list of matching files closes when the user clicks elsewhere.
+    if (box->completer() && box->completer()->popup())
+        box->completer()->popup()->hide();
+    if (box->text() != name)
+        return ::testing::AssertionFailure() << "the file-name box holds \"" << box->text().toStdString()
+                                             << "\", not the typed \"" << name.toStdString() << "\"";
+
+    if (fileType > 0) {
+        const int index = fileType - 1;
+        if (index >= types->count())
+            return ::testing::AssertionFailure() << "the type list has no type " << fileType;
+        // A click on the list takes the focus from the file-name box, then
+        // picks the entry; the dialog follows the list's activation.
+        types->setFocus(Qt::MouseFocusReason);
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(types->itemText(index));
+        if (dialog.selectedNameFilter() != types->itemText(index))
+            return ::testing::AssertionFailure() << "the dialog did not take type " << fileType;
+    }
+
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                if (!button->isEnabled())
+                    return ::testing::AssertionFailure() << "the dialog's " << button->text().toStdString()
+                                                         << " button is not enabled";
+                button->click();
+                return ::testing::AssertionSuccess();
+            }
+    return ::testing::AssertionFailure() << "no Save or Open button in the file dialog";
+}
+
 int answerMessageBoxes(const std::function<void()>& action, const std::function<void(QMessageBox&)>& answer)
 {
     int opened = 0;
@@ -74,16 +145,6 @@ int answerMessageBoxes(const std::function<void()>& action, const std::function<
     watch.start();
     action();
     return opened;
-}
-
-void clickAcceptButton(QWidget& dialog)
-{
-    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : box->buttons())
-            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-                button->click();
-                return;
-            }
 }
 
 void pressKey(QWidget* widget, int key)

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
+class QFileDialog;
 class QMessageBox;
 
 namespace guitest {
@@ -22,13 +25,20 @@ void forgetProgram();
 // Runs `action` on the modal dialog that opens next, once the event loop shows it.
 void onNextModal(std::function<void(QWidget*)> action);
 
+// Handles events until `condition` holds or `limitMs` have passed; whether it holds.
+bool waitUntil(const std::function<bool()>& condition, int limitMs = 10000);
+
+// Answers a shown file dialog as the user does: once it is the active window
+// (its file-name box then has the keyboard focus, and Qt's selectFile leaves a
+// focused box alone), types `name` into the box, picks file type `fileType`
+// (counted from 1; 0 keeps the one shown) in the type list as a click does,
+// and presses Save or Open. Questions the press asks are answered by the
+// caller (answerMessageBoxes).
+::testing::AssertionResult typeIntoFileDialog(QFileDialog& dialog, const QString& name, int fileType = 0);
+
 // Runs `action`; each message box that opens meanwhile is handed to `answer`,
 // which closes it. Returns how many opened.
 int answerMessageBoxes(const std::function<void()>& action, const std::function<void(QMessageBox&)>& answer);
-
-// Clicks the button of `dialog`'s button box that accepts it (Save, Open,
-// OK), as the user does.
-void clickAcceptButton(QWidget& dialog);
 
 // Sends a key press and release to `widget`.
 void pressKey(QWidget* widget, int key);

@@ -1,6 +1,8 @@
 #include "ManagedDisplay.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <chrono>
@@ -22,15 +24,17 @@ namespace {
 
 constexpr int kStartLimitMs = 15000;
 
-// Starts `argv` with its output thrown away; `keepFd`, when set, stays open
-// in the child as descriptor 3. -1 when it could not be started.
-pid_t Spawn(std::vector<const char*> argv, int keepFd = -1)
+// Starts `argv` with its output thrown away, or its error output written to
+// `errorFile` when one is named; `keepFd`, when set, stays open in the child as
+// descriptor 3. -1 when it could not be started.
+pid_t Spawn(std::vector<const char*> argv, int keepFd = -1, const QByteArray& errorFile = {})
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.isEmpty() ? "/dev/null" : errorFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (keepFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
     argv.push_back(nullptr);
@@ -91,6 +95,20 @@ QByteArray ReadDisplayNumber(int fd)
     return number.trimmed();
 }
 
+// How the child `pid` ended ("exit status 1", "signal 11"), reaped; empty while it runs.
+QString ExitOf(pid_t& pid)
+{
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, WNOHANG) != pid)
+        return {};
+    pid = -1;
+    if (WIFEXITED(status))
+        return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return QStringLiteral("signal %1").arg(WTERMSIG(status));
+    return QStringLiteral("status %1").arg(status);
+}
+
 void Stop(pid_t& pid)
 {
     if (pid <= 0)
@@ -117,37 +135,72 @@ QList<QByteArray> Fields(const QByteArray& xpropLine)
 
 ManagedDisplay::ManagedDisplay()
 {
-    int number[2];
-    if (pipe(number) != 0) {
-        error_ = QStringLiteral("no pipe for the display number");
-        return;
+    // On a loaded machine a start can fail by chance (openbox has been seen to
+    // exit while it takes over a fresh display): a few more starts are made
+    // before the test is told.
+    constexpr int kStarts = 4;
+    QStringList failures;
+    for (int attempt = 0; attempt < kStarts; ++attempt) {
+        const QString failure = start();
+        if (failure.isEmpty()) {
+            if (!failures.isEmpty())
+                qWarning("The display started at try %d, after: %s", attempt + 1,
+                         qPrintable(failures.join(QStringLiteral("; "))));
+            return;
+        }
+        failures << failure;
     }
+    error_ = QStringLiteral("the display did not start in %1 tries: %2").arg(kStarts).arg(failures.join(QStringLiteral("; ")));
+}
+
+QString ManagedDisplay::start()
+{
+    const auto failed = [this](const QString& why) {
+        stop();
+        return why;
+    };
+    int number[2];
+    if (pipe(number) != 0)
+        return QStringLiteral("no pipe for the display number");
     server_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, number[1]);
     close(number[1]);
-    const QByteArray display = server_ > 0 ? ReadDisplayNumber(number[0]) : QByteArray();
+    if (server_ <= 0) {
+        close(number[0]);
+        return failed(QStringLiteral("Xvfb could not be started (scripts/install-deps installs it)"));
+    }
+    const QByteArray display = ReadDisplayNumber(number[0]);
     close(number[0]);
     if (display.isEmpty()) {
-        error_ = QStringLiteral("Xvfb did not start (scripts/install-deps installs it)");
-        stop();
-        return;
+        const QString ended = ExitOf(server_);
+        return failed(QStringLiteral("Xvfb named no display (%1)").arg(ended.isEmpty() ? QStringLiteral("still running") : ended));
     }
     setenv("DISPLAY", (":" + display).constData(), 1);
 
-    manager_ = Spawn({"openbox", "--sm-disable"});
+    // What openbox says before it ends is kept for the report of a failed start.
+    QTemporaryFile managerLog;
+    managerLog.open();
+    const auto said = [&managerLog] {
+        managerLog.seek(0);
+        const QByteArray text = managerLog.readAll().trimmed();
+        return text.isEmpty() ? QString() : QStringLiteral(", saying \"%1\"").arg(QString::fromLocal8Bit(text.right(300)));
+    };
+    manager_ = Spawn({"openbox", "--sm-disable"}, -1, QFile::encodeName(managerLog.fileName()));
+    if (manager_ <= 0)
+        return failed(QStringLiteral("openbox could not be started (scripts/install-deps installs it)"));
     // openbox names itself on the root window once it manages the display.
     QElapsedTimer clock;
     clock.start();
-    while (manager_ > 0 && clock.elapsed() < kStartLimitMs) {
+    while (clock.elapsed() < kStartLimitMs) {
         if (Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
-            return;
-        if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
-            manager_ = -1;
-            break;
-        }
+            return {};
+        const QString ended = ExitOf(manager_);
+        if (!ended.isEmpty())
+            return failed(QStringLiteral("openbox ended after %1 ms (%2%3)").arg(clock.elapsed()).arg(ended, said()));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    error_ = QStringLiteral("openbox did not start (scripts/install-deps installs it)");
-    stop();
+    return failed(QStringLiteral("openbox did not manage display :%1 within %2 ms")
+                      .arg(QString::fromLatin1(display))
+                      .arg(kStartLimitMs));
 }
 
 ManagedDisplay::~ManagedDisplay()

@@ -25,6 +25,9 @@ public:
     QString error() const { return error_; }
 
 private:
+    // One start of the server and its window manager; empty when both run,
+    // else what failed, with everything started stopped again.
+    QString start();
     void stop();
 
     pid_t server_ = -1;
