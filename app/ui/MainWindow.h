@@ -225,6 +225,8 @@ private:
     void noticeAboutFile(int text, const QString& path);
     // Tells that a file loaded without a single device.
     void noticeNoDevice(const QString& path);
+    // Shows `text` in a notice with OK, in the message box language.
+    void showNotice(const QString& text);
     // Shows what a load that succeeded still has to tell of its file, if anything.
     void noticeOfLoad(const FileResult& result);
     // True, having told why, when the scan grids hold a scan in progress or

@@ -153,9 +153,13 @@ void TfrmMain::popLocalPrinterClearClick()
 
 void TfrmMain::noticeAboutFile(int text, const QString& path)
 {
+    showNotice(UiText(text) + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+}
+
+void TfrmMain::showNotice(const QString& text)
+{
     const std::unique_ptr<MessageForm> notice(
-        CreateLocalizedMessageForm(UiText(text) + QLatin1Char('\n') + QDir::toNativeSeparators(path), MsgType::Custom,
-                                   kOkOnly, AppSettings().messageBoxLanguage));
+        CreateLocalizedMessageForm(text, MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
     runDialog(*notice);
 }
 
@@ -163,11 +167,8 @@ void TfrmMain::noticeNoDevice(const QString& path) { noticeAboutFile(kTextNoDevi
 
 void TfrmMain::noticeOfLoad(const FileResult& result)
 {
-    if (!result.ok || result.notice.isEmpty())
-        return;
-    const std::unique_ptr<MessageForm> notice(
-        CreateLocalizedMessageForm(result.notice, MsgType::Custom, kOkOnly, AppSettings().messageBoxLanguage));
-    runDialog(*notice);
+    if (result.ok && !result.notice.isEmpty())
+        showNotice(result.notice);
 }
 
 namespace {

@@ -46,6 +46,18 @@ protected:
     }
     static int col(const char* key) { return ColumnIndex(QLatin1String(key)); }
 
+    // The bytes of `saved` written as a scan file of the quick range 10.0.0.1/24.
+    QByteArray savedScanBytes(const Grid& saved) const
+    {
+        ScanRangeState written;
+        written.quick.setTexts("10.0.0.1", "255.255.255.0");
+        const QString savedPath = dir.filePath("saved.csv");
+        EXPECT_TRUE(SaveCurrentScan(saved, savedPath, written));
+        QFile file(savedPath);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
     QTemporaryDir dir;
 };
 
@@ -220,13 +232,8 @@ TEST_F(ScanFileLoads, FileThatEndsInsideAQuotedCellIsRefusedAsCutOff)
         saved.setCell(0, row, QStringLiteral("10.0.0.%1").arg(i));
         saved.setCell(col("idxDeviceDescription"), row, QStringLiteral("Laser, floor %1").arg(i));
     }
-    ScanRangeState written;
-    written.quick.setTexts("10.0.0.1", "255.255.255.0");
-    const QString savedPath = dir.filePath("saved.csv");
-    ASSERT_TRUE(SaveCurrentScan(saved, savedPath, written));
-    QFile file(savedPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray whole = file.readAll();
+    const QByteArray whole = savedScanBytes(saved);
+    ASSERT_FALSE(whole.isEmpty());
     const qsizetype lastCell = whole.indexOf("Laser, floor 3");
     ASSERT_GT(lastCell, 0);
 
@@ -281,13 +288,8 @@ TEST_F(ScanFileLoads, ScanFileCutOutsideQuotesIsRefusedOrLoadedWithANotice)
         saved.setCell(col("idxMonoTotal"), row, QStringLiteral("300"));
         saved.setCell(col("idxColourTotal"), row, QStringLiteral("33"));
     }
-    ScanRangeState written;
-    written.quick.setTexts("10.0.0.1", "255.255.255.0");
-    const QString savedPath = dir.filePath("saved.csv");
-    ASSERT_TRUE(SaveCurrentScan(saved, savedPath, written));
-    QFile file(savedPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray whole = file.readAll();
+    const QByteArray whole = savedScanBytes(saved);
+    ASSERT_FALSE(whole.isEmpty());
     const qsizetype lastTotal = whole.indexOf(",333,");
     const qsizetype trailer = whole.indexOf("QuickScan");
     ASSERT_GT(lastTotal, 0);
