@@ -189,7 +189,8 @@ QStringList ListedClientFolders(const QDir& scans)
 
 // "This client folder could not be made; scan results cannot be saved in it:"
 constexpr int kTextClientFolderNotMade = 1384;
-// "The name of this client folder is too long for the client's files: ... Its name takes %1 bytes and at most %2 fit ..."
+// "The name of this client folder is too long for the client's files: ...
+// Its name takes %1 bytes and at most %2 fit ..."
 constexpr int kTextClientFolderTooLong = 1385;
 
 } // namespace
