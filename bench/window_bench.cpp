@@ -140,6 +140,8 @@ void BM_SaveAs(benchmark::State& state)
     report(state, largest);
 }
 BENCHMARK(BM_SaveAs)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Its smallest case, once: the suite runs it to see the program end cleanly.
+BENCHMARK(BM_SaveAs)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Opening the preview of the summary report of 10,000 devices.
 void BM_SummaryPreview(benchmark::State& state)

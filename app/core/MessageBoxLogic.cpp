@@ -1,5 +1,7 @@
 #include "MessageBoxLogic.h"
 
+#include <QTextBoundaryFinder>
+
 namespace {
 
 const char* const kTitles[5][4] = {
@@ -83,6 +85,27 @@ MsgButton EscapeButton(ButtonSet set)
     if (inSet(set, MsgButton::No))
         return MsgButton::No;
     return MsgButton::OK;
+}
+
+QString WithLineBreakChances(const QString& text)
+{
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    QString shown;
+    shown.reserve(text.size() + text.size() / kLongestUnbrokenRun);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        lines.setPosition(i);
+        if (lines.isAtBoundary())
+            run = 0;
+        // Never inside a character's surrogate pair or before its marks.
+        else if (run >= kLongestUnbrokenRun && !text[i].isLowSurrogate() && !text[i].isMark()) {
+            shown += QChar(0x200B);
+            run = 0;
+        }
+        shown += text[i];
+        ++run;
+    }
+    return shown;
 }
 
 int HorzDialogUnits(int units, int averageCharWidth)

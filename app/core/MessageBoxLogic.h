@@ -37,6 +37,13 @@ MsgButton DefaultButton(ButtonSet set);
 // Cancel when in the set, else No, else OK (which may be absent from the set).
 MsgButton EscapeButton(ButtonSet set);
 
+// `text` with a zero-width space in each stretch of more than
+// kLongestUnbrokenRun characters where a line may not break: a box that wraps
+// its text at word boundaries then wraps a long path or file name too,
+// instead of cutting it off at its edge.
+inline constexpr int kLongestUnbrokenRun = 30;
+QString WithLineBreakChances(const QString& text);
+
 // Font measurements in pixels and the sizes the layout needs.
 struct MessageMetrics {
     int averageCharWidth = 7;   // width of "A".."Z" and "a".."z" divided by 52

@@ -39,7 +39,7 @@ FileResult RangeList::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileResult::failure(QStringLiteral("Cannot open %1: %2").arg(name, file.errorString()));
-    if (const QString wide = WideTextEncoding(file.peek(kWideTextSample)); !wide.isEmpty())
+    if (const QString wide = WideTextEncoding(file.peek(kWideTextLookAhead)); !wide.isEmpty())
         return FileResult::failure(WideTextEncodingMessage(wide, path));
     QStringList lines;
     TextLineReader reader(file);

@@ -39,9 +39,8 @@ QString ProposedSaveName(const QString& clientName, const QDateTime& when, const
 int ClientFileNameTailBytes()
 {
     qsizetype longestSuffix = 0;
-    for (const QString* suffix : {&kScanFileSuffix, &kComparisonFileSuffix, &kPrinterListFileSuffix,
-                                  &kUsageFileSuffix, &kPrinterListSaveSuffix, &kUsageSaveSuffix})
-        longestSuffix = std::max(longestSuffix, QFile::encodeName(*suffix).size());
+    for (const QString& suffix : kClientFileSuffixes)
+        longestSuffix = std::max(longestSuffix, QFile::encodeName(suffix).size());
     // The time is written in ASCII digits, one for each letter of the format.
     return static_cast<int>(kSaveTimeFormat.size() + longestSuffix) + kTemporaryNameExtraBytes;
 }

@@ -26,14 +26,24 @@ QString SavePathOfType(const QString& chosen, const QString& filter);
 // written with kSaveTimeFormat, then a suffix. A save dialog proposes such a
 // name and may change its extension to the chosen type's (".xls" for ".csv").
 inline const QString kSaveTimeFormat = QStringLiteral("_yyyyMMdd_HHmmss");
-// The automatic saves after a scan and a comparison.
-inline const QString kScanFileSuffix = QStringLiteral(".csv");
-inline const QString kComparisonFileSuffix = QStringLiteral("_comparison.csv");
-inline const QString kPrinterListFileSuffix = QStringLiteral("_printers.csv");
-inline const QString kUsageFileSuffix = QStringLiteral("_Printer_usage.csv");
-// What the save dialogs of the printer list and the usage rows propose.
-inline const QString kPrinterListSaveSuffix = QStringLiteral("_printer_.csv");
-inline const QString kUsageSaveSuffix = QStringLiteral("_printer_usage.csv");
+// Every suffix of such a file, in one list, so that the length rule
+// (ClientFileNameTailBytes) knows each one the saves and dialogs use.
+inline const QString kClientFileSuffixes[] = {
+    // The automatic saves after a scan and a comparison.
+    QStringLiteral(".csv"),
+    QStringLiteral("_comparison.csv"),
+    QStringLiteral("_printers.csv"),
+    QStringLiteral("_Printer_usage.csv"),
+    // What the save dialogs of the printer list and the usage rows propose.
+    QStringLiteral("_printer_.csv"),
+    QStringLiteral("_printer_usage.csv"),
+};
+inline const QString& kScanFileSuffix = kClientFileSuffixes[0];
+inline const QString& kComparisonFileSuffix = kClientFileSuffixes[1];
+inline const QString& kPrinterListFileSuffix = kClientFileSuffixes[2];
+inline const QString& kUsageFileSuffix = kClientFileSuffixes[3];
+inline const QString& kPrinterListSaveSuffix = kClientFileSuffixes[4];
+inline const QString& kUsageSaveSuffix = kClientFileSuffixes[5];
 
 // Client name, the time "_yyyymmdd_hhnnss" and a suffix: the name a save dialog proposes.
 QString ProposedSaveName(const QString& clientName, const QDateTime& when, const QString& suffix);

@@ -40,7 +40,7 @@ void ApplyClientName(RunSettings& settings, const QString& name, QString* folder
     if (!settings.preparedForSet)
         settings.preparedFor = name;
     const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + name;
-    const QString problem = MakeClientFolder(folder);
+    const QString problem = TakeClientFolder(folder, name);
     if (folderProblem)
         *folderProblem = problem;
     settings.clientFolder = folder;

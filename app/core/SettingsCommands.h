@@ -14,8 +14,9 @@ void ApplyTimeoutText(RunSettings& settings, const QString& text);
 void ApplyCommunityText(RunSettings& settings, const QString& text);
 
 // Enter Client's Name: the name, PreparedFor unless the settings gave one, the
-// client folder (made; when that fails, all is set the same and
-// `folderProblem` says why) and the scan save folder. A new name that
+// client folder (made; when that fails, or the client's files cannot be
+// saved there, all is set the same and `folderProblem` says why: see
+// TakeClientFolder) and the scan save folder. A new name that
 // CheckClientName refuses changes nothing, as Cancel does; a listed client
 // folder (IsClientFolderName) is taken.
 void ApplyClientName(RunSettings& settings, const QString& name, QString* folderProblem = nullptr);

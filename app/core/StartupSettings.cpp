@@ -189,6 +189,9 @@ QStringList ListedClientFolders(const QDir& scans)
 
 // "This client folder could not be made; scan results cannot be saved in it:"
 constexpr int kTextClientFolderNotMade = 1384;
+// "The name of this client folder is too long for the client's files: ...
+// Its name takes %1 bytes and at most %2 fit ..."
+constexpr int kTextClientFolderTooLong = 1385;
 
 } // namespace
 
@@ -218,6 +221,16 @@ QString MakeClientFolder(const QString& folder)
            SystemErrorText(error ? error.value() : ENOTDIR);
 }
 
+QString TakeClientFolder(const QString& folder, const QString& clientName)
+{
+    if (QString problem = MakeClientFolder(folder); !problem.isEmpty())
+        return problem;
+    if (const int bytes = QFile::encodeName(clientName).size(); bytes > ClientNameMaxBytes())
+        return UiText(kTextClientFolderTooLong).arg(bytes).arg(ClientNameMaxBytes()) + QLatin1Char('\n') +
+               QDir::toNativeSeparators(folder);
+    return QString();
+}
+
 QString ConfirmClient(RunSettings& settings, const QString& clientName, QString* folderProblem)
 {
     // The dialog lets no such name through; should one come, no folder is made
@@ -230,7 +243,7 @@ QString ConfirmClient(RunSettings& settings, const QString& clientName, QString*
     }
     settings.clientName = clientName;
     const QString folder = WritableFolder(settings) + QStringLiteral("scans/") + clientName;
-    const QString problem = MakeClientFolder(folder);
+    const QString problem = TakeClientFolder(folder, clientName);
     if (folderProblem)
         *folderProblem = problem;
     settings.clientFolder = folder;

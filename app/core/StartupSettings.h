@@ -68,8 +68,16 @@ bool IsClientFolderName(const QString& dataFolder, const QString& name);
 // otherwise why not, in the program's language, naming the folder.
 QString MakeClientFolder(const QString& folder);
 
+// Makes the folder of the client `clientName` (MakeClientFolder) and says
+// what keeps scan results from being saved there, in the program's language,
+// naming the folder: that it could not be made, or that the client's files
+// would have names longer than the file system takes (a listed folder is
+// taken whatever its name). Empty when neither.
+QString TakeClientFolder(const QString& folder, const QString& clientName);
+
 // A confirmed client: name, folder data folder + "scans/" + name (made; when
-// that fails, the client is taken all the same and `folderProblem` says why).
+// that fails, or the client's files cannot be saved there, the client is
+// taken all the same and `folderProblem` says why: see TakeClientFolder).
 // Returns the path of the client's range file when it exists. A new name
 // that CheckClientName refuses leaves no client, as Cancel does; a listed
 // client folder is taken.

@@ -440,6 +440,9 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine)
 
 namespace {
 
+// The file's start that the zero bytes are counted in.
+constexpr qsizetype kWideTextSample = 64;
+
 // A wide encoding without a byte-order mark, told by where the zero bytes of
 // the file's start stand: UTF-32 keeps the two high bytes of every character
 // zero, UTF-16 the high byte of the ASCII ones, which are most of the text of
@@ -471,10 +474,13 @@ std::optional<QStringConverter::Encoding> unmarkedWideEncoding(QByteArrayView fi
     return std::nullopt;
 }
 
-// UTF-16 without a mark whose start is another script (a comment in
-// Cyrillic or Japanese) has few zero bytes there: its line ends tell it, each
-// CR and LF a unit with a zero high byte, in one byte order only. Two such
-// units at least, so that a stray zero byte beside a line end names nothing.
+// UTF-16 without a mark, by its line ends: each CR and LF is a unit with a
+// zero high byte, in one byte order only. Two such units at least, so that a
+// stray zero byte beside a line end names nothing. They tell UTF-16 whose
+// start is another script (a comment in Cyrillic or Japanese), which has few
+// zero bytes there, and its byte order where the start's zero bytes mislead:
+// a character U+xx00 ("Ѐ") puts its zero byte where the other order puts an
+// ASCII character's.
 std::optional<QStringConverter::Encoding> utf16ByLineEnds(QByteArrayView text)
 {
     const QByteArrayView sample = text.first(std::min(text.size(), kWideTextLookAhead) & ~qsizetype(1));
@@ -501,8 +507,11 @@ QString WideTextEncoding(QByteArrayView fileStart)
     std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(fileStart);
     if (!encoding)
         encoding = unmarkedWideEncoding(fileStart);
-    if (!encoding)
-        encoding = utf16ByLineEnds(fileStart);
+    // The line ends settle UTF-16 and its byte order; the zero bytes alone only
+    // a text without line ends.
+    if (!encoding || *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf16BE)
+        if (const auto byLineEnds = utf16ByLineEnds(fileStart))
+            encoding = byLineEnds;
     if (!encoding || *encoding == QStringConverter::Utf8)
         return QString();
     return QString::fromLatin1(QStringConverter::nameForEncoding(*encoding));

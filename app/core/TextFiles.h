@@ -131,11 +131,10 @@ QByteArray WithoutByteOrderMark(const QByteArray& firstLine);
 // order, as some editors save) would be read as garbage: this names that
 // encoding ("UTF-16LE"), and is empty for any other start. The encoding is
 // known by its byte-order mark, or without one by the zero bytes that such a
-// file puts beside every ASCII character, which our text never holds. Give it
-// the file's first kWideTextSample bytes or more: UTF-16 whose start is in
-// another script is told by the line ends within the first
-// kWideTextLookAhead bytes.
-inline constexpr qsizetype kWideTextSample = 64;
+// file puts beside every ASCII character, which our text never holds; the
+// byte order of UTF-16 by its line ends, which tell it also where the text
+// opens in another script. Give it the file's first kWideTextLookAhead bytes
+// (or the whole file).
 inline constexpr qsizetype kWideTextLookAhead = 1 << 16;
 QString WideTextEncoding(QByteArrayView fileStart);
 

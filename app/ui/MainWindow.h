@@ -422,10 +422,11 @@ private:
     // With the search ticked and no user name, tells the user so; true: the
     // scan must not start.
     bool localPrinterAccountMissing();
-    // Hosts of the running scan whose printers are unknown (the account was
-    // refused, or the registry could not be read), told in one message once
-    // the scan has ended; `why` goes to the debug log.
-    void noteUnsearchedHost(const QString& host, const QString& why, QStringList& hosts);
+    // Hosts of the running scan whose printers are unknown or known in part
+    // (the account was refused, the registry or some of its printer keys
+    // could not be read), told in one message once the scan has ended; `why`
+    // goes to the debug log.
+    void noteHostNotFullySearched(const QString& host, const QString& why, QStringList& hosts);
     void reportUnsearchedHosts();
     bool localPrinterNoticeShown_ = false;
     QStringList refusedHosts_;

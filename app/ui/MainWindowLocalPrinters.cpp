@@ -87,11 +87,12 @@ TScanSettings::HostSearch TfrmMain::hostSearchForScan()
             if (!window)
                 return;
             if (result.accountRefused)
-                window->noteUnsearchedHost(host, QStringLiteral("account refused by "), window->refusedHosts_);
+                window->noteHostNotFullySearched(host, QStringLiteral("account refused by "), window->refusedHosts_);
             if (result.registryUnreadable)
-                window->noteUnsearchedHost(host, QStringLiteral("registry not readable on "), window->unreadableHosts_);
+                window->noteHostNotFullySearched(host, QStringLiteral("registry not readable on "),
+                                                 window->unreadableHosts_);
             for (const QString& key : result.unreadablePrinterKeys)
-                window->noteUnsearchedHost(
+                window->noteHostNotFullySearched(
                     host, QStringLiteral("printer key %1\\%2 not readable on ").arg(kPrintersKey, key),
                     window->partlyReadableHosts_);
             window->addLocalPrinterRows(result.rows);
@@ -108,7 +109,7 @@ bool TfrmMain::localPrinterAccountMissing()
     return true;
 }
 
-void TfrmMain::noteUnsearchedHost(const QString& host, const QString& why, QStringList& hosts)
+void TfrmMain::noteHostNotFullySearched(const QString& host, const QString& why, QStringList& hosts)
 {
     try {
         Log(QStringLiteral("GetLocalPrinters : ") + why + host);

@@ -47,8 +47,9 @@ MessageForm::MessageForm(const QString& message, MsgType type, ButtonSet buttons
     metrics.averageCharWidth = qMax(1, fm.horizontalAdvance(letters) / 52);
     metrics.charHeight = fm.height();
     const QRect screen = availableScreen();
-    metrics.textSize = fm.boundingRect(QRect(0, 0, screen.width() / 2, 0), Qt::TextWordWrap | Qt::AlignLeft, message)
-                           .size();
+    const QString shown = WithLineBreakChances(message);
+    metrics.textSize =
+        fm.boundingRect(QRect(0, 0, screen.width() / 2, 0), Qt::TextWordWrap | Qt::AlignLeft, shown).size();
     metrics.hasIcon = type != MsgType::Custom;
 
     const QVector<MsgButton> inSet = ButtonsInSet(buttons);
@@ -73,7 +74,7 @@ MessageForm::MessageForm(const QString& message, MsgType type, ButtonSet buttons
             r.moveLeft(layout.client.width() - r.right() - 1);
         icon_->setGeometry(r);
     }
-    message_ = new QLabel(message, this);
+    message_ = new QLabel(shown, this);
     message_->setObjectName(QStringLiteral("Message"));
     message_->setWordWrap(true);
     message_->setTextFormat(Qt::PlainText);

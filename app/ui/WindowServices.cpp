@@ -16,7 +16,7 @@ QString TWindowServices::reverseLookup(const QString& address)
 
 void DesktopServices::errorBox(QWidget* parent, const QString& message)
 {
-    QMessageBox::critical(parent, AppSettings().applicationTitle, message);
+    QMessageBox::critical(parent, AppSettings().applicationTitle, WithLineBreakChances(message));
 }
 
 void DesktopServices::notice(const QString& text)

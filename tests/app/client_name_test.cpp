@@ -290,4 +290,59 @@ TEST_F(ClientNames, AClientFolderThatCannotBeMadeIsToldWithItsReason)
     }
 }
 
+// A listed folder whose name the files made from it cannot hold (made by
+// hand, 240 bytes) is taken as every listed folder is, and the caller is told
+// that its saves would fail, in the program's language, naming the folder. A
+// listed name that fits tells nothing.
+TEST_F(ClientNames, AListedFolderTooLongForItsFilesIsTakenAndTold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RunSettings settings;
+    settings.programFolder = dir.path() + "/";
+    const int most = ClientNameMaxBytes();
+    const QString tooLong = QString::fromUtf8("Müller ") + QString(232, 'A');
+    const QString longest = QString(most, 'B');
+    ASSERT_EQ(QFile::encodeName(tooLong).size(), 240);
+    for (const QString& name : {tooLong, longest})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("scans/" + name)));
+    const struct {
+        int language;
+        QString text;
+    } languages[] = {
+        {1, "The name of this client folder is too long for the client's files: their names would be longer than a "
+            "file system allows and scan results cannot be saved in the folder. Its name takes 240 bytes and at most "
+            "%1 fit (a letter outside A-Z takes two to four bytes). The client is taken; to save scans rename the "
+            "folder or choose another client:"},
+        {3, QString::fromUtf8("Der Name dieses Kundenordners ist zu lang für die Dateien des Kunden: Ihre Namen würden "
+                              "die von einem Dateisystem erlaubte Länge überschreiten; in dem Ordner können keine "
+                              "Scan-Ergebnisse gespeichert werden. Sein Name belegt 240 Byte; höchstens %1 passen (ein "
+                              "Buchstabe außerhalb von A-Z belegt zwei bis vier Byte). Der Kunde wurde übernommen. "
+                              "Zum Speichern von Scans benennen Sie den Ordner um oder wählen Sie einen anderen "
+                              "Kunden:")},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        AppSettings().languageColumn = l.language;
+        const QString expected = l.text.arg(most) + "\n" + dir.filePath("scans/" + tooLong);
+        QString problem;
+        ConfirmClient(settings, tooLong, &problem);
+        EXPECT_EQ(settings.clientName, tooLong);
+        EXPECT_EQ(problem.toStdString(), expected.toStdString());
+        problem.clear();
+        settings.clientName.clear();
+        ApplyClientName(settings, tooLong, &problem);
+        EXPECT_EQ(settings.clientName, tooLong);
+        EXPECT_EQ(settings.scanSaveFolder, dir.filePath("scans/" + tooLong));
+        EXPECT_EQ(problem.toStdString(), expected.toStdString());
+    }
+    QString problem = "stale";
+    ConfirmClient(settings, longest, &problem);
+    EXPECT_EQ(settings.clientName, longest);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    problem = "stale";
+    ApplyClientName(settings, longest, &problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
 } // namespace

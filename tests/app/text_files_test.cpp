@@ -210,6 +210,59 @@ TEST_F(TextFiles, WideSettingsFileOpeningInAnotherScriptIsRefusedByName)
     }
 }
 
+// Range and settings files in UTF-16 without a mark are told by one rule,
+// whatever their first line: a long one in another script (no zero byte in
+// the file's first bytes) or one of characters U+xx00, whose zero bytes stand
+// where the other byte order puts them.
+TEST_F(TextFiles, UnmarkedUtf16IsNamedByItsLineEndsWhateverTheFirstLine)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    const struct {
+        QString firstLine;
+        const char* why;
+    } starts[] = {
+        {QString::fromUtf8("\xd0\x9d\xd0\xb0\xd1\x81\xd1\x82\xd1\x80\xd0\xbe\xd0\xb9\xd0\xba\xd0\xb8 "
+                           "\xd1\x81\xd0\xb5\xd1\x82\xd0\xb8 \xd0\xbe\xd1\x82\xd0\xb4\xd0\xb5\xd0\xbb"
+                           "\xd0\xb0 \xd0\xbf\xd1\x80\xd0\xbe\xd0\xb4\xd0\xb0\xd0\xb6 \xd0\xb8 "
+                           "\xd1\x81\xd0\xba\xd0\xbb\xd0\xb0\xd0\xb4\xd0\xb0"),
+         "a long line in Cyrillic"},
+        {QString::fromUtf8("\xd0\x80\xc4\x80\xe4\xb8\x80").repeated(12), "characters U+xx00"},
+    };
+    const struct {
+        QStringConverter::Encoding encoding;
+        const char* name;
+    } encodings[] = {{QStringConverter::Utf16LE, "UTF-16LE"}, {QStringConverter::Utf16BE, "UTF-16BE"}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.why);
+        for (const auto& e : encodings) {
+            SCOPED_TRACE(e.name);
+            const auto encoded = [&e](const QString& text) {
+                QStringEncoder encode(e.encoding);
+                return QByteArray(encode(text));
+            };
+            const auto refusal = [&e](const QString& path) {
+                return (LanguageText(1, 1336).arg(QLatin1String(e.name)) + "\n" + QDir::toNativeSeparators(path))
+                    .toStdString();
+            };
+            RangeList list;
+            list.setLines({"1.1.1.1 - 1.1.1.2"});
+            const QString rangePath = write("wide.ips", encoded(start.firstLine + "\r\n10.0.0.1 - 10.0.0.9\r\n"));
+            const FileResult rangeRead = list.load(rangePath);
+            EXPECT_EQ(rangeRead.error.toStdString(), refusal(rangePath));
+            EXPECT_EQ(list.lines(), QStringList{"1.1.1.1 - 1.1.1.2"});
+
+            RunSettings read;
+            ApplyStartupDefaults(read);
+            QString encoding;
+            const QString settingsPath =
+                write("wide.INI", encoded("; " + start.firstLine + "\r\n[Settings]\r\nCommunity=private\r\n"));
+            const FileResult settingsRead = ReadSettingsFile(read, settingsPath, &encoding);
+            EXPECT_EQ(encoding.toStdString(), e.name);
+            EXPECT_EQ(settingsRead.error.toStdString(), refusal(settingsPath));
+        }
+    }
+}
+
 TEST_F(TextFiles, LanguageTableDecidesTheEncodingPerLineAndReadsEveryLineEnd)
 {
     for (const QByteArray& end : kLineEnds) {

@@ -702,6 +702,65 @@ TEST_F(UpdateCheckTest, PathsThatDifferOnlyInLetterCaseAreRefusedWhereverTheUpda
     }
 }
 
+// Every folder above a file takes a line of the journal: paths nested deeply
+// enough would write a journal that the next start cannot read, so that an
+// update cut short could never be settled. Such an update is refused before
+// anything is fetched, by the limit that the reading of a journal keeps.
+TEST_F(UpdateCheckTest, AnUpdateWhoseJournalTheNextStartCouldNotReadIsRefusedBeforeItsDownload)
+{
+    // Paths as long as the control file takes them, a folder of one letter at each step.
+    const auto deep = [](char letter) {
+        return (QString(QLatin1Char(letter)) + '/').repeated(510) + "file";
+    };
+    std::vector<Served> tooMany;
+    QStringList paths;
+    for (char letter : {'a', 'b', 'c', 'd', 'e'}) {
+        tooMany.push_back({deep(letter), "new", "new"});
+        paths << deep(letter);
+    }
+    const QString url = publish("99", tooMany);
+    const UpdateCheckResult check = CheckForUpdate(url, RunningVersion());
+    ASSERT_TRUE(check.ok) << check.error.toStdString();
+    const UpdateJournal largest = UpdateJournal::largestFor(paths);
+    ASSERT_GT(largest.text().size(), UpdateJournal::kMaxSize);
+    QString error;
+    EXPECT_FALSE(UpdateJournal::parse(largest.text(), &error));
+    EXPECT_EQ(error.toStdString(), "The update journal is too large.");
+
+    const auto before = programFiles();
+    const FileResult refused = InstallUpdate(check.control, url, program_);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error.toStdString(),
+              QStringLiteral("The update's paths are nested too deeply: the journal of its install could take %1 "
+                             "bytes, more than the 1048576 that the program reads back. Nothing was downloaded.")
+                  .arg(largest.text().size())
+                  .toStdString());
+    EXPECT_EQ(programFiles(), before);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(server_->requestsFor((sitePath_ + "files/" + QString::number(i)).toStdString()), 0) << i;
+
+    // Fewer such paths fit: they are installed, and the journal written on the way is read.
+    const std::vector<Served> fewer(tooMany.begin(), tooMany.begin() + 2);
+    const QString fewerUrl = publish("99", fewer);
+    const UpdateCheckResult fewerCheck = CheckForUpdate(fewerUrl, RunningVersion());
+    ASSERT_TRUE(fewerCheck.ok) << fewerCheck.error.toStdString();
+    TUpdateInstaller installer(program_);
+    ASSERT_TRUE(installer.Prepare(fewerCheck.control, fewerUrl));
+    ASSERT_TRUE(installer.DownloadAll({}, nullptr));
+    QByteArray journal;
+    installer.watchChanges([&] {
+        for (const QFileInfo& entry : QDir(program_).entryInfoList({TUpdateInstaller::kStagingPrefix + "*"},
+                                                                   QDir::Dirs | QDir::Hidden))
+            if (QFileInfo::exists(entry.filePath() + "/journal"))
+                journal = ReadFile(entry.filePath() + "/journal");
+    });
+    ASSERT_TRUE(installer.Commit());
+    EXPECT_TRUE(UpdateJournal::parse(journal, &error)) << error.toStdString();
+    EXPECT_GT(journal.size(), UpdateJournal::kMaxSize / 3);
+    for (const Served& file : fewer)
+        EXPECT_EQ(ReadFile(program_ + file.name), "new");
+}
+
 // A journal that is not one the update wrote, or whose paths lead out of the
 // program folder, moves nothing: its folder stays, and the start says so.
 TEST_F(UpdateCheckTest, AJournalThatCannotBeTrustedMovesNothing)

@@ -1,13 +1,21 @@
 #include "helpers/GuiTestApp.h"
+#include "ClientName.h"
 #include "MessageForm.h"
 #include "RunSettings.h"
+#include "SaveFileTypes.h"
+#include "ScanSaves.h"
+#include "StartupSettings.h"
+#include "TextFiles.h"
+#include "WindowServices.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -107,6 +115,68 @@ TEST_F(MessageBoxWindow, LongMessagesWrapAtHalfTheScreen)
     const QFontMetrics fm(shortBox->font());
     const int average = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
     EXPECT_GE(shortBox->button(MsgButton::OK)->width(), 50 * average / 4);
+}
+
+// Whether `label` shows the whole of its text: wrapped at its width, the
+// text fits the label, and the label fits its window, which fits the screen.
+::testing::AssertionResult ShowsAllItsText(const QLabel& label)
+{
+    const QRect area = label.contentsRect();
+    const QRect needed = QFontMetrics(label.font())
+                             .boundingRect(QRect(0, 0, area.width(), 0), Qt::TextWordWrap | Qt::AlignLeft, label.text());
+    const QWidget* window = label.window();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (needed.width() > area.width() || needed.height() > area.height())
+        return ::testing::AssertionFailure() << "the text needs " << needed.width() << " x " << needed.height()
+                                             << " and the label shows " << area.width() << " x " << area.height();
+    if (!window->rect().contains(QRect(label.mapTo(window, QPoint(0, 0)), label.size())))
+        return ::testing::AssertionFailure() << "the label passes the edge of its window";
+    if (window->width() > screen.width())
+        return ::testing::AssertionFailure() << "the window is " << window->width() << " wide, the screen "
+                                             << screen.width();
+    return ::testing::AssertionSuccess();
+}
+
+// A client folder whose name is too long for its files, and the save that
+// fails in it: the notice and the error box show the whole folder and file
+// name, wrapped, and their texts read as they were given.
+TEST_F(MessageBoxWindow, BoxesWrapALongPathInsteadOfCuttingItOff)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppSettings().programFolder = dir.path() + "/";
+    AppSettings().languageColumn = 1;
+    const QString client = QString::fromUtf8("Müller_Schulz_Ingenieure_Niederlassung_").repeated(7).left(230);
+    ASSERT_GT(QFile::encodeName(client).size(), ClientNameMaxBytes());
+    const QString folder = dir.filePath("scans/" + client);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notice = TakeClientFolder(folder, client);
+    ASSERT_TRUE(notice.endsWith("\n" + folder)) << notice.toStdString();
+    const QString file = SavedFilePath(folder, client, QDateTime(QDate(2026, 3, 25), QTime(9, 15, 30)), kUsageFileSuffix);
+    const FileResult saved = WriteFileAtomically(file, "x");
+    ASSERT_FALSE(saved.ok);
+    ASSERT_TRUE(saved.error.contains(QDir::toNativeSeparators(file))) << saved.error.toStdString();
+
+    const auto plain = [](QString text) { return text.remove(QChar(0x200B)); };
+    std::unique_ptr<MessageForm> box(CreateLocalizedMessageForm(notice, MsgType::Warning, kOkOnly, 0));
+    box->show();
+    EXPECT_TRUE(ShowsAllItsText(*box->messageLabel()));
+    EXPECT_EQ(plain(box->messageLabel()->text()), notice);
+    box.reset();
+
+    bool shown = false;
+    QString text;
+    guitest::onNextModal([&](QWidget* w) {
+        if (const QLabel* label = w->findChild<QLabel*>("qt_msgbox_label")) {
+            shown = true;
+            EXPECT_TRUE(ShowsAllItsText(*label));
+            text = label->text();
+        }
+        static_cast<QDialog*>(w)->done(0);
+    });
+    DesktopServices().errorBox(nullptr, saved.error);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(plain(text), saved.error);
 }
 
 } // namespace

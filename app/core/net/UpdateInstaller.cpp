@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <utility>
 
 const QString TUpdateInstaller::kStagingPrefix = QStringLiteral(".quillon-update-");
 
@@ -67,6 +68,17 @@ FileResult TUpdateInstaller::Prepare(const UpdateControl& control, const QString
         paths.insert(UpdatePathKey(item.path));
         items_.append(item);
     }
+    // So is an update whose journal the next start would not read: deep paths
+    // bring a journal line for every folder above them.
+    QStringList journalPaths;
+    for (const Item& item : std::as_const(items_))
+        journalPaths << item.path;
+    if (const UpdateJournal largest = UpdateJournal::largestFor(journalPaths); !largest.fits())
+        return FileResult::failure(
+            QStringLiteral("The update's paths are nested too deeply: the journal of its install could take %1 "
+                           "bytes, more than the %2 that the program reads back. Nothing was downloaded.")
+                .arg(largest.text().size())
+                .arg(UpdateJournal::kMaxSize));
     return FileResult::success();
 }
 
@@ -142,16 +154,13 @@ FileResult TUpdateInstaller::Commit()
 
     // The journal: what is at each place now, and the folders the update
     // brings, outermost first, so that an undo removes them.
+    // Prepare saw that even with every folder missing it fits.
     UpdateJournal journal;
     const QString folder = QFileInfo(programFolder_).canonicalFilePath();
     for (int i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        QStringList missing;
-        for (QString parent = QFileInfo(item.target).absolutePath(); !QFileInfo::exists(parent);
-             parent = QFileInfo(parent).absolutePath())
-            missing.prepend(QDir(folder).relativeFilePath(parent));
-        for (const QString& name : missing)
-            if (!journal.folders.contains(name))
+        for (const QString& name : UpdateJournal::foldersAbove(item.path))
+            if (!QFileInfo::exists(QDir(folder).filePath(name)) && !journal.folders.contains(name))
                 journal.folders << name;
         const bool hadOld = QFileInfo::exists(item.target) || QFileInfo(item.target).isSymLink();
         journal.files.append({i, hadOld, item.path});

@@ -23,6 +23,29 @@ QString UpdateJournal::stagedName(int index) { return QStringLiteral("new%1").ar
 
 QString UpdateJournal::oldName(int index) { return QStringLiteral("old%1").arg(index); }
 
+QStringList UpdateJournal::foldersAbove(const QString& path)
+{
+    QStringList folders;
+    for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash > 0; slash = path.indexOf(QLatin1Char('/'), slash + 1))
+        folders << path.left(slash);
+    return folders;
+}
+
+UpdateJournal UpdateJournal::largestFor(const QStringList& paths)
+{
+    UpdateJournal journal;
+    QSet<QString> folders;
+    for (int i = 0; i < paths.size(); ++i) {
+        for (const QString& folder : foldersAbove(paths[i]))
+            if (!folders.contains(folder)) {
+                folders.insert(folder);
+                journal.folders << folder;
+            }
+        journal.files.append({i, true, paths[i]});
+    }
+    return journal;
+}
+
 QByteArray UpdateJournal::text() const
 {
     QByteArray text = kHeader + "\nDirection=" + (direction == Direction::Install ? "Install" : "Undo") + '\n';

@@ -41,6 +41,15 @@ struct UpdateJournal {
     // that is not one of a journal, an index out of range or repeated.
     static std::optional<UpdateJournal> parse(const QByteArray& bytes, QString* error);
 
+    // The largest journal an update of files at `paths` (as a journal names
+    // them) can write: every folder above them brought by the update. The
+    // commit's journal holds no more, so an update whose largest journal
+    // fits() is one whose journal the next start reads.
+    static UpdateJournal largestFor(const QStringList& paths);
+    bool fits() const { return text().size() <= kMaxSize; }
+    // The folders above `path`, outermost first.
+    static QStringList foldersAbove(const QString& path);
+
     static const char* const kFileName;
     static constexpr qint64 kMaxSize = 1024 * 1024;
 
