@@ -158,6 +158,12 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     return FileResult::success();
 }
 
+FileResult cutInLine(qint64 line, const QString& path)
+{
+    return FileResult::failure(UiText(kTextCutOffInLine).arg(line) + QLatin1Char('\n') +
+                               QDir::toNativeSeparators(path));
+}
+
 Grid freshLike(const Grid& grid)
 {
     Grid fresh(grid.columnCount(), grid.fixedColumns());
@@ -206,12 +212,11 @@ FileResult loadScan(Grid& scan, const QString& path, TrailerRecords& trailer, co
     // line without its line end was cut off inside it ("333" read as "3"),
     // unless it is a whole range line (a file edited by hand); a file without
     // range lines at its end may have lost devices after its last line.
-    const QString name = QDir::toNativeSeparators(path);
     if (!end.lineEnded && !(end.lastRecordLeftOut && trailer.lastWhole))
-        return FileResult::failure(UiText(kTextCutOffInLine).arg(end.lastLine) + QLatin1Char('\n') + name);
+        return cutInLine(end.lastLine, path);
     FileResult loaded = FileResult::success();
     if (!end.lastFilledLeftOut)
-        loaded.notice = UiText(kTextMayBeCutOff).arg(end.lastLine) + QLatin1Char('\n') + name;
+        loaded.notice = UiText(kTextMayBeCutOff).arg(end.lastLine) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
     for (int row = 1; row < fresh.rowCount(); ++row)
         ApplyMissingTotals(fresh, row);
     GridBulkUpdate bulk(scan);
@@ -244,8 +249,13 @@ FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSe
                                 const LoadProgress& progress)
 {
     Grid fresh = freshLike(grid);
-    if (FileResult read = readByHeaders(fresh, path, otherCaptions, progress, {}); !read)
+    FileEnd end;
+    if (FileResult read = readByHeaders(fresh, path, otherCaptions, progress, {}, &end); !read)
         return read;
+    // We end every line we write, and spreadsheet programs do too: a last
+    // line without its line end was cut off inside it ("102293" read as "102").
+    if (!end.lineEnded)
+        return cutInLine(end.lastLine, path);
     GridBulkUpdate bulk(grid);
     grid.appendRowsFrom(fresh);
     return FileResult::success();

@@ -45,8 +45,9 @@ CaptionSets ComparisonCaptionSets();
 // All or nothing: the file is read whole into a grid of its own first, and
 // the rows join `grid` only when it loaded. It fails on a file that cannot be
 // read, an empty file, a header line that names none of the columns, a record
-// with more fields than the header (the error gives its line number), and a
-// cancelled load.
+// with more fields than the header (the error gives its line number), a last
+// line without its line end or a quoted cell left open at the end (cut off:
+// the error names the line), and a cancelled load.
 FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSets& otherCaptions = {},
                                 const LoadProgress& progress = {});
 

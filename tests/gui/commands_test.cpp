@@ -811,6 +811,29 @@ TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
     EXPECT_EQ(services->errors.size(), 1);
 }
 
+// A comparison file cut inside its last line is refused through the menu with
+// its error box, naming that line; the comparison page stays empty.
+TEST_F(Commands, CutComparisonFileIsRefusedNamingItsLastLine)
+{
+    fill(window->asgCurrentScan, currentRows());
+    fill(window->asgPreviousScan, previousRows());
+    choosePage(2);
+    ASSERT_EQ(window->asgComparison.rowCount(), 4);
+    const QString path = dir.path() + "/site1_comparison.csv";
+    ASSERT_TRUE(SaveGridCsv(window->asgComparison, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 4));
+    file.close();
+
+    answer(path);
+    window->popLoadPreviousComparison->trigger();
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_EQ(services->errors[0],
+              LanguageText(AppSettings().languageColumn, 1431).arg(4) + "\n" + QDir::toNativeSeparators(path));
+    EXPECT_EQ(window->asgComparison.rowCount(), 1);
+}
+
 TEST_F(Commands, PrinterListSavedLoadedAndCleared)
 {
     Grid& printers = window->asgLocalPrinters;
