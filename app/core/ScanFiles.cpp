@@ -289,7 +289,10 @@ QStringList ScanTrailerLines(const ScanRangeState& state)
 {
     const QString domainPart = QStringLiteral(", Domain - ") + state.domain;
     QStringList lines;
-    if (state.advancedScan) {
+    // Advanced mode keeps an empty list after a quick-range file was loaded
+    // as the current scan: its quick range is then the one the file carries,
+    // and every scan file ends with a range line.
+    if (state.advancedScan && !state.ranges.isEmpty()) {
         for (const QString& range : state.ranges.lines()) {
             const auto [from, to] = SeparateIntoFromAndTo(range);
             lines.append(kAdvancedScanKeyword + QLatin1Char(',') + from + QLatin1Char(',') + to + domainPart);

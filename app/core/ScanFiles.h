@@ -70,7 +70,8 @@ inline FileResult LoadComparisonCSVFile(Grid& comparison, const QString& path, c
 void ApplyMissingTotals(Grid& scan, int row);
 
 // The trailer lines of a scan file: one "AdvancedScan" line per advanced range
-// in advanced mode, else the one "QuickScan" line with the quick range's texts.
+// in advanced mode, else (also in advanced mode with an empty list) the one
+// "QuickScan" line with the quick range's texts.
 QStringList ScanTrailerLines(const ScanRangeState& state);
 
 // Writes the current-scan grid and its trailer lines to `path`; the old file
