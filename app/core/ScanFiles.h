@@ -51,14 +51,6 @@ CaptionSets ComparisonCaptionSets();
 FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSets& otherCaptions = {},
                                 const LoadProgress& progress = {});
 
-inline FileResult LoadCurrentCSVFile(Grid& currentScan, const QString& path)
-{
-    return LoadCsvFileByHeaders(currentScan, path, ScanCaptionSets());
-}
-inline FileResult LoadPreviousCSVFile(Grid& previousScan, const QString& path)
-{
-    return LoadCsvFileByHeaders(previousScan, path, ScanCaptionSets());
-}
 inline FileResult LoadComparisonCSVFile(Grid& comparison, const QString& path, const LoadProgress& progress = {})
 {
     return LoadCsvFileByHeaders(comparison, path, ComparisonCaptionSets(), progress);

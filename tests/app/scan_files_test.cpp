@@ -288,7 +288,8 @@ TEST_F(ScanFiles, LoadingTellsTheViewOnceNotPerCell)
     Grid scan = scanGrid();
     CountingObserver observer;
     scan.setObserver(&observer);
-    ASSERT_TRUE(LoadCurrentCSVFile(scan, path("rows.csv")));
+    ScanRangeState state;
+    ASSERT_TRUE(LoadCurrentScan(scan, path("rows.csv"), state));
     EXPECT_EQ(scan.rowCount(), 4);
     EXPECT_EQ(observer.resets, 1);
     EXPECT_EQ(observer.inserts, 0);
