@@ -4,9 +4,9 @@
 
 namespace {
 
-// The four-state scanner of SplitCsvLine, run line by line so that a quoted
-// field can go on over a line end: the state and the field buffer stay
-// between lines.
+// The four-state scanner over a line's characters. SplitCsvLine runs it over
+// one line; a record runs it line by line, so that a quoted field can go on
+// over a line end: the state and the field buffer stay between lines.
 struct CsvScanner {
     enum class State { StartOfField, Unquoted, Quoted, AfterQuote };
 

@@ -40,7 +40,6 @@ public:
 
     bool isOpen() const { return open_; }
     const QStringList& Fields() const { return fields_; }
-    const QString& currentLine() const { return line_; }
     // The number of the line the record last read began on, and of the
     // line last read.
     qint64 recordLine() const { return recordLine_; }

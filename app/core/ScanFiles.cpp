@@ -77,21 +77,19 @@ qint64 sumOf(const Grid& scan, int row, std::initializer_list<const char*> keys)
     return sum;
 }
 
-// Decides for each record (its cells by column, and its fields as read)
-// whether it becomes a row.
+// Sees every record after the header (its cells by column, and its fields as
+// read) and decides whether it becomes a row; one that fills no cell never does.
 using RecordFilter = std::function<bool(const QStringList& cells, const QStringList& fields)>;
 
-// How a file read by headers ends.
+// Where a file read by headers ends.
 struct FileEnd {
     qint64 lastLine = 0;
-    bool lineEnded = true;              // its last line has its line end
-    bool lastRecordLeftOut = false;     // the filter left out its last record
-    bool lastFilledLeftOut = false;     // the filter left out its last record that filled a cell
+    bool lineEnded = true;  // its last line has its line end
 };
 
 // Reads the file into `fresh`, an empty grid with the target's captions.
 FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& others, const LoadProgress& progress,
-                         const RecordFilter& keep, FileEnd* end = nullptr)
+                         const RecordFilter& keep, FileEnd& end)
 {
     const QString name = QDir::toNativeSeparators(path);
     TCsvParser parser;
@@ -111,7 +109,6 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     QStringList cells;
     for (int col = 0; col < fresh.columnCount(); ++col)
         cells.append(QString());
-    FileEnd ending;
     qint64 records = 1;
     while (parser.ReadRecord()) {
         ++records;
@@ -132,11 +129,9 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
                 any = true;
             }
         }
-        ending.lastRecordLeftOut = false;
+        const bool kept = !keep || keep(cells, fields);
         if (any) {
-            ending.lastFilledLeftOut = keep && !keep(cells, fields);
-            ending.lastRecordLeftOut = ending.lastFilledLeftOut;
-            if (!ending.lastFilledLeftOut)
+            if (kept)
                 fresh.setRowCells(fresh.addRow(), cells);
             for (int col : columns)
                 if (col >= 0)
@@ -149,13 +144,17 @@ FileResult readByHeaders(Grid& fresh, const QString& path, const CaptionSets& ot
     // or copied: its last record is not whole, and records may be missing.
     if (const qint64 opened = parser.openQuoteLine(); opened > 0)
         return FileResult::failure(UiText(kTextCutOffInQuotes).arg(opened) + QLatin1Char('\n') + name);
-    ending.lastLine = parser.lineNumber();
-    ending.lineEnded = parser.lineEnded();
-    if (end)
-        *end = ending;
+    end.lastLine = parser.lineNumber();
+    end.lineEnded = parser.lineEnded();
     if (progress)
         progress(parser.size(), parser.size());
     return FileResult::success();
+}
+
+FileResult cutInLine(qint64 line, const QString& path)
+{
+    return FileResult::failure(UiText(kTextCutOffInLine).arg(line) + QLatin1Char('\n') +
+                               QDir::toNativeSeparators(path));
 }
 
 Grid freshLike(const Grid& grid)
@@ -173,15 +172,21 @@ struct TrailerRecords {
     QString quickStart;
     QString quickMask;
     std::optional<bool> advanced;  // the mode the last trailer record gives
-    bool lastWhole = false;         // the last one reaches its domain part
+    bool endsWithRanges = false;    // no device follows the last trailer record
+    bool endsWithWhole = false;     // the file ends with a trailer record that reaches its domain part
 
     RecordFilter filter()
     {
         return [this](const QStringList& cells, const QStringList& fields) {
             const QString& keyword = cells.value(0);
             const bool quick = keyword == kQuickScanKeyword;
-            if (!quick && keyword != kAdvancedScanKeyword)
+            if (!quick && keyword != kAdvancedScanKeyword) {
+                endsWithWhole = false;
+                // A blank line after the trailer records leaves them at the end.
+                if (std::any_of(cells.cbegin(), cells.cend(), [](const QString& cell) { return !cell.isEmpty(); }))
+                    endsWithRanges = false;
                 return true;
+            }
             if (quick) {
                 quickSeen = true;
                 quickStart = cells.value(1);
@@ -190,7 +195,8 @@ struct TrailerRecords {
                 ranges.append(cells.value(1) + QStringLiteral(" - ") + cells.value(2));
             }
             advanced = !quick;
-            lastWhole = fields.size() >= 4 && fields[3].startsWith(QLatin1String(" Domain - "));
+            endsWithRanges = true;
+            endsWithWhole = fields.size() >= 4 && fields[3].startsWith(QLatin1String(" Domain - "));
             return false;
         };
     }
@@ -200,18 +206,17 @@ FileResult loadScan(Grid& scan, const QString& path, TrailerRecords& trailer, co
 {
     Grid fresh = freshLike(scan);
     FileEnd end;
-    if (FileResult read = readByHeaders(fresh, path, ScanCaptionSets(), progress, trailer.filter(), &end); !read)
+    if (FileResult read = readByHeaders(fresh, path, ScanCaptionSets(), progress, trailer.filter(), end); !read)
         return read;
     // We end every line and close a scan file with its range lines. A last
     // line without its line end was cut off inside it ("333" read as "3"),
     // unless it is a whole range line (a file edited by hand); a file without
     // range lines at its end may have lost devices after its last line.
-    const QString name = QDir::toNativeSeparators(path);
-    if (!end.lineEnded && !(end.lastRecordLeftOut && trailer.lastWhole))
-        return FileResult::failure(UiText(kTextCutOffInLine).arg(end.lastLine) + QLatin1Char('\n') + name);
+    if (!end.lineEnded && !trailer.endsWithWhole)
+        return cutInLine(end.lastLine, path);
     FileResult loaded = FileResult::success();
-    if (!end.lastFilledLeftOut)
-        loaded.notice = UiText(kTextMayBeCutOff).arg(end.lastLine) + QLatin1Char('\n') + name;
+    if (!trailer.endsWithRanges)
+        loaded.notice = UiText(kTextMayBeCutOff).arg(end.lastLine) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
     for (int row = 1; row < fresh.rowCount(); ++row)
         ApplyMissingTotals(fresh, row);
     GridBulkUpdate bulk(scan);
@@ -244,8 +249,13 @@ FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSe
                                 const LoadProgress& progress)
 {
     Grid fresh = freshLike(grid);
-    if (FileResult read = readByHeaders(fresh, path, otherCaptions, progress, {}); !read)
+    FileEnd end;
+    if (FileResult read = readByHeaders(fresh, path, otherCaptions, progress, {}, end); !read)
         return read;
+    // We end every line we write, and spreadsheet programs do too: a last
+    // line without its line end was cut off inside it ("102293" read as "102").
+    if (!end.lineEnded)
+        return cutInLine(end.lastLine, path);
     GridBulkUpdate bulk(grid);
     grid.appendRowsFrom(fresh);
     return FileResult::success();
@@ -279,7 +289,10 @@ QStringList ScanTrailerLines(const ScanRangeState& state)
 {
     const QString domainPart = QStringLiteral(", Domain - ") + state.domain;
     QStringList lines;
-    if (state.advancedScan) {
+    // Advanced mode keeps an empty list after a quick-range file was loaded
+    // as the current scan: its quick range is then the one the file carries,
+    // and every scan file ends with a range line.
+    if (state.advancedScan && !state.ranges.isEmpty()) {
         for (const QString& range : state.ranges.lines()) {
             const auto [from, to] = SeparateIntoFromAndTo(range);
             lines.append(kAdvancedScanKeyword + QLatin1Char(',') + from + QLatin1Char(',') + to + domainPart);

@@ -45,19 +45,12 @@ CaptionSets ComparisonCaptionSets();
 // All or nothing: the file is read whole into a grid of its own first, and
 // the rows join `grid` only when it loaded. It fails on a file that cannot be
 // read, an empty file, a header line that names none of the columns, a record
-// with more fields than the header (the error gives its line number), and a
-// cancelled load.
+// with more fields than the header (the error gives its line number), a last
+// line without its line end or a quoted cell left open at the end (cut off:
+// the error names the line), and a cancelled load.
 FileResult LoadCsvFileByHeaders(Grid& grid, const QString& path, const CaptionSets& otherCaptions = {},
                                 const LoadProgress& progress = {});
 
-inline FileResult LoadCurrentCSVFile(Grid& currentScan, const QString& path)
-{
-    return LoadCsvFileByHeaders(currentScan, path, ScanCaptionSets());
-}
-inline FileResult LoadPreviousCSVFile(Grid& previousScan, const QString& path)
-{
-    return LoadCsvFileByHeaders(previousScan, path, ScanCaptionSets());
-}
 inline FileResult LoadComparisonCSVFile(Grid& comparison, const QString& path, const LoadProgress& progress = {})
 {
     return LoadCsvFileByHeaders(comparison, path, ComparisonCaptionSets(), progress);
@@ -69,7 +62,8 @@ inline FileResult LoadComparisonCSVFile(Grid& comparison, const QString& path, c
 void ApplyMissingTotals(Grid& scan, int row);
 
 // The trailer lines of a scan file: one "AdvancedScan" line per advanced range
-// in advanced mode, else the one "QuickScan" line with the quick range's texts.
+// in advanced mode, else (also in advanced mode with an empty list) the one
+// "QuickScan" line with the quick range's texts.
 QStringList ScanTrailerLines(const ScanRangeState& state);
 
 // Writes the current-scan grid and its trailer lines to `path`; the old file

@@ -41,9 +41,10 @@ bool writeAll(int fd, const char* data, qint64 size)
 int createTemporary(const QByteArray& finalName, mode_t mode, QByteArray& name)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kRandomLetters = kTemporaryNameExtraBytes - 1;  // after the "."
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = finalName + '.';
-        for (int i = 1; i < kTemporaryNameExtraBytes; ++i)
+        for (int i = 0; i < kRandomLetters; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)

@@ -342,6 +342,65 @@ TEST_F(ScanFileLoads, ScanFileCutOutsideQuotesIsRefusedOrLoadedWithANotice)
     }
 }
 
+// A comparison file has no range lines to close it, but every line of it is
+// ended: one whose last line has no line end was cut off inside it ("B&W Cost"
+// 102293 read as 102, the cells after it empty) and is refused, naming that
+// line; the grid keeps what it showed.
+TEST_F(ScanFileLoads, ComparisonFileCutInsideItsLastLineIsRefused)
+{
+    ASSERT_TRUE(LoadLanguageTable(QStringLiteral(QUILLON_SOURCE_DIR "/resources/Language.csv")));
+    Grid saved(kComparisonGridColumns, kScanGridFixedColumns);
+    saved.setCaptions(ComparisonGridCaptions(1));
+    for (int i = 1; i <= 3; ++i) {
+        const int row = saved.addRow();
+        saved.setCell(0, row, QStringLiteral("10.0.0.%1").arg(i));
+        saved.setCell(col("idxdifBWCost"), row, QStringLiteral("10229%1").arg(i));
+        saved.setCell(col("idxDifColour"), row, QStringLiteral("Colour"));
+    }
+    const QString savedPath = dir.filePath("saved_comparison.csv");
+    ASSERT_TRUE(SaveGridCsv(saved, savedPath));
+    QFile file(savedPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    ASSERT_TRUE(whole.endsWith(",102293,Colour\r\n"));
+    const qsizetype lastCost = whole.lastIndexOf("102293");
+    const qsizetype headerEnd = whole.indexOf("\r\n");
+
+    const struct {
+        const char* name;
+        QByteArray content;
+        int line;  // the line the refusal names; 0: the file loads
+    } cases[] = {
+        {"whole", whole, 0},
+        {"cut inside the last device's B&W Cost", whole.left(lastCost + 3), 4},
+        {"cut inside the last cell", whole.left(whole.size() - 5), 4},
+        {"cut right after the last cell", whole.left(whole.size() - 2), 4},
+        {"cut between the CR and the LF", whole.left(whole.size() - 1), 0},
+        {"cut inside the header line", whole.left(headerEnd - 3), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write("cut_comparison.csv", c.content);
+        Grid comparison(kComparisonGridColumns, kScanGridFixedColumns);
+        comparison.setCaptions(ComparisonGridCaptions(3));
+        const int row = comparison.addRow();
+        comparison.setCell(0, row, "10.9.9.9");
+        const FileResult result = LoadComparisonCSVFile(comparison, path);
+        if (c.line == 0) {
+            ASSERT_TRUE(result.ok) << result.error.toStdString();
+            ASSERT_EQ(comparison.rowCount(), 5);
+            EXPECT_EQ(comparison.cell(col("idxdifBWCost"), 4), "102293");
+            EXPECT_EQ(comparison.cell(col("idxDifColour"), 4), "Colour");
+            continue;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.toStdString(),
+                  (LanguageText(1, 1431).arg(c.line) + "\n" + QDir::toNativeSeparators(path)).toStdString());
+        ASSERT_EQ(comparison.rowCount(), 2);
+        EXPECT_EQ(comparison.cell(0, 1), "10.9.9.9");
+    }
+}
+
 // A cell saved by a spreadsheet with line breaks in it (Alt+Enter) stays one
 // cell of its device; the lines are counted as the file has them.
 TEST_F(ScanFileLoads, QuotedCellWithLineBreaksStaysInItsDevice)

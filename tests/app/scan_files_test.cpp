@@ -122,6 +122,45 @@ TEST_F(ScanFiles, AdvancedRangesComeBackInOrderAndOnlyThePreviousScanSetsTheMode
     EXPECT_EQ(previous.rowCount(), 2);
 }
 
+// Loading a quick-range file as the current scan keeps advanced mode with an
+// empty list. Saved so, the file still ends with a range line, the quick one
+// it was loaded with: loaded again it is whole, and its quick range is kept.
+TEST_F(ScanFiles, AdvancedModeWithAnEmptyListSavesTheQuickRangeLine)
+{
+    Grid scan = scanGrid();
+    addDevice(scan, {{"idxIP", "10.0.0.7"}, {"idxMonoTotal", "100"}, {"idxColourTotal", "0"}});
+    ScanRangeState quick;
+    quick.quick.setTexts("192.168.4.20", "255.255.255.128");
+    ASSERT_TRUE(SaveCurrentScan(scan, path("quick.csv"), quick));
+
+    Grid current = scanGrid();
+    ScanRangeState state;
+    state.advancedScan = true;
+    state.ranges.setLines({"10.9.9.1 - 10.9.9.2"});
+    state.domain = "site.local";
+    const FileResult loaded = LoadCurrentScan(current, path("quick.csv"), state);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ASSERT_TRUE(state.advancedScan);
+    ASSERT_TRUE(state.ranges.isEmpty());
+
+    ASSERT_TRUE(SaveCurrentScan(current, path("again.csv"), state));
+    EXPECT_TRUE(readAll(path("again.csv"))
+                    .endsWith("\r\nQuickScan,192.168.4.20,255.255.255.128, Domain - site.local\r\n"));
+    for (const bool previous : {false, true}) {
+        Grid reloaded = scanGrid();
+        ScanRangeState restored;
+        const FileResult result = previous ? LoadPreviousScan(reloaded, path("again.csv"), restored)
+                                           : LoadCurrentScan(reloaded, path("again.csv"), restored);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.notice.toStdString(), "") << "previous " << previous;
+        ASSERT_EQ(reloaded.rowCount(), 2);
+        EXPECT_EQ(reloaded.rowCells(1), scan.rowCells(1));
+        EXPECT_EQ(restored.quick.startText(), "192.168.4.20");
+        EXPECT_EQ(restored.quick.maskText(), "255.255.255.128");
+        EXPECT_TRUE(restored.ranges.isEmpty());
+    }
+}
+
 TEST_F(ScanFiles, HeadersMatchCaptionsWithoutRegardToCase)
 {
     // Captions in another letter case, one unknown header, a trailer after the devices.
@@ -249,7 +288,8 @@ TEST_F(ScanFiles, LoadingTellsTheViewOnceNotPerCell)
     Grid scan = scanGrid();
     CountingObserver observer;
     scan.setObserver(&observer);
-    ASSERT_TRUE(LoadCurrentCSVFile(scan, path("rows.csv")));
+    ScanRangeState state;
+    ASSERT_TRUE(LoadCurrentScan(scan, path("rows.csv"), state));
     EXPECT_EQ(scan.rowCount(), 4);
     EXPECT_EQ(observer.resets, 1);
     EXPECT_EQ(observer.inserts, 0);

@@ -378,6 +378,36 @@ TEST_F(Commands, CutScanFilesAreRefusedOrLoadedWithANotice)
     EXPECT_EQ(services->errors.size(), 1);
 }
 
+// Loading a quick-range scan file in advanced mode keeps the mode with an
+// empty range list; Save As then writes the quick range the file carried, and
+// the saved file loads back whole, with that range.
+TEST_F(Commands, ScanSavedAfterLoadingAQuickRangeFileInAdvancedModeLoadsBackWhole)
+{
+    window->scanRanges.ranges.setLines({"10.9.9.1 - 10.9.9.20"});
+    window->SetAdvancedScan();
+    ASSERT_TRUE(window->scanRanges.advancedScan);
+    answer(scanFile("quick.csv", currentRows()));
+    window->popScanLoadFile->trigger();
+    ASSERT_EQ(window->asgCurrentScan.rowCount(), 3);
+    EXPECT_TRUE(window->scanRanges.advancedScan);
+    EXPECT_TRUE(window->scanRanges.ranges.isEmpty());
+
+    const QString saved = dir.path() + "/again.csv";
+    answer(saved);
+    window->popScanSaveAs->trigger();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\r\nQuickScan,10.1.0.0,255.255.255.0, Domain - "));
+    setModified(saved, kCurrentScanTime.addSecs(5 * 60));  // its date reads one way in every session
+    answer(saved);
+    window->popLoadPreviousScan->trigger();
+    EXPECT_EQ(window->asgPreviousScan.rowCount(), 3);
+    EXPECT_EQ(window->scanRanges.quick.startText(), "10.1.0.0");
+    EXPECT_EQ(window->scanRanges.quick.maskText(), "255.255.255.0");
+    EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
+    EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
+}
+
 TEST_F(Commands, LoadPreviousScanTakesItsDateFromTheFirstRowElseTheFile)
 {
     answer(scanFile("dated.csv", previousRows()));
@@ -809,6 +839,29 @@ TEST_F(Commands, ComparisonSavedAndLoadedBackThroughTheMenu)
     answer(dir.path() + "/no/such/folder/x.csv");
     window->popComparisonSaveAs->trigger();
     EXPECT_EQ(services->errors.size(), 1);
+}
+
+// A comparison file cut inside its last line is refused through the menu with
+// its error box, naming that line; the comparison page stays empty.
+TEST_F(Commands, CutComparisonFileIsRefusedNamingItsLastLine)
+{
+    fill(window->asgCurrentScan, currentRows());
+    fill(window->asgPreviousScan, previousRows());
+    choosePage(2);
+    ASSERT_EQ(window->asgComparison.rowCount(), 4);
+    const QString path = dir.path() + "/site1_comparison.csv";
+    ASSERT_TRUE(SaveGridCsv(window->asgComparison, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 4));
+    file.close();
+
+    answer(path);
+    window->popLoadPreviousComparison->trigger();
+    ASSERT_EQ(services->errors.size(), 1);
+    EXPECT_EQ(services->errors[0],
+              LanguageText(AppSettings().languageColumn, 1431).arg(4) + "\n" + QDir::toNativeSeparators(path));
+    EXPECT_EQ(window->asgComparison.rowCount(), 1);
 }
 
 TEST_F(Commands, PrinterListSavedLoadedAndCleared)
