@@ -134,27 +134,31 @@ const std::vector<DateSpelling>& dateSpellings()
     return spellings;
 }
 
+// Calls `take(codePoint, characters)` for each code point of `text`: digits
+// and letters beyond the first plane (Chakma, Adlam) come in two halves.
+template <typename Take>
+void forEachCodePoint(const QString& text, Take take)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        take(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()),
+             QStringView(text).mid(i, pair ? 2 : 1));
+        i += pair ? 1 : 0;
+    }
+}
+
 // Decimal digits of any script as ASCII digits, without direction marks,
 // blanks simplified.
 QString plainText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        // Digits beyond the first plane (Chakma, Adlam) come in two halves.
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (pair)
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        if (c >= 0x80 && QChar::category(c) == QChar::Number_DecimalDigit) {
+    forEachCodePoint(text, [&out](char32_t c, QStringView characters) {
+        if (c >= 0x80 && QChar::category(c) == QChar::Number_DecimalDigit)
             out += QChar(u'0' + QChar::digitValue(c));
-        } else if (QChar::category(c) != QChar::Other_Format) {
-            out += text[i];
-            if (pair)
-                out += text[i + 1];
-        }
-        i += pair ? 1 : 0;
-    }
+        else if (QChar::category(c) != QChar::Other_Format)
+            out += characters;
+    });
     return out.simplified();
 }
 
@@ -237,13 +241,10 @@ enum class Half { None, Am, Pm };
 QString markerKey(const QString& text)
 {
     QString key;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+    forEachCodePoint(text, [&key](char32_t c, QStringView characters) {
         if (QChar::isLetter(c) || QChar::isMark(c))
-            key += text.mid(i, pair ? 2 : 1);
-        i += pair ? 1 : 0;
-    }
+            key += characters;
+    });
     return key.toCaseFolded();
 }
 

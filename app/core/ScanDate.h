@@ -11,22 +11,25 @@
 
 // The scan time as a scan row holds it: the locale's short date format, a
 // blank, and the locale's long time format without the time zone (a zone
-// name cannot be read back reliably).
+// name cannot be read back reliably) and without the day period "B", which
+// Qt writes as the letter.
 QString ScanTimeFormat(const QLocale& locale = QLocale::system());
 QString ScanTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
 
-// Reads a scan time written by ScanTimeText under the same locale. Also takes
-// the date with the short time format, or the date alone, as a hand-edited
-// file may hold. Two-digit years fall within fifty years of today.
+// The session's own reading of a scan time: its date in the locale's short
+// date order and marks (blanks and direction marks aside, the year with two
+// or four digits, "25. 3. 26." as "yy. M. d." reads it), with the time of
+// any clock (12- or 24-hour, ":" or ".", any locale's AM and PM texts), or
+// none (midnight). Reads what ScanTimeText wrote under the same locale, and
+// what it wrote before with leftovers ("B9:15:30 []"). Two-digit years fall
+// within fifty years of today.
 std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale = QLocale::system());
 
 // Every date and time a scan file's ScanTime text can be read as, each once:
-// the session's own reading (as above) first, then those of the common date
-// orders (day, month or year first, the year also with two digits first), of
-// the date forms of the common regional settings and of the session's own
-// forms, each with their 12- and 24-hour clocks; also with the text's digits
-// as ASCII digits and its clock markers as "AM" and "PM" ("p. m.", "P.M.").
-// "4/3/26 1:05:06 PM" reads as 4 March and as 3 April.
+// the session's own reading (as above) first, then its three numbers in each
+// order that some locale writes with the same marks between them (day, month
+// or year first), or its date with a month's name; any script's digits.
+// "4/3/26 1:05:06 PM" reads as 4 March, 3 April and 26 March 2004.
 std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& locale = QLocale::system());
 
 // The date a scan's ScanTime text is taken as, given the time the scan is
