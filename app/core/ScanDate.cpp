@@ -412,7 +412,6 @@ void addOnce(std::vector<QDateTime>& readings, const QDateTime& when)
 // A scan file is written when its scan ends: its scan time lies within a day
 // of the file's time (a day also covers the time zones of two machines).
 constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
-constexpr qint64 kSettlingSeconds = kSecondsPerDay;
 
 // The session's own reading (when there is one) first, then the others: the
 // text's numbers in every spelling whose marks they are written with, and
@@ -454,7 +453,7 @@ qint64 secondsBetween(const QDateTime& a, const QDateTime& b)
 
 bool withinADay(const QDateTime& a, const QDateTime& b)
 {
-    return std::abs(secondsBetween(a, b)) <= kSettlingSeconds;
+    return std::abs(secondsBetween(a, b)) <= kSecondsPerDay;
 }
 
 bool holds(const std::vector<QDateTime>& readings, const QDateTime& when)
@@ -485,7 +484,7 @@ ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, c
     if (reference.isValid()) {
         std::vector<QDateTime> possible;
         std::copy_if(readings.cbegin(), readings.cend(), std::back_inserter(possible),
-                     [&](const QDateTime& when) { return secondsBetween(when, reference) >= -kSettlingSeconds; });
+                     [&](const QDateTime& when) { return secondsBetween(when, reference) >= -kSecondsPerDay; });
         somePossible = !possible.empty();
         if (somePossible)
             readings = std::move(possible);

@@ -34,20 +34,22 @@ std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& loca
 
 // The date a scan's ScanTime text is taken as, given the time the scan is
 // known to lie within a day of (`reference`: the time its file was written,
-// or the scan date the rest of the scan took). The session's own reading
-// within a day of the reference is taken as it is. Otherwise the readings are
-// gathered; those later than the reference by more than a day are no scan
-// date while another is possible, and are neither taken nor named. A text
-// with one reading is that reading. Of several, the one within a day of the
-// reference is taken; when the session reads the text otherwise,
-// overrulesOwnReading is set and otherReadings names its reading first, then
-// the other possible ones. When the
-// reference settles nothing, the session's own reading is taken, else the
-// reference itself, and otherReadings lists the readings not taken so that
-// the user can be told. A text that is no date takes the reference.
+// or the scan date the rest of the scan took):
+// 1. The session's own reading within a day of the reference: taken as it is.
+// 2. A text that reads as no date: the reference (fromReference).
+// 3. Readings later than the reference by more than a day are none while
+//    another is possible: a scan lies before its file.
+// 4. One reading left is taken; of several, the one within a day of the
+//    reference (the reference settles it).
+// 5. Nothing settles it: the session's own reading, else the latest possible
+//    one, else (a reference before every reading) the earliest.
+// 6. The user is told: where the session reads the text as another date than
+//    the one taken, overrulesOwnReading is set and otherReadings names the
+//    session's reading first, then the other possible ones; where nothing
+//    settled it, otherReadings names every other possible reading.
 struct ScanTimeChoice {
     QDateTime when;                        // invalid when nothing dates the scan
-    bool fromReference = false;            // the reference stands in for the text
+    bool fromReference = false;            // the reference stands in for a text that is no date
     std::vector<QDateTime> otherReadings;  // not empty: the text reads otherwise too
     bool overrulesOwnReading = false;      // the reference settled a reading not the session's
 };
