@@ -511,13 +511,14 @@ ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, c
         taken = *std::min_element(readings.cbegin(), readings.cend());
     const bool settled = readings.size() == 1 || near.size() == 1;
     ScanTimeChoice choice{taken, false, {}};
-    // The user is told of the session's reading when the reference rules it
-    // out or settles another (named first, as the text shows it to the
-    // user), and of the other possible readings when nothing settles them.
-    choice.overrulesOwnReading = own && *own != taken;
-    if (choice.overrulesOwnReading)
+    // The user is told of the session's reading when another date is taken
+    // (named first, as the text shows it to the user), and of the other
+    // possible readings when nothing settles them.
+    const bool ownNotTaken = own && *own != taken;
+    choice.overrulesOwnReading = ownNotTaken && settled;
+    if (ownNotTaken)
         choice.otherReadings.push_back(*own);
-    if (choice.overrulesOwnReading || !settled)
+    if (ownNotTaken || !settled)
         for (const QDateTime& reading : readings)
             if (reading != taken && !holds(choice.otherReadings, reading))
                 choice.otherReadings.push_back(reading);

@@ -44,9 +44,10 @@ std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& loca
 // 5. Nothing settles it: the session's own reading, else the latest possible
 //    one, else (a reference before every reading) the earliest.
 // 6. The user is told: where the session reads the text as another date than
-//    the one taken, overrulesOwnReading is set and otherReadings names the
-//    session's reading first, then the other possible ones; where nothing
-//    settled it, otherReadings names every other possible reading.
+//    the one taken, otherReadings names the session's reading first, then
+//    the other possible ones (overrulesOwnReading: the reference settled
+//    the one taken); where nothing settled it, otherReadings names every
+//    other possible reading.
 struct ScanTimeChoice {
     QDateTime when;                        // invalid when nothing dates the scan
     bool fromReference = false;            // the reference stands in for a text that is no date

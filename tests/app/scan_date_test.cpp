@@ -403,7 +403,8 @@ TEST(ChooseScanTime, UnsettledTakesTheSessionsReadingElseTheLatestPossibleAndNam
         {"a four-digit year, settled against the session", QStringLiteral("03/04/2026 13:05:06"),
          april3.addSecs(600), "en_US", april3, false, {march4}, true},
         // A scan lies before its file: the session's 3 April is none for a
-        // file of 20 March; it is named, as the user reads the text so.
+        // file of 20 March, which settles 4 March; 3 April is named, as the
+        // user reads the text so.
         {"the session's reading after the reference", australian, march4.addDays(16), "en_US", march4, false,
          {april3}, true},
         {"no date", QStringLiteral("yesterday"), far, "en_US", far, true, {}},
@@ -414,13 +415,23 @@ TEST(ChooseScanTime, UnsettledTakesTheSessionsReadingElseTheLatestPossibleAndNam
         const ScanTimeChoice choice = ChooseScanTime(c.text, c.reference, localeNamed(c.session));
         EXPECT_EQ(choice.when.toString(Qt::ISODate).toStdString(), c.when.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(choice.fromReference, c.fromReference);
-        // Two-digit years first add 26 March 2004 to the Australian text.
+        // Only readings of 2026 are compared: a two-digit year first adds
+        // others ("12/11/25" is 25 November 2012 too).
         std::vector<QDateTime> others;
         std::copy_if(choice.otherReadings.cbegin(), choice.otherReadings.cend(), std::back_inserter(others),
                      [](const QDateTime& when) { return when.date().year() == 2026; });
         EXPECT_EQ(others, c.others);
         EXPECT_EQ(choice.overrulesOwnReading, c.overrulesOwnReading);
     }
+    // The session's 11 December ruled out by a file of 20 November, and two
+    // readings left (12 November 2025, 25 November 2012): the latest is
+    // taken, the session's reading named first, then the other.
+    const ScanTimeChoice ruledOut = ChooseScanTime(QStringLiteral("12/11/25 1:05:06 PM"),
+                                                   QDateTime(QDate(2025, 11, 20), QTime(9, 0)), localeNamed("en_US"));
+    EXPECT_EQ(ruledOut.when, QDateTime(QDate(2025, 11, 12), QTime(13, 5, 6)));
+    EXPECT_FALSE(ruledOut.overrulesOwnReading);
+    EXPECT_EQ(ruledOut.otherReadings, (std::vector<QDateTime>{QDateTime(QDate(2025, 12, 11), QTime(13, 5, 6)),
+                                                             QDateTime(QDate(2012, 11, 25), QTime(13, 5, 6))}));
 }
 
 // 25 March 2026 09:15:30 as regional settings write it, read in sessions of
