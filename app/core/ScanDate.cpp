@@ -3,7 +3,7 @@
 #include "ColumnIndex.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +12,8 @@
 
 namespace {
 
-// The format with its time-zone fields ("t", "(t)") removed; quoted text stays.
+// The format with its time-zone fields ("t", "(t)", "[t]") removed, and the
+// day period "B", which Qt writes as the letter itself; quoted text stays.
 QString withoutTimeZone(const QString& format)
 {
     QString out;
@@ -21,26 +22,13 @@ QString withoutTimeZone(const QString& format)
         const QChar c = format[i];
         if (c == QLatin1Char('\''))
             quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
+        if (!quoted && (c == QLatin1Char('t') || c == QLatin1Char('B')))
             continue;
         out += c;
     }
     out.remove(QLatin1String("()"));
+    out.remove(QLatin1String("[]"));
     return out.simplified();
-}
-
-bool hasTwoDigitYear(const QString& format)
-{
-    return format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
-}
-
-// Qt reads "yy" as 19yy; the scan files mean the nearest century instead.
-QDate withCenturyWindow(QDate date)
-{
-    const int thisYear = QDate::currentDate().year();
-    while (date.year() < thisYear - 50)
-        date = date.addYears(100);
-    return date;
 }
 
 } // namespace
@@ -56,201 +44,399 @@ QString ScanTimeText(const QDateTime& when, const QLocale& locale)
     return locale.toString(when, ScanTimeFormat(locale));
 }
 
-std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale)
+namespace {
+
+// Dates are read by their numbers rather than by Qt's parser: regional
+// settings write the same three numbers with many marks between them, and
+// Qt 6.4 reads past the end of some clock markers (Ewe's).
+
+enum class Order { DayMonthYear, MonthDayYear, YearMonthDay };
+
+// How a numeric short date is written: the order of its numbers and the
+// marks between them, without blanks and direction marks ("yyyy. MM. dd."
+// and "yyyy.M.d" are spelt alike).
+struct DateSpelling {
+    Order order;
+    QString first;
+    QString second;
+    bool operator==(const DateSpelling&) const = default;
+};
+
+bool isDirectionMark(QChar c) { return c.category() == QChar::Other_Format; }
+
+QString withoutBlanksAndMarks(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    const QString formats[] = {
-        ScanTimeFormat(locale),
-        dateFormat + QLatin1Char(' ') + withoutTimeZone(locale.timeFormat(QLocale::ShortFormat)),
-        dateFormat,
-    };
-    for (const QString& format : formats) {
-        QDateTime when = locale.toDateTime(trimmed, format);
-        if (!when.isValid())
+    QString out;
+    for (const QChar c : text)
+        if (!c.isSpace() && !isDirectionMark(c))
+            out += c;
+    return out;
+}
+
+// The spelling of a short date format made of a day, a month and a year in
+// numbers; none for a format with a month's name or with other fields.
+std::optional<DateSpelling> spellingOf(const QString& format)
+{
+    QString fields;
+    QStringList marks = {QString()};
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
             continue;
-        if (hasTwoDigitYear(dateFormat))
-            when.setDate(withCenturyWindow(when.date()));
-        return when;
+        }
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
+            int run = 1;
+            while (i + 1 < format.size() && format[i + 1] == c) {
+                ++i;
+                ++run;
+            }
+            if (c != QLatin1Char('y') ? run > 2 : (run != 2 && run != 4))
+                return std::nullopt;
+            fields += c;
+            marks << QString();
+        } else if (c.isLetter()) {
+            return std::nullopt;
+        } else {
+            marks.last() += c;
+        }
     }
+    static const std::pair<const char*, Order> orders[] = {
+        {"dMy", Order::DayMonthYear}, {"Mdy", Order::MonthDayYear}, {"yMd", Order::YearMonthDay}};
+    for (const auto& [name, order] : orders)
+        if (fields == QLatin1String(name))
+            return DateSpelling{order, withoutBlanksAndMarks(marks[1]), withoutBlanksAndMarks(marks[2])};
     return std::nullopt;
 }
 
-namespace {
+// Numeric dates in the spellings of every regional setting Qt knows, and of
+// the common forms: day first with a slash, a dot or a dash, month first
+// with a slash, year first with a dash, a slash or a dot.
+const std::vector<DateSpelling>& dateSpellings()
+{
+    static const std::vector<DateSpelling> spellings = [] {
+        std::vector<DateSpelling> made;
+        const auto add = [&made](const QString& format) {
+            const std::optional<DateSpelling> spelling = spellingOf(format);
+            if (spelling && std::find(made.cbegin(), made.cend(), *spelling) == made.cend())
+                made.push_back(*spelling);
+        };
+        for (const char* format : {"d/M/yy", "d.M.yy", "d-M-yy", "M/d/yy", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"})
+            add(QString::fromLatin1(format));
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
+            add(locale.dateFormat(QLocale::ShortFormat));
+        return made;
+    }();
+    return spellings;
+}
 
-// Regional settings whose scan files travel: those of the program's languages
-// (English in its American and British forms), the C locale of a machine set
-// up without any, the day-first 12-hour clocks of Australia, New Zealand and
-// India, and the year-first dates of Canada, South Africa and Japan.
-const char* const kWriterLocales[] = {"C",     "en_US", "en_GB", "fr_FR", "de_DE", "it_IT", "es_ES",
-                                      "nl_NL", "en_AU", "en_NZ", "en_IN", "en_CA", "en_ZA", "ja_JP"};
+// Calls `take(codePoint, characters)` for each code point of `text`: digits
+// and letters beyond the first plane (Chakma, Adlam) come in two halves.
+template <typename Take>
+void forEachCodePoint(const QString& text, Take take)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        take(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(text[i].unicode()),
+             QStringView(text).mid(i, pair ? 2 : 1));
+        i += pair ? 1 : 0;
+    }
+}
 
-// Numeric dates in the orders that regional settings commonly write: day
-// first with a slash, a dot or a dash, month first with a slash (the American
-// form), year first with a four-digit year, and with a two-digit year and a
-// slash (the Basque form, "26/3/20" for 20 March 2026). Whatever wrote a text,
-// each of these that reads it gives a date the text may mean.
-const char* const kCommonDateOrders[] = {"d/M/yy",   "d/M/yyyy", "d.M.yy",   "d.M.yyyy", "d-M-yy",
-                                         "d-M-yyyy", "M/d/yy",   "M/d/yyyy", "yyyy-M-d", "yyyy/M/d",
-                                         "yyyy.M.d", "yy/M/d"};
+// Decimal digits of any script as ASCII digits, without direction marks,
+// blanks simplified.
+QString plainText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    forEachCodePoint(text, [&out](char32_t c, QStringView characters) {
+        if (c >= 0x80 && QChar::category(c) == QChar::Number_DecimalDigit)
+            out += QChar(u'0' + QChar::digitValue(c));
+        else if (QChar::category(c) != QChar::Other_Format)
+            out += characters;
+    });
+    return out.simplified();
+}
 
-// A format with the locale whose words (AM and PM, month names) it reads.
-struct Reader {
+// A text that opens with three numbers parted by dots, slashes, dashes or
+// blanks: the numbers, the marks between them and what follows (the time).
+struct NumericDate {
+    int numbers[3] = {};
+    int digits[3] = {};
+    QString first;
+    QString second;
+    QString rest;
+};
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+bool isDateMark(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(' ');
+}
+
+std::optional<NumericDate> numericDate(const QString& plain)
+{
+    NumericDate date;
+    qsizetype at = 0;
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0) {
+            QString& mark = n == 1 ? date.first : date.second;
+            const qsizetype from = at;
+            while (at < plain.size() && isDateMark(plain[at]))
+                ++at;
+            if (at == from)
+                return std::nullopt;
+            mark = withoutBlanksAndMarks(plain.mid(from, at - from));
+            if (mark.size() > 1)
+                return std::nullopt;
+        }
+        const qsizetype from = at;
+        while (at < plain.size() && isDigit(plain[at]) && at - from < 5)
+            date.numbers[n] = date.numbers[n] * 10 + (plain[at++].unicode() - u'0');
+        date.digits[n] = static_cast<int>(at - from);
+        if (date.digits[n] == 0 || date.digits[n] > 4 || (at < plain.size() && isDigit(plain[at])))
+            return std::nullopt;
+    }
+    date.rest = plain.mid(at);
+    return date;
+}
+
+// Qt reads "yy" as 19yy; the scan files mean the nearest century instead:
+// two-digit years fall within fifty years of today.
+int withCenturyWindow(int year)
+{
+    const int thisYear = QDate::currentDate().year();
+    while (year < thisYear - 50)
+        year += 100;
+    return year;
+}
+
+QDate withCenturyWindow(QDate date)
+{
+    return date.addYears(withCenturyWindow(date.year()) - date.year());
+}
+
+// The date the numbers give in `order`: a day and a month of one or two
+// digits, a year of two or four.
+QDate dateIn(Order order, const NumericDate& text)
+{
+    static const int positions[][3] = {{2, 1, 0}, {2, 0, 1}, {0, 1, 2}};  // year, month, day
+    const int* at = positions[static_cast<int>(order)];
+    const int yearDigits = text.digits[at[0]];
+    if ((yearDigits != 2 && yearDigits != 4) || text.digits[at[1]] > 2 || text.digits[at[2]] > 2)
+        return {};
+    const int year = yearDigits == 2 ? withCenturyWindow(1900 + text.numbers[at[0]]) : text.numbers[at[0]];
+    return QDate(year, text.numbers[at[1]], text.numbers[at[2]]);
+}
+
+enum class Half { None, Am, Pm };
+
+// A clock marker as it is compared: its letters in one case ("p. m.",
+// "P.M." and "pm" alike).
+QString markerKey(const QString& text)
+{
+    QString key;
+    forEachCodePoint(text, [&key](char32_t c, QStringView characters) {
+        if (QChar::isLetter(c) || QChar::isMark(c))
+            key += characters;
+    });
+    return key.toCaseFolded();
+}
+
+// The AM and PM texts of every regional setting; one that is AM in one and
+// PM in another says nothing.
+const QHash<QString, Half>& clockMarkers()
+{
+    static const QHash<QString, Half> markers = [] {
+        QHash<QString, Half> made;
+        const auto add = [&made](const QString& text, Half half) {
+            const QString key = markerKey(text);
+            if (key.isEmpty())
+                return;
+            const auto known = made.constFind(key);
+            made.insert(key, known == made.cend() || *known == half ? half : Half::None);
+        };
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            add(locale.amText(), Half::Am);
+            add(locale.pmText(), Half::Pm);
+        }
+        return made;
+    }();
+    return markers;
+}
+
+// The half of the day that the words before or after a time's numbers name,
+// taken whole or word by word: the session's own markers first, then any
+// regional setting's.
+Half halfNamedBy(const QStringList& runs, const QLocale& session)
+{
+    QStringList keys;
+    for (const QString& run : runs) {
+        keys << markerKey(run);
+        for (const QString& word : run.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            keys << markerKey(word);
+    }
+    const QString am = markerKey(session.amText()), pm = markerKey(session.pmText());
+    for (const QString& key : keys)
+        if (!key.isEmpty() && (key == am || key == pm))
+            return key == am ? Half::Am : Half::Pm;
+    for (const QString& key : keys) {
+        const Half half = clockMarkers().value(key, Half::None);
+        if (half != Half::None)
+            return half;
+    }
+    return Half::None;
+}
+
+// The time after a date: hours, minutes and seconds (or hours and minutes)
+// with any marks or words between them ("09.15.30", "9시 15분 30초"), and a
+// clock marker of any regional setting before or after them (other words
+// there, "kl.", are passed over); midnight for a date with no time.
+std::optional<QTime> timeOf(const QString& rest, const QLocale& session)
+{
+    int numbers[3] = {};
+    int count = 0;
+    QStringList words;
+    for (qsizetype at = 0; at < rest.size();) {
+        if (!isDigit(rest[at])) {
+            const qsizetype from = at;
+            while (at < rest.size() && !isDigit(rest[at]))
+                ++at;
+            // Markers stand before the numbers or after them; the words
+            // between them are the clock's own ("9-a horo kaj 15:30").
+            if (from == 0 || at == rest.size())
+                words << rest.mid(from, at - from);
+            continue;
+        }
+        if (count == 3)
+            return std::nullopt;
+        const qsizetype from = at;
+        while (at < rest.size() && isDigit(rest[at]))
+            ++at;
+        if (at - from > 2)
+            return std::nullopt;
+        numbers[count++] = rest.mid(from, at - from).toInt();
+    }
+    if (count == 0)
+        return QTime(0, 0);
+    if (count == 1)
+        return std::nullopt;
+    int hour = numbers[0];
+    if (hour <= 12) {
+        const Half half = halfNamedBy(words, session);
+        if (half != Half::None)
+            hour = hour % 12 + (half == Half::Pm ? 12 : 0);
+    }
+    const QTime time(hour, numbers[1], numbers[2]);
+    return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+}
+
+// Short date formats with a month's name, each with the regional setting
+// whose names it reads ("7 Mar 2026" in the C locale).
+struct NamedMonthReader {
     QLocale locale;
     QString format;
 };
 
-bool sameWords(const QLocale& a, const QLocale& b)
+const std::vector<NamedMonthReader>& namedMonthReaders()
 {
-    if (a.amText() != b.amText() || a.pmText() != b.pmText())
-        return false;
-    for (int month = 1; month <= 12; ++month)
-        for (const QLocale::FormatType type : {QLocale::LongFormat, QLocale::ShortFormat})
-            if (a.monthName(month, type) != b.monthName(month, type))
-                return false;
-    return true;
-}
-
-// Adds a reader unless one already there reads the same texts alike.
-void addReader(std::vector<Reader>& readers, const QLocale& locale, const QString& format)
-{
-    for (const Reader& r : readers)
-        if (r.format == format && sameWords(r.locale, locale))
-            return;
-    readers.push_back({locale, format});
-}
-
-// The date and the time are read apart: a date order does not come with one
-// clock, so every date reading meets every time reading.
-const std::vector<Reader>& dateReaders()
-{
-    static const std::vector<Reader> readers = [] {
-        std::vector<Reader> made;
-        for (const char* format : kCommonDateOrders)
-            addReader(made, QLocale::c(), QString::fromLatin1(format));
-        for (const char* name : kWriterLocales) {
-            const QLocale locale(QString::fromLatin1(name));
-            addReader(made, locale, locale.dateFormat(QLocale::ShortFormat));
+    static const std::vector<NamedMonthReader> readers = [] {
+        std::vector<NamedMonthReader> made;
+        for (const QLocale& locale :
+             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString format = locale.dateFormat(QLocale::ShortFormat);
+            if (format.contains(QLatin1String("MMM")))
+                made.push_back({locale, format});
         }
         return made;
     }();
     return readers;
 }
 
-const std::vector<Reader>& timeReaders()
+// The date of a text that opens with a date in `format`, its year written
+// with two or four digits, and the time after it.
+std::optional<QDateTime> namedMonthReading(const QString& plain, const QLocale& locale, const QString& format)
 {
-    static const std::vector<Reader> readers = [] {
-        std::vector<Reader> made;
-        for (const char* name : kWriterLocales) {
-            const QLocale locale(QString::fromLatin1(name));
-            addReader(made, locale, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
-            addReader(made, locale, withoutTimeZone(locale.timeFormat(QLocale::ShortFormat)));
-        }
-        return made;
-    }();
-    return readers;
+    const QStringList words = plain.split(QLatin1Char(' '));
+    const qsizetype dateWords = format.count(QLatin1Char(' ')) + 1;
+    if (dateWords > words.size())
+        return std::nullopt;
+    const QString dateText = words.mid(0, dateWords).join(QLatin1Char(' '));
+    QString twoDigits = format, fourDigits = format;
+    twoDigits.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    fourDigits.replace(QLatin1String("yyyy"), QLatin1String("yy")).replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QDate date = locale.toDate(dateText, fourDigits);
+    if (!date.isValid())
+        date = withCenturyWindow(locale.toDate(dateText, twoDigits));
+    if (!date.isValid())
+        return std::nullopt;
+    const std::optional<QTime> time = timeOf(words.mid(dateWords).join(QLatin1Char(' ')), locale);
+    return time ? std::optional<QDateTime>(QDateTime(date, *time)) : std::nullopt;
 }
 
-// Decimal digits of any script as ASCII digits: the common orders read only
-// those, and every locale reads them too ("۴/۳/۲۶" as "4/3/26").
-QString withAsciiDigits(const QString& text)
+} // namespace
+
+std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale)
 {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.unicode() >= 0x80 && c.category() == QChar::Number_DecimalDigit)
-            c = QChar(u'0' + c.digitValue());
-    return out;
+    const QString plain = plainText(text);
+    if (plain.isEmpty())
+        return std::nullopt;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const std::optional<DateSpelling> spelling = spellingOf(format);
+    if (!spelling)
+        return format.contains(QLatin1String("MMM")) ? namedMonthReading(plain, locale, format) : std::nullopt;
+    const std::optional<NumericDate> numeric = numericDate(plain);
+    if (!numeric || numeric->first != spelling->first || numeric->second != spelling->second)
+        return std::nullopt;
+    const QDate date = dateIn(spelling->order, *numeric);
+    if (!date.isValid())
+        return std::nullopt;
+    const std::optional<QTime> time = timeOf(numeric->rest, locale);
+    return time ? std::optional<QDateTime>(QDateTime(date, *time)) : std::nullopt;
 }
 
-// Clock markers spelled with dots, blanks or either case ("p. m.", "P.M.",
-// "pm") as "AM" and "PM", which the 12-hour readers take.
-QString withPlainClockMarkers(const QString& text)
-{
-    static const QRegularExpression marker(QStringLiteral("(?<!\\p{L})([AaPp])\\.? ?[Mm]\\.?(?!\\p{L})"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
-    QString out;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch& match : marker.globalMatch(text)) {
-        out += text.mid(from, match.capturedStart() - from);
-        out += match.captured(1).toUpper() + QLatin1Char('M');
-        from = match.capturedEnd();
-    }
-    return out + text.mid(from);
-}
+namespace {
 
-// Every time the readers find in `text`; midnight for a date without a time.
-std::vector<QTime> timeReadings(const QString& text, const std::vector<Reader>& sessionReaders)
+void addOnce(std::vector<QDateTime>& readings, const QDateTime& when)
 {
-    if (text.isEmpty())
-        return {QTime(0, 0)};
-    std::vector<QTime> times;
-    for (const auto* readers : {&timeReaders(), &sessionReaders})
-        for (const Reader& reader : *readers) {
-            const QTime time = reader.locale.toTime(text, reader.format);
-            if (time.isValid())
-                times.push_back(time);
-        }
-    return times;
-}
-
-// Adds every date and time the date readers and the time readers find in
-// `text` that `readings` does not hold yet. The session's own forms read the
-// text too, for its words (a clock marker in its own script, say).
-void addReadings(const QString& text, const QLocale& session, std::vector<QDateTime>& readings)
-{
-    const std::vector<Reader> sessionDates = {{session, session.dateFormat(QLocale::ShortFormat)}};
-    const std::vector<Reader> sessionTimes = {
-        {session, withoutTimeZone(session.timeFormat(QLocale::LongFormat))},
-        {session, withoutTimeZone(session.timeFormat(QLocale::ShortFormat))}};
-    const QStringList words = text.simplified().split(QLatin1Char(' '));
-    // Most readers leave the same words for the time: read them once.
-    std::optional<QString> timeText;
-    std::vector<QTime> times;
-    for (const auto* readers : {&dateReaders(), &sessionDates})
-        for (const Reader& reader : *readers) {
-            // The blank-separated words of the text that the date takes.
-            const qsizetype dateWords = reader.format.count(QLatin1Char(' ')) + 1;
-            if (dateWords > words.size())
-                continue;
-            QDate date = reader.locale.toDate(words.mid(0, dateWords).join(QLatin1Char(' ')), reader.format);
-            if (!date.isValid())
-                continue;
-            if (hasTwoDigitYear(reader.format))
-                date = withCenturyWindow(date);
-            const QString rest = words.mid(dateWords).join(QLatin1Char(' '));
-            if (rest != timeText) {
-                timeText = rest;
-                times = timeReadings(rest, sessionTimes);
-            }
-            for (const QTime& time : times) {
-                const QDateTime when(date, time);
-                if (std::find(readings.cbegin(), readings.cend(), when) == readings.cend())
-                    readings.push_back(when);
-            }
-        }
+    if (std::find(readings.cbegin(), readings.cend(), when) == readings.cend())
+        readings.push_back(when);
 }
 
 // A scan file is written when its scan ends: its scan time lies within a day
 // of the file's time (a day also covers the time zones of two machines).
 constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
-constexpr qint64 kSettlingSeconds = kSecondsPerDay;
 
-// The session's own reading (when there is one) first, then the others: of
-// the text as it stands, and with its digits and clock markers made plain.
+// The session's own reading (when there is one) first, then the others: the
+// text's numbers in every spelling whose marks they are written with, and
+// the dates with a month's name.
 std::vector<QDateTime> readingsAfter(const std::optional<QDateTime>& own, const QString& text,
                                      const QLocale& session)
 {
     std::vector<QDateTime> readings;
     if (own)
         readings.push_back(*own);
-    if (text.trimmed().isEmpty())
+    const QString plain = plainText(text);
+    if (plain.isEmpty())
         return readings;
-    addReadings(text, session, readings);
-    const QString plain = withPlainClockMarkers(withAsciiDigits(text.simplified()));
-    if (plain != text.simplified())
-        addReadings(plain, session, readings);
+    if (const std::optional<NumericDate> numeric = numericDate(plain)) {
+        const std::optional<QTime> time = timeOf(numeric->rest, session);
+        if (time)
+            for (const DateSpelling& spelling : dateSpellings())
+                if (spelling.first == numeric->first && spelling.second == numeric->second)
+                    if (const QDate date = dateIn(spelling.order, *numeric); date.isValid())
+                        addOnce(readings, QDateTime(date, *time));
+        return readings;
+    }
+    for (const NamedMonthReader& reader : namedMonthReaders())
+        if (const std::optional<QDateTime> when = namedMonthReading(plain, reader.locale, reader.format))
+            addOnce(readings, *when);
     return readings;
 }
 
@@ -267,7 +453,7 @@ qint64 secondsBetween(const QDateTime& a, const QDateTime& b)
 
 bool withinADay(const QDateTime& a, const QDateTime& b)
 {
-    return std::abs(secondsBetween(a, b)) <= kSettlingSeconds;
+    return std::abs(secondsBetween(a, b)) <= kSecondsPerDay;
 }
 
 bool holds(const std::vector<QDateTime>& readings, const QDateTime& when)
@@ -290,43 +476,52 @@ ScanTimeChoice ChooseScanTime(const QString& text, const QDateTime& reference, c
     if (own && reference.isValid() && withinADay(*own, reference))
         return {*own, false, {}};
     std::vector<QDateTime> readings = readingsAfter(own, text, locale);
+    if (readings.empty())
+        return {reference, true, {}};
     // A scan lies before the reference (its file is written after it): a
     // reading more than a day later is none while another one is possible.
+    bool somePossible = !reference.isValid();
     if (reference.isValid()) {
         std::vector<QDateTime> possible;
         std::copy_if(readings.cbegin(), readings.cend(), std::back_inserter(possible),
-                     [&](const QDateTime& when) { return secondsBetween(when, reference) >= -kSettlingSeconds; });
-        if (!possible.empty())
+                     [&](const QDateTime& when) { return secondsBetween(when, reference) >= -kSecondsPerDay; });
+        somePossible = !possible.empty();
+        if (somePossible)
             readings = std::move(possible);
     }
-    if (readings.empty())
-        return {reference, true, {}};
-    if (readings.size() == 1)
-        return {readings.front(), false, {}};
     const bool ownPossible = own && holds(readings, *own);
     std::vector<QDateTime> near;
     if (reference.isValid())
         for (const QDateTime& reading : readings)
             if (withinADay(reading, reference))
                 near.push_back(reading);
-    if (near.size() == 1) {
-        // Settled. When the session reads the text otherwise the user is
-        // told, and offered its reading first, then the other possible ones.
-        ScanTimeChoice choice{near.front(), false, {}};
-        if (ownPossible && *own != choice.when) {
-            choice.overrulesOwnReading = true;
-            for (const QDateTime& reading : readings)
-                if (reading != choice.when)
-                    choice.otherReadings.push_back(reading);
-        }
-        return choice;
-    }
+    QDateTime taken;
+    if (readings.size() == 1)
+        taken = readings.front();
+    else if (near.size() == 1)
+        taken = near.front();  // settled
     // Nothing settles it: the session's own reading when there is one, else
-    // the reference, and the user is told of the others.
-    ScanTimeChoice choice{ownPossible ? *own : reference, !ownPossible, {}};
-    for (const QDateTime& reading : readings)
-        if (reading != choice.when)
-            choice.otherReadings.push_back(reading);
+    // the latest possible one (the nearest to the file's time), else, when
+    // the reference lies before every reading, the earliest.
+    else if (ownPossible)
+        taken = *own;
+    else if (somePossible)
+        taken = *std::max_element(readings.cbegin(), readings.cend());
+    else
+        taken = *std::min_element(readings.cbegin(), readings.cend());
+    const bool settled = readings.size() == 1 || near.size() == 1;
+    ScanTimeChoice choice{taken, false, {}};
+    // The user is told of the session's reading when another date is taken
+    // (named first, as the text shows it to the user), and of the other
+    // possible readings when nothing settles them.
+    const bool ownNotTaken = own && *own != taken;
+    choice.overrulesOwnReading = ownNotTaken && settled;
+    if (ownNotTaken)
+        choice.otherReadings.push_back(*own);
+    if (ownNotTaken || !settled)
+        for (const QDateTime& reading : readings)
+            if (reading != taken && !holds(choice.otherReadings, reading))
+                choice.otherReadings.push_back(reading);
     return choice;
 }
 

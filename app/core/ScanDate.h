@@ -11,40 +11,46 @@
 
 // The scan time as a scan row holds it: the locale's short date format, a
 // blank, and the locale's long time format without the time zone (a zone
-// name cannot be read back reliably).
+// name cannot be read back reliably) and without the day period "B", which
+// Qt writes as the letter.
 QString ScanTimeFormat(const QLocale& locale = QLocale::system());
 QString ScanTimeText(const QDateTime& when, const QLocale& locale = QLocale::system());
 
-// Reads a scan time written by ScanTimeText under the same locale. Also takes
-// the date with the short time format, or the date alone, as a hand-edited
-// file may hold. Two-digit years fall within fifty years of today.
+// The session's own reading of a scan time: its date in the locale's short
+// date order and marks (blanks and direction marks aside, the year with two
+// or four digits, "25. 3. 26." as "yy. M. d." reads it), with the time of
+// any clock (12- or 24-hour, ":" or ".", any locale's AM and PM texts), or
+// none (midnight). Reads what ScanTimeText wrote under the same locale, and
+// what it wrote before with leftovers ("B9:15:30 []"). Two-digit years fall
+// within fifty years of today.
 std::optional<QDateTime> ScanTimeFromText(const QString& text, const QLocale& locale = QLocale::system());
 
 // Every date and time a scan file's ScanTime text can be read as, each once:
-// the session's own reading (as above) first, then those of the common date
-// orders (day, month or year first, the year also with two digits first), of
-// the date forms of the common regional settings and of the session's own
-// forms, each with their 12- and 24-hour clocks; also with the text's digits
-// as ASCII digits and its clock markers as "AM" and "PM" ("p. m.", "P.M.").
-// "4/3/26 1:05:06 PM" reads as 4 March and as 3 April.
+// the session's own reading (as above) first, then its three numbers in each
+// order that some locale writes with the same marks between them (day, month
+// or year first), or its date with a month's name; any script's digits.
+// "4/3/26 1:05:06 PM" reads as 4 March, 3 April and 26 March 2004.
 std::vector<QDateTime> ScanTimeReadings(const QString& text, const QLocale& locale = QLocale::system());
 
 // The date a scan's ScanTime text is taken as, given the time the scan is
 // known to lie within a day of (`reference`: the time its file was written,
-// or the scan date the rest of the scan took). The session's own reading
-// within a day of the reference is taken as it is. Otherwise the readings are
-// gathered; those later than the reference by more than a day are no scan
-// date while another is possible, and are neither taken nor named. A text
-// with one reading is that reading. Of several, the one within a day of the
-// reference is taken; when the session reads the text otherwise,
-// overrulesOwnReading is set and otherReadings names its reading first, then
-// the other possible ones. When the
-// reference settles nothing, the session's own reading is taken, else the
-// reference itself, and otherReadings lists the readings not taken so that
-// the user can be told. A text that is no date takes the reference.
+// or the scan date the rest of the scan took):
+// 1. The session's own reading within a day of the reference: taken as it is.
+// 2. A text that reads as no date: the reference (fromReference).
+// 3. Readings later than the reference by more than a day are none while
+//    another is possible: a scan lies before its file.
+// 4. One reading left is taken; of several, the one within a day of the
+//    reference (the reference settles it).
+// 5. Nothing settles it: the session's own reading, else the latest possible
+//    one, else (a reference before every reading) the earliest.
+// 6. The user is told: where the session reads the text as another date than
+//    the one taken, otherReadings names the session's reading first, then
+//    the other possible ones (overrulesOwnReading: the reference settled
+//    the one taken); where nothing settled it, otherReadings names every
+//    other possible reading.
 struct ScanTimeChoice {
     QDateTime when;                        // invalid when nothing dates the scan
-    bool fromReference = false;            // the reference stands in for the text
+    bool fromReference = false;            // the reference stands in for a text that is no date
     std::vector<QDateTime> otherReadings;  // not empty: the text reads otherwise too
     bool overrulesOwnReading = false;      // the reference settled a reading not the session's
 };

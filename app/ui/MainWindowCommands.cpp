@@ -39,12 +39,12 @@ constexpr int kTextScanDateFromFileTime = 1326;
 constexpr int kTextNotAPrinterList = 1390;
 // "The scan date in this file reads in more than one way ... as this computer's regional settings read it:"
 constexpr int kTextScanDateAsRegionalSettings = 1370;
-// "The scan date in this file reads in more than one way ... the file's last modification time is taken ..."
-constexpr int kTextScanDateTwoWaysFromFileTime = 1371;
 // "The file holds the scan date as %1; it can also be read as:"
 constexpr int kTextScanDateAlsoReadsAs = 1372;
 // "The scan date in this file reads in more than one way ... as the file's last modification time settles it ..."
 constexpr int kTextScanDateSettledByFileTime = 1373;
+// "The scan date in this file can be read in more than one way; neither ... settle which reading is right ..."
+constexpr int kTextScanDateUnsettled = 1374;
 // "A scan is running. Files built from the scan results ..."
 constexpr int kTextScanStillRunning = 1350;
 // "This comparison would have %1 rows: more than the %2 rows one comparison can hold ..."
@@ -183,9 +183,9 @@ QString ScanDateNotice(const ScanTimeChoice& date, const QString& scanTimeText, 
         return date.fromReference
                    ? UiText(kTextScanDateFromFileTime) + newLine + file + newLine + ScanTimeText(date.when)
                    : QString();
-    const int heading = date.fromReference        ? kTextScanDateTwoWaysFromFileTime
-                        : date.overrulesOwnReading ? kTextScanDateSettledByFileTime
-                                                   : kTextScanDateAsRegionalSettings;
+    const int heading = date.overrulesOwnReading                    ? kTextScanDateSettledByFileTime
+                        : ScanTimeFromText(scanTimeText) == date.when ? kTextScanDateAsRegionalSettings
+                                                                      : kTextScanDateUnsettled;
     QStringList lines = {UiText(heading), file, ScanTimeLongText(date.when), QString(),
                          UiText(kTextScanDateAlsoReadsAs).arg(scanTimeText)};
     for (const QDateTime& other : date.otherReadings)

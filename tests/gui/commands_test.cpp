@@ -476,7 +476,17 @@ TEST_F(Commands, ScanFilesFromOtherRegionalSettingsKeepTheirDatesInTheExports)
     const auto iso = [](const QDateTime& when) { return when.toString(Qt::ISODate).toStdString(); };
     EXPECT_EQ(iso(AppSettings().currentScanDate), iso(currentScanned));
     EXPECT_EQ(iso(AppSettings().previousScanDate), iso(previousScanned));
-    EXPECT_TRUE(notices.isEmpty()) << notices.join("; ").toStdString();
+    // A session whose date order reads the texts otherwise (American: 3 April
+    // and 4 October) is told; any other is not.
+    int toldOfTheSessionsReading = 0;
+    for (const QDateTime& scanned : {currentScanned, previousScanned}) {
+        const std::optional<QDateTime> own = ScanTimeFromText(ScanTimeText(scanned, australia));
+        toldOfTheSessionsReading += own && *own != scanned;
+    }
+    ASSERT_EQ(notices.size(), toldOfTheSessionsReading) << notices.join("; ").toStdString();
+    for (const QString& notice : notices)
+        EXPECT_TRUE(notice.startsWith(LanguageText(AppSettings().languageColumn, 1373))) << notice.toStdString();
+    notices.clear();
 
     // 370 pages in 37 days: 300 in 30 days, 10 a day (11 with the Compass's
     // one added, 341 a month of 31 days).
@@ -516,20 +526,22 @@ TEST_F(Commands, AScanDateThatReadsTwoWaysUnsettledIsTold)
     answer(path);
     window->popLoadPreviousScan->trigger();
     ASSERT_EQ(window->asgPreviousScan.rowCount(), 3);
-    // The session's reading when it reads the text, else the file's time.
+    // The session's reading when it reads the text, else the latest that
+    // the file's time allows (3 April, not 4 March or 26 March 2004).
     const std::optional<QDateTime> own = ScanTimeFromText(text);
-    const QDateTime taken = own ? *own : touched;
+    const QDateTime april3(QDate(2026, 4, 3), QTime(13, 5, 6));
+    const QDateTime taken = own ? *own : april3;
     EXPECT_EQ(AppSettings().previousScanDate.toString(Qt::ISODate).toStdString(),
               taken.toString(Qt::ISODate).toStdString());
     ASSERT_EQ(notices.size(), 1);
     const QString& notice = notices[0];
     const int language = AppSettings().languageColumn;
-    EXPECT_TRUE(notice.startsWith(LanguageText(language, own ? 1370 : 1371))) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(LanguageText(language, own ? 1370 : 1374))) << notice.toStdString();
     EXPECT_TRUE(notice.contains("touched.csv"));
     EXPECT_TRUE(notice.contains(ScanTimeLongText(taken))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(LanguageText(language, 1372).arg(text))) << notice.toStdString();
     // 4 March and 3 April, whichever was not taken, are both named.
-    for (const QDateTime& reading : {scanned, QDateTime(QDate(2026, 4, 3), QTime(13, 5, 6))})
+    for (const QDateTime& reading : {scanned, april3})
         EXPECT_TRUE(notice.contains(ScanTimeLongText(reading))) << notice.toStdString();
     EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
 }

@@ -694,7 +694,8 @@ TEST(CstExport, TemplateRowsFourTo5000GoAndRow5001MovesUp)
 
 // A row's scan time that reads two ways takes the day the rest of the program
 // dates the scan with: the reading near the scan date, else the scan date's
-// own choice (the session's reading, else the scan date itself).
+// own choice (the session's reading, else the latest that the scan date
+// allows); the scan date never stands in for a text that reads as a date.
 TEST(CstExport, AScanTimeThatReadsTwoWaysTakesTheDayOfTheScanDate)
 {
     const QLocale australia(QStringLiteral("en_AU")), germany(QLocale::German, QLocale::Germany);
@@ -710,7 +711,9 @@ TEST(CstExport, AScanTimeThatReadsTwoWaysTakesTheDayOfTheScanDate)
     } cases[] = {
         {"the scan date settles it", march4.addSecs(-60), kUs, "2026-03-04"},
         {"the session's reading", QDateTime(QDate(2026, 4, 3), QTime(13, 5, 6)), kUs, "2026-04-03"},
-        {"the file's time stood in", QDateTime(QDate(2026, 12, 1), QTime(9, 0)), germany, "2026-12-01"},
+        {"no reading is the session's", QDateTime(QDate(2026, 12, 1), QTime(9, 0)), germany, "2026-04-03"},
+        {"no scan date", QDateTime(), kUs, "2026-04-03"},
+        {"no scan date, no reading is the session's", QDateTime(), germany, "2026-04-03"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -729,8 +732,6 @@ TEST(CstExport, FailuresGiveAClearErrorAndNoFile)
 {
     QTemporaryDir dir;
     const QString when = ScanTimeText(QDateTime(QDate(2026, 1, 2), QTime(8, 0)), kUs);
-    const QString frenchWhen =
-        ScanTimeText(QDateTime(QDate(2026, 3, 4), QTime(13, 5, 6)), QLocale(QStringLiteral("fr_FR")));
     const QString garbage = dir.filePath("garbage.xls");
     {
         QFile file(garbage);
@@ -753,10 +754,6 @@ TEST(CstExport, FailuresGiveAClearErrorAndNoFile)
          scanDate, templatePath(), "row 2"},
         {"scan time that is no date", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", "yesterday")}),
          scanDate, templatePath(), "'yesterday'"},
-        // Written day first under French settings: month first it is 3 April,
-        // and no scan date tells which.
-        {"scan time that reads as two dates", ScanGrid({cstDevice("10.0.0.1", "0", "0", "5", "0", "0", frenchWhen)}),
-         QDateTime(), templatePath(), "'" + frenchWhen + "'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
