@@ -16,6 +16,7 @@
 #include "StatusWindow.h"
 #include "WindowServices.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -27,6 +28,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <csignal>
+#include <sys/wait.h>
 
 using guitest::StackingOrder;
 using guitest::WindowStates;
@@ -61,6 +66,50 @@ int level(const QWidget* widget)
 bool onTop(const QWidget* widget)
 {
     return WindowStates(nativeWindow(widget)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// The fatal failures that `query` records, caught before they reach the test.
+std::string FatalFailuresOf(const std::function<void()>& query)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        query();
+    }
+    std::string messages;
+    for (int i = 0; i < failures.size(); ++i)
+        if (failures.GetTestPartResult(i).fatally_failed())
+            messages += std::string(failures.GetTestPartResult(i).message()) + '\n';
+    return messages;
+}
+
+// A display of its own, lost or stuck while the test asks it where a window
+// lies, fails the test at once with the reason, rather than answering as the
+// display last was or waiting for ever.
+TEST(TestDisplay, AQueryOfALostOrStuckDisplayFailsAtOnce)
+{
+    guitest::ManagedDisplay own;
+    ASSERT_TRUE(own.error().isEmpty()) << own.error().toStdString();
+    EXPECT_EQ(FatalFailuresOf([] { StackingOrder(); }), "");
+
+    // The server held still: xprop gets no answer.
+    kill(own.serverProcess(), SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    const std::string stuck = FatalFailuresOf([] { EXPECT_TRUE(StackingOrder().isEmpty()); });
+    EXPECT_LT(clock.elapsed(), 10000);
+    kill(own.serverProcess(), SIGCONT);
+    EXPECT_NE(stuck.find("xprop did not answer within"), std::string::npos) << stuck;
+
+    // The window manager ends after the display was taken as ready.
+    const pid_t manager = own.managerProcess();
+    kill(manager, SIGKILL);
+    siginfo_t ended{};
+    EXPECT_EQ(waitid(P_PID, id_t(manager), &ended, WEXITED | WNOWAIT), 0);
+    const std::string lost = FatalFailuresOf([] { EXPECT_TRUE(WindowStates(1).isEmpty()); });
+    EXPECT_NE(lost.find("openbox ended (signal 9) after the display was ready"), std::string::npos) << lost;
+    EXPECT_EQ(own.error().toStdString(), "openbox ended (signal 9) after the display was ready");
 }
 
 class WindowStacking : public ::testing::Test {
