@@ -912,10 +912,11 @@ TEST_F(Commands, SaveDialogsAskAboutTheFileTheyWrite)
     const auto saveTyped = [&](QAction* command, const char* press) {
         questions.clear();
         services->onFileDialog = [&, press](const FileDialogRequest& request) {
-            guitest::onNextModal([&, press](QWidget* modal) {
+            FileDialogChoice choice;
+            EXPECT_TRUE(guitest::onNextModal([&] { choice = ExecFileDialog(request, window.get()); },
+                                             [&, press](QWidget* modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(modal);
-                if (!dialog)
-                    return;
+                ASSERT_TRUE(dialog);
                 guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, "client.")); },
                                             [&](QMessageBox& box) {
                                                 questions << box.text();
@@ -923,8 +924,8 @@ TEST_F(Commands, SaveDialogsAskAboutTheFileTheyWrite)
                                             });
                 if (dialog->isVisible())
                     dialog->reject();
-            });
-            return ExecFileDialog(request, window.get());
+            }));
+            return choice;
         };
         command->trigger();
         services->onFileDialog = nullptr;
@@ -1140,7 +1141,7 @@ TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
         QStringList buttons;
         int asked = 0;
         bool accepted = false;
-        guitest::onNextModal([&](QWidget*) {
+        EXPECT_TRUE(guitest::onNextModal([&] { dialog->exec(); }, [&](QWidget*) {
             asked = guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, c.typed)); },
                                                 [&](QMessageBox& box) {
                                                     question = box.text();
@@ -1152,8 +1153,7 @@ TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
             accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
             if (dialog->isVisible())
                 dialog->reject();
-        });
-        dialog->exec();
+        }));
         EXPECT_EQ(accepted, c.accepted);
         if (c.named.isEmpty()) {
             EXPECT_EQ(asked, 0);

@@ -371,7 +371,7 @@ TEST_F(Reports, PictureExportDialogAsksAboutThePagesItReplaces)
     bool accepted = true;
     outside->onFileDialog = [&](const FileDialogRequest& request) {
         std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
-        guitest::onNextModal([&](QWidget*) {
+        EXPECT_TRUE(guitest::onNextModal([&] { dialog->exec(); }, [&](QWidget*) {
             guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, "page.png")); },
                                         [&](QMessageBox& box) {
                                             question = box.text();
@@ -380,8 +380,7 @@ TEST_F(Reports, PictureExportDialogAsksAboutThePagesItReplaces)
             accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
             if (dialog->isVisible())
                 dialog->reject();
-        });
-        dialog->exec();
+        }));
         return FileDialogChoice{};
     };
     int pages = 0;
