@@ -74,14 +74,9 @@ protected:
         services->onFileDialog = [this, name, fileType](const FileDialogRequest& request) {
             scanFilters = request.filters;
             FileDialogChoice choice;
-            EXPECT_TRUE(guitest::onNextModal([&] { choice = ExecFileDialog(request, window.get()); },
-                                             [name, fileType](QWidget* modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                ASSERT_TRUE(dialog);
-                EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, name, fileType));
-                if (dialog->isVisible())
-                    dialog->reject();
-            }));
+            EXPECT_TRUE(guitest::answerNextFileDialog([&] { choice = ExecFileDialog(request, window.get()); }, name,
+                                                      fileType)
+                            .typed);
             return choice;
         };
     }

@@ -23,7 +23,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -39,15 +38,6 @@ using guitest::WindowStates;
 namespace {
 
 guitest::ManagedDisplay* display = nullptr;
-
-bool pump(const std::function<bool()>& condition, int limitMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // The native window as it is now: Qt makes a new one when a hidden window's
 // stays-on-top state changes.
@@ -155,27 +145,6 @@ protected:
         guitest::forgetProgram();
     }
 
-    // Opens a box with `open`; once it shows, runs `inside` and closes the box.
-    // False when no box opened.
-    static bool withBox(const std::function<void()>& open, const std::function<void(QDialog&)>& inside)
-    {
-        bool opened = false;
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!box || opened)
-                return;
-            opened = true;
-            watch.stop();
-            inside(*box);
-            box->reject();
-        });
-        watch.start();
-        open();
-        return opened;
-    }
-
     QTemporaryDir saves;
     std::unique_ptr<TfrmMain> window;
     RecordingServices* services = nullptr;
@@ -190,7 +159,9 @@ TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
     window->SetAdvancedScan();
     window->btnScanClick();
     const TfrmStatus* status = window->frmStatus;
-    ASSERT_TRUE(pump([&] { return held.holding() && level(window.get()) >= 0 && level(status) > level(window.get()); }))
+    ASSERT_TRUE(guitest::waitUntil(
+        "the held scan's Status window above the main window",
+        [&] { return held.holding() && level(window.get()) >= 0 && level(status) > level(window.get()); }, 30000))
         << "the Status window is not above the main window";
     EXPECT_TRUE(onTop(status));
 
@@ -208,31 +179,40 @@ TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
         SCOPED_TRACE(opener.what);
         // The user works in the main window, as when choosing a command there.
         window->activateWindow();
-        ASSERT_TRUE(pump([&] { return QApplication::activeWindow() == window.get(); }));
-        bool above = false;
-        ASSERT_TRUE(withBox(opener.open, [&](QDialog& box) {
-            above = pump([&] { return level(&box) >= 0 && level(&box) > level(status); }, 5000);
+        ASSERT_TRUE(guitest::waitUntil("the main window to be active",
+                                       [&] { return QApplication::activeWindow() == window.get(); }, 30000));
+        ::testing::AssertionResult above = ::testing::AssertionFailure();
+        ASSERT_TRUE(guitest::onNextModal(opener.open, [&](QWidget* box) {
+            above = guitest::waitUntil("the box above the Status window",
+                                       [&] { return level(box) >= 0 && level(box) > level(status); }, 5000);
+            box->close();
         }));
         EXPECT_TRUE(above) << "the box lies under the Status window";
-        EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000))
+        EXPECT_TRUE(guitest::waitUntil("the Status window on top again",
+                                       [&] { return onTop(status) && level(status) > level(window.get()); }, 5000))
             << "the Status window is not on top again";
     }
 
     // The scan ends while a box is open, and the Status window closes under
     // it: the next scan's Status window is on top again.
-    bool ended = false;
-    ASSERT_TRUE(withBox([&] { DesktopServices().errorBox(window.get(), QStringLiteral("Cannot write the file")); },
-                        [&](QDialog&) {
-                            held.release();
-                            ended = pump([&] { return !window->scanRunning() && !status->isVisible(); });
-                        }));
+    ::testing::AssertionResult ended = ::testing::AssertionFailure();
+    ASSERT_TRUE(guitest::onNextModal(
+        [&] { DesktopServices().errorBox(window.get(), QStringLiteral("Cannot write the file")); },
+        [&](QWidget* box) {
+            held.release();
+            ended = guitest::waitUntil("the scan and its Status window to end",
+                                       [&] { return !window->scanRunning() && !status->isVisible(); }, 30000);
+            box->close();
+        }));
     ASSERT_TRUE(ended);
     HeldScan next(*services, found, found.front());
     window->btnScanClick();
-    ASSERT_TRUE(pump([&] { return next.holding() && level(status) >= 0; }));
-    EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000));
+    ASSERT_TRUE(guitest::waitUntil("the next scan's Status window to be managed",
+                                   [&] { return next.holding() && level(status) >= 0; }, 30000));
+    EXPECT_TRUE(guitest::waitUntil("the Status window on top",
+                                   [&] { return onTop(status) && level(status) > level(window.get()); }, 5000));
     next.release();
-    ASSERT_TRUE(pump([&] { return !window->scanRunning(); }));
+    ASSERT_TRUE(guitest::waitUntil("the scan to end", [&] { return !window->scanRunning(); }, 30000));
 }
 
 } // namespace

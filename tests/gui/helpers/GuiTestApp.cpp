@@ -1,6 +1,7 @@
 #include "GuiTestApp.h"
 
 #include "ColumnIndex.h"
+#include "MainWindow.h"
 #include "Language.h"
 #include "RunSettings.h"
 
@@ -72,7 +73,8 @@ void closeModal(QWidget* modal)
 
 } // namespace
 
-::testing::AssertionResult onNextModal(const std::function<void()>& open, const std::function<void(QWidget*)>& answer)
+::testing::AssertionResult onNextModal(const std::function<void()>& open, const std::function<void(QWidget*)>& answer,
+                                       const QMetaObject* kind)
 {
     bool opened = false;
     bool leftOpen = false;
@@ -81,7 +83,7 @@ void closeModal(QWidget* modal)
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal || (kind && !kind->cast(modal)))
             return;
         opened = true;
         watch.stop();
@@ -95,7 +97,7 @@ void closeModal(QWidget* modal)
     watch.start();
     open();
     if (!opened)
-        return ::testing::AssertionFailure() << "no modal window opened";
+        return ::testing::AssertionFailure() << "no modal " << (kind ? kind->className() : "window") << " opened";
     if (leftOpen)
         return ::testing::AssertionFailure() << "the answer left the modal window \"" << title.toStdString()
                                              << "\" open; it was cancelled";
@@ -120,6 +122,11 @@ void closeModal(QWidget* modal)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult waitForScan(const TfrmMain& window, int limitMs)
+{
+    return waitUntil("the scan to end", [&] { return !window.scanRunning(); }, limitMs);
 }
 
 ::testing::AssertionResult typeIntoFileDialog(QFileDialog& dialog, const QString& name, int fileType)
@@ -196,6 +203,27 @@ int answerMessageBoxes(const std::function<void()>& action, const std::function<
     watch.start();
     action();
     return opened;
+}
+
+FileDialogAnswer answerNextFileDialog(const std::function<void()>& open, const QString& name, int fileType,
+                                      const std::function<void(QMessageBox&)>& answer)
+{
+    FileDialogAnswer result;
+    const auto opened = onNextModal(open, [&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            result.typed = ::testing::AssertionFailure() << "the modal window that opened is no file dialog";
+            return;
+        }
+        result.questions =
+            answerMessageBoxes([&] { result.typed = typeIntoFileDialog(*dialog, name, fileType); }, answer);
+        result.accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    if (!opened && result.typed)
+        result.typed = opened;
+    return result;
 }
 
 void pressKey(QWidget* widget, int key)

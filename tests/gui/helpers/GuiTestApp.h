@@ -9,6 +9,7 @@
 
 class QFileDialog;
 class QMessageBox;
+class TfrmMain;
 
 namespace guitest {
 
@@ -27,14 +28,18 @@ void forgetProgram();
 // once the event loop shows that window, `answer` runs on it, and is to
 // close it. A window the answer leaves open is cancelled, as a failure, so
 // that an assertion failing inside the answer fails the test instead of
-// hanging it. Fails too when no modal window opened.
-::testing::AssertionResult onNextModal(const std::function<void()>& open,
-                                       const std::function<void(QWidget*)>& answer);
+// hanging it. Fails too when no modal window opened. With `kind`, the window
+// answered is the first modal one of that class.
+::testing::AssertionResult onNextModal(const std::function<void()>& open, const std::function<void(QWidget*)>& answer,
+                                       const QMetaObject* kind = nullptr);
 
 // Handles events until `condition` holds. Fails, naming `what` it waited for,
 // once `limitMs` have passed, or at once when a fatal failure is recorded
 // meanwhile (an assertion in a dialog's answer, a lost display).
 ::testing::AssertionResult waitUntil(const std::string& what, const std::function<bool()>& condition, int limitMs);
+
+// Handles events until the window's scan has ended; fails once `limitMs` have passed.
+::testing::AssertionResult waitForScan(const TfrmMain& window, int limitMs);
 
 // Answers a shown file dialog as the user does: once it is the active window
 // (its file-name box then has the keyboard focus, and Qt's selectFile leaves a
@@ -43,6 +48,21 @@ void forgetProgram();
 // presses Save or Open with `name` in the box. Questions the press asks are answered by the
 // caller (answerMessageBoxes).
 ::testing::AssertionResult typeIntoFileDialog(QFileDialog& dialog, const QString& name, int fileType = 0);
+
+// How a file dialog answered by answerNextFileDialog went.
+struct FileDialogAnswer {
+    // Whether the dialog showed and took the name and type (as typeIntoFileDialog says).
+    ::testing::AssertionResult typed = ::testing::AssertionFailure() << "no file dialog opened";
+    // Message boxes the press opened (questions before a file is replaced).
+    int questions = 0;
+    // Whether the press closed the dialog as accepted; a dialog it left open is cancelled.
+    bool accepted = false;
+};
+
+// Runs `open`, which shows a file dialog modally, and answers it with
+// typeIntoFileDialog; each message box the press opens is handed to `answer`.
+FileDialogAnswer answerNextFileDialog(const std::function<void()>& open, const QString& name, int fileType = 0,
+                                      const std::function<void(QMessageBox&)>& answer = {});
 
 // Runs `action`; each message box that opens meanwhile is handed to `answer`,
 // which closes it (a box it leaves open is closed, as a failure). Returns how
