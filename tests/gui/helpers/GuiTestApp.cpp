@@ -1,8 +1,8 @@
 #include "GuiTestApp.h"
 
 #include "ColumnIndex.h"
-#include "MainWindow.h"
 #include "Language.h"
+#include "MainWindow.h"
 #include "RunSettings.h"
 
 #include <QProgressDialog>

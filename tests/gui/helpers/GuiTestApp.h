@@ -45,8 +45,8 @@ void forgetProgram();
 // (its file-name box then has the keyboard focus, and Qt's selectFile leaves a
 // focused box alone), picks file type `fileType` (counted from 1; 0 keeps the
 // one shown) in the type list as a click does, types `name` into the box, and
-// presses Save or Open with `name` in the box. Questions the press asks are answered by the
-// caller (answerMessageBoxes).
+// presses Save or Open with `name` in the box. Questions the press asks are
+// answered by the caller (answerMessageBoxes).
 ::testing::AssertionResult typeIntoFileDialog(QFileDialog& dialog, const QString& name, int fileType = 0);
 
 // How a file dialog answered by answerNextFileDialog went.
