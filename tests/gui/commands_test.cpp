@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
@@ -198,14 +197,7 @@ protected:
         };
     }
 
-    bool waitForScan()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (window->scanRunning() && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !window->scanRunning();
-    }
+    ::testing::AssertionResult waitForScan() { return guitest::waitForScan(*window, 60000); }
 
     // A usage archive of one job line, its entry enciphered with `password`.
     QString usageArchive(const QString& name, const QString& password = QString::fromLatin1(kUsageArchivePassword),
@@ -977,19 +969,15 @@ TEST_F(Commands, SaveDialogsAskAboutTheFileTheyWrite)
     const auto saveTyped = [&](QAction* command, const char* press) {
         questions.clear();
         services->onFileDialog = [&, press](const FileDialogRequest& request) {
-            guitest::onNextModal([&, press](QWidget* modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                if (!dialog)
-                    return;
-                guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, "client.")); },
-                                            [&](QMessageBox& box) {
-                                                questions << box.text();
-                                                box.findChild<QPushButton*>(press)->click();
-                                            });
-                if (dialog->isVisible())
-                    dialog->reject();
-            });
-            return ExecFileDialog(request, window.get());
+            FileDialogChoice choice;
+            EXPECT_TRUE(guitest::answerNextFileDialog([&] { choice = ExecFileDialog(request, window.get()); },
+                                                      "client.", 0,
+                                                      [&](QMessageBox& box) {
+                                                          questions << box.text();
+                                                          box.findChild<QPushButton*>(press)->click();
+                                                      })
+                            .typed);
+            return choice;
         };
         command->trigger();
         services->onFileDialog = nullptr;
@@ -1203,22 +1191,17 @@ TEST(SaveDialog, AsksInTheProgramsLanguageBeforeItReplacesAFile)
 
         QString question;
         QStringList buttons;
-        int asked = 0;
-        bool accepted = false;
-        guitest::onNextModal([&](QWidget*) {
-            asked = guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, c.typed)); },
-                                                [&](QMessageBox& box) {
-                                                    question = box.text();
-                                                    for (QAbstractButton* button : box.buttons())
-                                                        buttons << button->text();
-                                                    EXPECT_EQ(box.defaultButton(), box.findChild<QPushButton*>("cancel"));
-                                                    box.findChild<QPushButton*>(c.press)->click();
-                                                });
-            accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        dialog->exec();
+        const guitest::FileDialogAnswer answered =
+            guitest::answerNextFileDialog([&] { dialog->exec(); }, c.typed, 0, [&](QMessageBox& box) {
+                question = box.text();
+                for (QAbstractButton* button : box.buttons())
+                    buttons << button->text();
+                EXPECT_EQ(box.defaultButton(), box.findChild<QPushButton*>("cancel"));
+                box.findChild<QPushButton*>(c.press)->click();
+            });
+        EXPECT_TRUE(answered.typed);
+        const int asked = answered.questions;
+        const bool accepted = answered.accepted;
         EXPECT_EQ(accepted, c.accepted);
         if (c.named.isEmpty()) {
             EXPECT_EQ(asked, 0);

@@ -73,14 +73,11 @@ protected:
     {
         services->onFileDialog = [this, name, fileType](const FileDialogRequest& request) {
             scanFilters = request.filters;
-            guitest::onNextModal([name, fileType](QWidget* modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                ASSERT_TRUE(dialog);
-                EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, name, fileType));
-                if (dialog->isVisible())
-                    dialog->reject();
-            });
-            return ExecFileDialog(request, window.get());
+            FileDialogChoice choice;
+            EXPECT_TRUE(guitest::answerNextFileDialog([&] { choice = ExecFileDialog(request, window.get()); }, name,
+                                                      fileType)
+                            .typed);
+            return choice;
         };
     }
 

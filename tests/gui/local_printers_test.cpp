@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
@@ -110,11 +109,7 @@ protected:
             window->scanRanges.ranges.setLines({range});
         window->SetAdvancedScan();
         window->btnScan->click();
-        QElapsedTimer clock;
-        clock.start();
-        while (window->scanRunning() && clock.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(window->scanRunning());
+        ASSERT_TRUE(guitest::waitForScan(*window, 120000));
         QCoreApplication::processEvents();
         EXPECT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     }

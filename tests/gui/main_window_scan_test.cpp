@@ -137,25 +137,7 @@ protected:
         window->SetAdvancedScan();
     }
 
-    // Pumps the event loop until the scan has ended; false on time-out.
-    bool waitForScan(int limitMs = 120000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (window->scanRunning() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !window->scanRunning();
-    }
-
-    // Pumps the event loop until `condition` holds; false on time-out.
-    bool pump(const std::function<bool()>& condition, int limitMs = 60000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
-    }
+    ::testing::AssertionResult waitForScan() { return guitest::waitForScan(*window, 120000); }
 
     QStringList savedFiles() const { return QDir(saves.path()).entryList({"*.csv"}, QDir::Files, QDir::Name); }
 
@@ -329,11 +311,11 @@ TEST_F(ScanWindow, ATerminationSignalClosesTheWindowAndSavesTheRunningScan)
         // Far more silent addresses than the scan gets through before the signal.
         setRanges({address(10) + " - " + address(140)});
         window->btnScanClick();
-        ASSERT_TRUE(pump([&] { return window->asgCurrentScan.rowCount() >= 2; }));
+        ASSERT_TRUE(guitest::waitUntil("two rows in the grid", [&] { return window->asgCurrentScan.rowCount() >= 2; }, 60000));
         ASSERT_TRUE(window->scanRunning());
 
         ASSERT_EQ(std::raise(number), 0);
-        ASSERT_TRUE(pump([&] { return !window->isVisible(); }, 20000));
+        ASSERT_TRUE(guitest::waitUntil("the window to close", [&] { return !window->isVisible(); }, 20000));
         EXPECT_FALSE(window->scanRunning());
         EXPECT_TRUE(AppSettings().scanStop);
         EXPECT_TRUE(services->questions.isEmpty()) << services->questions.join("; ").toStdString();
@@ -474,7 +456,8 @@ TEST_F(ScanWindow, CommandsThatEmptyAGridWaitForTheScanAndTheStatusWindowStays)
     HeldScan held(*services, found, address(202));
     setRanges({address(201) + " - " + address(203)});
     window->btnScanClick();
-    ASSERT_TRUE(pump([&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }));
+    ASSERT_TRUE(guitest::waitUntil("the scan held with two rows in the grid",
+                                   [&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }, 60000));
 
     const QList<QAction*> locked{window->popScanLoadFile,         window->popScanClear,
                                  window->popLoadPreviousScan,     window->popPreviousClear,
@@ -536,7 +519,8 @@ TEST_F(ScanWindow, TheComparisonPageDuringAScanComparesOnceTheScanHasFinished)
     HeldScan held(*services, found, address(212));
     setRanges({address(211) + " - " + address(213)});
     window->btnScanClick();
-    ASSERT_TRUE(pump([&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }));
+    ASSERT_TRUE(guitest::waitUntil("the scan held with two rows in the grid",
+                                   [&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }, 60000));
 
     window->PageControl1->setCurrentWidget(window->tbsScanComparison);
     ASSERT_EQ(window->PageControl1->currentWidget(), window->tbsScanComparison);
@@ -719,7 +703,7 @@ TEST_F(ScanWindow, AScanThatEndsWithTheComparisonPageInFrontRebuildsTheCompariso
     // The next comparison file gets a name of its own (the names count seconds).
     QElapsedTimer second;
     second.start();
-    pump([&] { return second.elapsed() > 1100; });
+    guitest::waitUntil("the next second", [&] { return second.elapsed() > 1100; }, 60000);
 
     // The second scan, with the page in front, no longer reaches the Brother.
     setRanges({address(10) + " - " + address(10)});
@@ -818,7 +802,8 @@ TEST_F(ScanWindow, ALoadedComparisonSavesOnlyItselfWhileTheScanGridsCannotBeUsed
     HeldScan held(*services, found, address(242));
     setRanges({address(241) + " - " + address(243), "127.0.x.1 - 127.0.0.5"});
     window->btnScanClick();
-    ASSERT_TRUE(pump([&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }));
+    ASSERT_TRUE(guitest::waitUntil("the scan held with two rows in the grid",
+                                   [&] { return held.holding() && window->asgCurrentScan.rowCount() == 2; }, 60000));
     saveEveryType("running_", LanguageText(1, 1350));
 
     // The failed scan ends what the loaded comparison allowed, as a finished one does.
@@ -891,9 +876,13 @@ TEST_F(ScanWindow, StopAndCloseTakeEffectAtTheNextRequestToASlowDevice)
         setRanges({host + " - " + host});
         window->btnScanClick();
         // Well into the device's interrogation.
-        ASSERT_TRUE(pump([&] {
-            return window->frmStatus->lblIPAddress->text().startsWith("Querying device") && device.requests() >= 8;
-        })) << device.requests() << " requests; " << window->frmStatus->lblIPAddress->text().toStdString()
+        ASSERT_TRUE(guitest::waitUntil(
+            "the device's interrogation under way",
+            [&] {
+                return window->frmStatus->lblIPAddress->text().startsWith("Querying device") && device.requests() >= 8;
+            },
+            60000))
+            << device.requests() << " requests; " << window->frmStatus->lblIPAddress->text().toStdString()
             << "; rows " << window->asgCurrentScan.rowCount();
 
         const int sent = device.requests();

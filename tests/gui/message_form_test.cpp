@@ -29,16 +29,18 @@ TEST_F(MessageBoxWindow, ConfirmationInGermanAnswersNoOnEscape)
     QString title;
     QStringList captions;
     QString defaultName;
-    guitest::onNextModal([&](QWidget* w) {
-        auto* form = qobject_cast<MessageForm*>(w);
-        ASSERT_NE(form, nullptr);
-        title = form->windowTitle();
-        for (MsgButton b : {MsgButton::Yes, MsgButton::No})
-            captions << form->button(b)->text();
-        defaultName = form->defaultButton()->objectName();
-        guitest::pressKey(form, Qt::Key_Escape);
-    });
-    const int result = ShowLocalizedMessage("Speichern?", MsgType::Confirmation, kYesNo, 0, 1);
+    int result = 0;
+    EXPECT_TRUE(guitest::onNextModal(
+        [&] { result = ShowLocalizedMessage("Speichern?", MsgType::Confirmation, kYesNo, 0, 1); },
+        [&](QWidget* w) {
+            auto* form = qobject_cast<MessageForm*>(w);
+            ASSERT_NE(form, nullptr);
+            title = form->windowTitle();
+            for (MsgButton b : {MsgButton::Yes, MsgButton::No})
+                captions << form->button(b)->text();
+            defaultName = form->defaultButton()->objectName();
+            guitest::pressKey(form, Qt::Key_Escape);
+        }));
     EXPECT_EQ(result, 7);
     EXPECT_EQ(title, "Bestätigen");
     EXPECT_EQ(captions, (QStringList{"&Ja", "&Nein"}));
@@ -64,13 +66,15 @@ TEST_F(MessageBoxWindow, ButtonsReturnTheirResultsPerLanguage)
     };
     for (const auto& c : cases) {
         QString title, caption;
-        guitest::onNextModal([&](QWidget* w) {
-            auto* form = static_cast<MessageForm*>(w);
-            title = form->windowTitle();
-            caption = form->button(c.press)->text();
-            form->button(c.press)->click();
-        });
-        EXPECT_EQ(ShowLocalizedMessage("text", c.type, c.set, 0, c.language), c.result) << c.title;
+        int result = 0;
+        EXPECT_TRUE(guitest::onNextModal([&] { result = ShowLocalizedMessage("text", c.type, c.set, 0, c.language); },
+                                         [&](QWidget* w) {
+                                             auto* form = static_cast<MessageForm*>(w);
+                                             title = form->windowTitle();
+                                             caption = form->button(c.press)->text();
+                                             form->button(c.press)->click();
+                                         }));
+        EXPECT_EQ(result, c.result) << c.title;
         EXPECT_EQ(title.toStdString(), c.title);
         EXPECT_EQ(caption.toStdString(), c.caption);
     }
@@ -78,13 +82,16 @@ TEST_F(MessageBoxWindow, ButtonsReturnTheirResultsPerLanguage)
 
 TEST_F(MessageBoxWindow, EscapeWithoutCancelButtonLeavesTheBoxOpen)
 {
-    guitest::onNextModal([](QWidget* w) {
-        auto* form = static_cast<MessageForm*>(w);
-        guitest::pressKey(form, Qt::Key_Escape);
-        EXPECT_TRUE(form->isVisible());
-        form->button(MsgButton::Abort)->click();
-    });
-    EXPECT_EQ(ShowLocalizedMessage("x", MsgType::Warning, ButtonBit(MsgButton::Abort), 0, 0), 3);
+    int result = 0;
+    EXPECT_TRUE(guitest::onNextModal(
+        [&] { result = ShowLocalizedMessage("x", MsgType::Warning, ButtonBit(MsgButton::Abort), 0, 0); },
+        [](QWidget* w) {
+            auto* form = static_cast<MessageForm*>(w);
+            guitest::pressKey(form, Qt::Key_Escape);
+            EXPECT_TRUE(form->isVisible());
+            form->button(MsgButton::Abort)->click();
+        }));
+    EXPECT_EQ(result, 3);
 }
 
 TEST_F(MessageBoxWindow, NoticeTakesTheApplicationTitleAndNoIcon)
@@ -92,13 +99,14 @@ TEST_F(MessageBoxWindow, NoticeTakesTheApplicationTitleAndNoIcon)
     AppSettings().applicationTitle = "Tarnwell Quillon";
     QString title;
     bool hasIcon = true;
-    guitest::onNextModal([&](QWidget* w) {
+    int result = 0;
+    EXPECT_TRUE(guitest::onNextModal([&] { result = ShowLocalizedNotice("Done", 0); }, [&](QWidget* w) {
         auto* form = static_cast<MessageForm*>(w);
         title = form->windowTitle();
         hasIcon = form->iconLabel() != nullptr;
         guitest::pressKey(form, Qt::Key_Escape);  // OK is the Escape button of a notice
-    });
-    EXPECT_EQ(ShowLocalizedNotice("Done", 0), 1);
+    }));
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(title, "Tarnwell Quillon");
     EXPECT_FALSE(hasIcon);
 }

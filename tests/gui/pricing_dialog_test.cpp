@@ -374,13 +374,12 @@ TEST_F(PricingDialog, EditDataRewritesTheFileOnlyOnSave)
 TEST_F(PricingDialog, ClosesOnlyThroughItsCloseButton)
 {
     bool escapeKeptItOpen = false;
-    guitest::onNextModal([&](QWidget* modal) {
+    EXPECT_TRUE(guitest::onNextModal([&] { dialog->exec(); }, [&](QWidget* modal) {
         guitest::pressKey(modal, Qt::Key_Escape);
         modal->close();
         escapeKeptItOpen = modal->isVisible();
         static_cast<TfrmPricing*>(modal)->btnClose->click();
-    });
-    dialog->exec();
+    }));
     EXPECT_TRUE(escapeKeptItOpen);
     EXPECT_FALSE(dialog->isVisible());
 }

@@ -371,17 +371,13 @@ TEST_F(Reports, PictureExportDialogAsksAboutThePagesItReplaces)
     bool accepted = true;
     outside->onFileDialog = [&](const FileDialogRequest& request) {
         std::unique_ptr<QFileDialog> dialog(CreateFileDialog(request, nullptr));
-        guitest::onNextModal([&](QWidget*) {
-            guitest::answerMessageBoxes([&] { EXPECT_TRUE(guitest::typeIntoFileDialog(*dialog, "page.png")); },
-                                        [&](QMessageBox& box) {
-                                            question = box.text();
-                                            box.findChild<QPushButton*>("cancel")->click();
-                                        });
-            accepted = !dialog->isVisible() && dialog->result() == QDialog::Accepted;
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        dialog->exec();
+        const guitest::FileDialogAnswer answered =
+            guitest::answerNextFileDialog([&] { dialog->exec(); }, "page.png", 0, [&](QMessageBox& box) {
+                question = box.text();
+                box.findChild<QPushButton*>("cancel")->click();
+            });
+        EXPECT_TRUE(answered.typed);
+        accepted = answered.accepted;
         return FileDialogChoice{};
     };
     int pages = 0;

@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -48,31 +47,20 @@ QString Block(int host) { return QString::fromStdString(processBlock().address(h
 const bool kIsolated =
     testsupport::IsolateResolver("127.0.0.1 localhost\n" + processBlock().address(7) + " printer-seven.test\n");
 
-bool WaitFor(const std::function<bool()>& done, int limitMs = 30000)
+// Runs `open`, which shows a localized message box, and answers the box with
+// `button`, remembering its text.
+::testing::AssertionResult AnswerNextMessage(const std::function<void()>& open, MsgButton button,
+                                             QString* message = nullptr)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// Answers the next localized message box with `button`, remembering its text.
-void AnswerNextMessage(MsgButton button, QString* message = nullptr)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, button, message] {
-        auto* box = qobject_cast<MessageForm*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (message)
-            *message = box->messageLabel()->text();
-        box->button(button)->click();
-    });
-    timer->start();
+    return guitest::onNextModal(
+        open,
+        [&](QWidget* modal) {
+            auto* box = static_cast<MessageForm*>(modal);
+            if (message)
+                *message = box->messageLabel()->text();
+            box->button(button)->click();
+        },
+        &MessageForm::staticMetaObject);
 }
 
 class ToolsTest : public ::testing::Test {
@@ -167,7 +155,7 @@ TEST_F(ToolsTest, WalkWindowListsTheDeviceAndSavesUnderItsDefaultName)
     walk.btnStart->click();
     EXPECT_TRUE(walk.btnStop->isEnabled());
     EXPECT_FALSE(walk.btnClose->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return walk.btnStart->isEnabled(); }));
+    ASSERT_TRUE(guitest::waitUntil("the walk to end", [&] { return walk.btnStart->isEnabled(); }, 30000));
     const QStringList expected = {"1.3.6.1.2.1.1.1.0 : 4 : 0 : Test printer",
                                   "1.3.6.1.2.1.2.2.1.6.1 : 4 : 1 : 001b9eabcdef",
                                   "1.3.6.1.2.1.43.10.2.1.4.1.1 : 2 : 0 : 123456",
@@ -214,7 +202,7 @@ TEST_F(ToolsTest, StopEndsAWalkThatWouldNotEnd)
     walk.show();
     walk.btnStart->click();
     walk.btnStop->click();
-    ASSERT_TRUE(WaitFor([&] { return walk.btnStart->isEnabled(); }, 5000));
+    ASSERT_TRUE(guitest::waitUntil("the walk to end", [&] { return walk.btnStart->isEnabled(); }, 5000));
     EXPECT_LT(walk.lines().size(), 4);
     walk.accept();
 }
@@ -227,10 +215,10 @@ TEST_F(ToolsTest, LookupReplacesAddressesByNamesAndSavesTheScan)
         GTEST_SKIP() << "needs root and mount namespaces to keep lookups on loopback";
     addScanRows({"127.0.0.1", Block(8), Block(7), "already-a-name"});
     QString question;
-    AnswerNextMessage(MsgButton::Yes, &question);
-    window->mnuLookupHostNamesClick();  // returns when the window closes
+    EXPECT_TRUE(AnswerNextMessage([&] { window->mnuLookupHostNamesClick(); },  // returns when the window closes
+                                  MsgButton::Yes, &question));
     EXPECT_EQ(question, LanguageText(1, 885) + "\n" + LanguageText(1, 156));
-    ASSERT_TRUE(WaitFor([&] { return !window->toolsBusy(); }));
+    ASSERT_TRUE(guitest::waitUntil("the tool to end", [&] { return !window->toolsBusy(); }, 30000));
     EXPECT_EQ(ipCell(1), "localhost");
     EXPECT_EQ(ipCell(2), Block(8));
     EXPECT_EQ(ipCell(3), "printer-seven.test");
@@ -246,8 +234,7 @@ TEST_F(ToolsTest, LookupReplacesAddressesByNamesAndSavesTheScan)
 TEST_F(ToolsTest, LookupAnsweredNoChangesAndSavesNothing)
 {
     addScanRows({"127.0.0.1"});
-    AnswerNextMessage(MsgButton::No);
-    window->mnuLookupHostNamesClick();
+    EXPECT_TRUE(AnswerNextMessage([&] { window->mnuLookupHostNamesClick(); }, MsgButton::No));
     EXPECT_FALSE(window->toolsBusy());
     EXPECT_EQ(ipCell(1), "127.0.0.1");
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.csv"}, QDir::Files).isEmpty());
@@ -272,7 +259,7 @@ TEST_F(ToolsTest, LookupHoldsTheScanCommandsUntilItsSaveAndClosingWaitsForIt)
     EXPECT_FALSE(window->mnuLookupHostNames->isEnabled());
     window->mnuLookupHostNamesClick();
     EXPECT_EQ(dialogs, 0);
-    ASSERT_TRUE(WaitFor([&] { return !window->scanRunning(); }));
+    ASSERT_TRUE(guitest::waitForScan(*window, 30000));
     EXPECT_TRUE(window->mnuLookupHostNames->isEnabled());
 
     // Names of the made-up resolver; the lookup of `holdAt` waits for release.
@@ -301,7 +288,6 @@ TEST_F(ToolsTest, LookupHoldsTheScanCommandsUntilItsSaveAndClosingWaitsForIt)
             holdAt = at;
             holding = released = false;
         }
-        AnswerNextMessage(MsgButton::Yes);
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             std::lock_guard<std::mutex> guard(lock);
@@ -309,7 +295,8 @@ TEST_F(ToolsTest, LookupHoldsTheScanCommandsUntilItsSaveAndClosingWaitsForIt)
                 window->frmResolving->Button1->click();
         });
         stopper.start(10);
-        window->mnuLookupHostNamesClick();  // returns when Stop has closed the window
+        // Returns when Stop has closed the window.
+        EXPECT_TRUE(AnswerNextMessage([&] { window->mnuLookupHostNamesClick(); }, MsgButton::Yes));
     };
     const auto savedWith = [&](const QString& name) {
         for (const QString& saved : QDir(folder.path()).entryList({"Acme_*.csv"}, QDir::Files)) {
@@ -332,7 +319,7 @@ TEST_F(ToolsTest, LookupHoldsTheScanCommandsUntilItsSaveAndClosingWaitsForIt)
     EXPECT_FALSE(window->scanRunning());
     EXPECT_EQ(window->asgCurrentScan.rowCount(), 4);
     release();
-    ASSERT_TRUE(WaitFor([&] { return !window->toolsBusy(); }));
+    ASSERT_TRUE(guitest::waitUntil("the tool to end", [&] { return !window->toolsBusy(); }, 30000));
     // The names found up to Stop, the one in progress included, are saved.
     EXPECT_EQ(ipCell(1), "host-30");
     EXPECT_EQ(ipCell(2), "host-31");
@@ -405,9 +392,13 @@ protected:
     QString checkAndAnswer(MsgButton answer)
     {
         QString message;
-        AnswerNextMessage(answer, &message);
-        window->mnuCheckForUpdatesClick();
-        EXPECT_TRUE(WaitFor([&] { return !message.isEmpty() && !window->toolsBusy(); }));
+        EXPECT_TRUE(AnswerNextMessage(
+            [&] {
+                window->mnuCheckForUpdatesClick();
+                EXPECT_TRUE(guitest::waitUntil("the tool to end with a message",
+                                               [&] { return !message.isEmpty() && !window->toolsBusy(); }, 30000));
+            },
+            answer, &message));
         return message;
     }
 
@@ -458,7 +449,7 @@ TEST_F(UpdateWindowTest, AMismatchedDownloadIsReportedAndReplacesNothing)
     publish("99.0", "new program");
     write(site + "/quillon/TarnwellQuillon", "new progrAm");  // same length, another sum
     checkAndAnswer(MsgButton::Yes);
-    ASSERT_TRUE(WaitFor([&] { return !errors().isEmpty(); }));
+    ASSERT_TRUE(guitest::waitUntil("an error", [&] { return !errors().isEmpty(); }, 30000));
     EXPECT_TRUE(errors()[0].contains("SHA-256")) << errors()[0].toStdString();
     EXPECT_EQ(read(AppSettings().programFolder + "TarnwellQuillon"), "old program");
     EXPECT_FALSE(window->frmUpdateStatus->isVisible());

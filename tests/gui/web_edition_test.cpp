@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -293,11 +292,7 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     window->scanRanges.ranges.setLines({QString::fromStdString(device + " - " + device)});
     window->SetAdvancedScan();
     window->btnScanClick();
-    QElapsedTimer clock;
-    clock.start();
-    while (window->scanRunning() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(window->scanRunning());
+    ASSERT_TRUE(guitest::waitForScan(*window, 60000));
     ASSERT_TRUE(services->errors.isEmpty()) << services->errors.join("; ").toStdString();
     ASSERT_EQ(window->asgCurrentScan.rowCount(), 2);
 
@@ -321,9 +316,7 @@ TEST_F(WebEditionWindow, ScanFileArrivesOnTheServerAndNothingIsSavedHere)
     server->makeFolder("results-gone");
     QDir(QString::fromStdString(server->root() + "/results")).removeRecursively();
     window->btnScanClick();
-    clock.restart();
-    while (window->scanRunning() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    guitest::waitForScan(*window, 60000);
     ASSERT_EQ(services->errors.size(), 1);
     EXPECT_TRUE(services->errors.first().contains("Acme_")) << services->errors.first().toStdString();
     server->makeFolder("results");

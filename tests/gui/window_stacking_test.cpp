@@ -16,17 +16,21 @@
 #include "StatusWindow.h"
 #include "WindowServices.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWindow>
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include <csignal>
+#include <sys/wait.h>
 
 using guitest::StackingOrder;
 using guitest::WindowStates;
@@ -34,15 +38,6 @@ using guitest::WindowStates;
 namespace {
 
 guitest::ManagedDisplay* display = nullptr;
-
-bool pump(const std::function<bool()>& condition, int limitMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
 
 // The native window as it is now: Qt makes a new one when a hidden window's
 // stays-on-top state changes.
@@ -61,6 +56,50 @@ int level(const QWidget* widget)
 bool onTop(const QWidget* widget)
 {
     return WindowStates(nativeWindow(widget)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// The fatal failures that `query` records, caught before they reach the test.
+std::string FatalFailuresOf(const std::function<void()>& query)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        query();
+    }
+    std::string messages;
+    for (int i = 0; i < failures.size(); ++i)
+        if (failures.GetTestPartResult(i).fatally_failed())
+            messages += std::string(failures.GetTestPartResult(i).message()) + '\n';
+    return messages;
+}
+
+// A display of its own, lost or stuck while the test asks it where a window
+// lies, fails the test at once with the reason, rather than answering as the
+// display last was or waiting for ever.
+TEST(TestDisplay, AQueryOfALostOrStuckDisplayFailsAtOnce)
+{
+    guitest::ManagedDisplay own;
+    ASSERT_TRUE(own.error().isEmpty()) << own.error().toStdString();
+    EXPECT_EQ(FatalFailuresOf([] { StackingOrder(); }), "");
+
+    // The server held still: xprop gets no answer.
+    kill(own.serverProcess(), SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    const std::string stuck = FatalFailuresOf([] { EXPECT_TRUE(StackingOrder().isEmpty()); });
+    EXPECT_LT(clock.elapsed(), 10000);
+    kill(own.serverProcess(), SIGCONT);
+    EXPECT_NE(stuck.find("xprop did not answer within"), std::string::npos) << stuck;
+
+    // The window manager ends after the display was taken as ready.
+    const pid_t manager = own.managerProcess();
+    kill(manager, SIGKILL);
+    siginfo_t ended{};
+    EXPECT_EQ(waitid(P_PID, id_t(manager), &ended, WEXITED | WNOWAIT), 0);
+    const std::string lost = FatalFailuresOf([] { EXPECT_TRUE(WindowStates(1).isEmpty()); });
+    EXPECT_NE(lost.find("openbox ended (signal 9) after the display was ready"), std::string::npos) << lost;
+    EXPECT_EQ(own.error().toStdString(), "openbox ended (signal 9) after the display was ready");
 }
 
 class WindowStacking : public ::testing::Test {
@@ -106,27 +145,6 @@ protected:
         guitest::forgetProgram();
     }
 
-    // Opens a box with `open`; once it shows, runs `inside` and closes the box.
-    // False when no box opened.
-    static bool withBox(const std::function<void()>& open, const std::function<void(QDialog&)>& inside)
-    {
-        bool opened = false;
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!box || opened)
-                return;
-            opened = true;
-            watch.stop();
-            inside(*box);
-            box->reject();
-        });
-        watch.start();
-        open();
-        return opened;
-    }
-
     QTemporaryDir saves;
     std::unique_ptr<TfrmMain> window;
     RecordingServices* services = nullptr;
@@ -141,7 +159,9 @@ TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
     window->SetAdvancedScan();
     window->btnScanClick();
     const TfrmStatus* status = window->frmStatus;
-    ASSERT_TRUE(pump([&] { return held.holding() && level(window.get()) >= 0 && level(status) > level(window.get()); }))
+    ASSERT_TRUE(guitest::waitUntil(
+        "the held scan's Status window above the main window",
+        [&] { return held.holding() && level(window.get()) >= 0 && level(status) > level(window.get()); }, 30000))
         << "the Status window is not above the main window";
     EXPECT_TRUE(onTop(status));
 
@@ -159,31 +179,40 @@ TEST_F(WindowStacking, EveryBoxOpenedDuringAScanComesAboveTheStatusWindow)
         SCOPED_TRACE(opener.what);
         // The user works in the main window, as when choosing a command there.
         window->activateWindow();
-        ASSERT_TRUE(pump([&] { return QApplication::activeWindow() == window.get(); }));
-        bool above = false;
-        ASSERT_TRUE(withBox(opener.open, [&](QDialog& box) {
-            above = pump([&] { return level(&box) >= 0 && level(&box) > level(status); }, 5000);
+        ASSERT_TRUE(guitest::waitUntil("the main window to be active",
+                                       [&] { return QApplication::activeWindow() == window.get(); }, 30000));
+        ::testing::AssertionResult above = ::testing::AssertionFailure();
+        ASSERT_TRUE(guitest::onNextModal(opener.open, [&](QWidget* box) {
+            above = guitest::waitUntil("the box above the Status window",
+                                       [&] { return level(box) >= 0 && level(box) > level(status); }, 5000);
+            box->close();
         }));
         EXPECT_TRUE(above) << "the box lies under the Status window";
-        EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000))
+        EXPECT_TRUE(guitest::waitUntil("the Status window on top again",
+                                       [&] { return onTop(status) && level(status) > level(window.get()); }, 5000))
             << "the Status window is not on top again";
     }
 
     // The scan ends while a box is open, and the Status window closes under
     // it: the next scan's Status window is on top again.
-    bool ended = false;
-    ASSERT_TRUE(withBox([&] { DesktopServices().errorBox(window.get(), QStringLiteral("Cannot write the file")); },
-                        [&](QDialog&) {
-                            held.release();
-                            ended = pump([&] { return !window->scanRunning() && !status->isVisible(); });
-                        }));
+    ::testing::AssertionResult ended = ::testing::AssertionFailure();
+    ASSERT_TRUE(guitest::onNextModal(
+        [&] { DesktopServices().errorBox(window.get(), QStringLiteral("Cannot write the file")); },
+        [&](QWidget* box) {
+            held.release();
+            ended = guitest::waitUntil("the scan and its Status window to end",
+                                       [&] { return !window->scanRunning() && !status->isVisible(); }, 30000);
+            box->close();
+        }));
     ASSERT_TRUE(ended);
     HeldScan next(*services, found, found.front());
     window->btnScanClick();
-    ASSERT_TRUE(pump([&] { return next.holding() && level(status) >= 0; }));
-    EXPECT_TRUE(pump([&] { return onTop(status) && level(status) > level(window.get()); }, 5000));
+    ASSERT_TRUE(guitest::waitUntil("the next scan's Status window to be managed",
+                                   [&] { return next.holding() && level(status) >= 0; }, 30000));
+    EXPECT_TRUE(guitest::waitUntil("the Status window on top",
+                                   [&] { return onTop(status) && level(status) > level(window.get()); }, 5000));
     next.release();
-    ASSERT_TRUE(pump([&] { return !window->scanRunning(); }));
+    ASSERT_TRUE(guitest::waitUntil("the scan to end", [&] { return !window->scanRunning(); }, 30000));
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "SambaHost.h"
 
+#include "RunCommand.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -189,10 +190,9 @@ bool SambaHost::runUntilDone(const QString& program, const QStringList& argument
 
 int SambaHost::badPasswordCount()
 {
-    QProcess p;
-    p.start(QStringLiteral("pdbedit"), {"-s", conf_, "-L", "-v", kUser});
-    p.waitForFinished(30000);
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    const testsupport::CommandRun account =
+        testsupport::RunCommand(QStringLiteral("pdbedit"), {"-s", conf_, "-L", "-v", kUser});
+    for (const QByteArray& line : account.output.split('\n'))
         if (line.startsWith("Bad password count"))
             return line.mid(line.indexOf(':') + 1).trimmed().toInt();
     return -1;
@@ -200,20 +200,10 @@ int SambaHost::badPasswordCount()
 
 bool SambaHost::run(const QString& program, const QStringList& arguments, const QByteArray& input)
 {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000)) {
-        error_ = program + QStringLiteral(" did not start");
-        return false;
-    }
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error_ = program + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
-        return false;
-    }
-    return true;
+    const testsupport::CommandRun done = testsupport::RunCommand(program, arguments, input);
+    if (!done.ok)
+        error_ = done.error;
+    return done.ok;
 }
 
 void SambaHost::stopAll()

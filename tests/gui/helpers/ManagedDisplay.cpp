@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -45,12 +47,22 @@ pid_t Spawn(std::vector<const char*> argv, int keepFd = -1, const QByteArray& er
     return failed ? -1 : pid;
 }
 
-// Runs `argv` to its end and returns what it wrote on its output.
-QByteArray Output(std::vector<const char*> argv)
+// How long one xprop may take; it answers in milliseconds while the display runs.
+constexpr int kXpropLimitMs = 5000;
+
+// Runs `argv` to its end and returns what it wrote on its output; nothing,
+// with `failure` set, when it could not start or was still running after
+// `limitMs` (it is killed then).
+QByteArray Output(std::vector<const char*> argv, int limitMs, QString* failure = nullptr)
 {
+    const auto fail = [&](const QString& why) {
+        if (failure)
+            *failure = QString::fromLatin1(argv[0]) + QLatin1Char(' ') + why;
+        return QByteArray();
+    };
     int out[2];
     if (pipe(out) != 0)
-        return {};
+        return fail(QStringLiteral("had no pipe"));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -62,18 +74,40 @@ QByteArray Output(std::vector<const char*> argv)
         posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    if (failed) {
+        close(out[0]);
+        return fail(QStringLiteral("could not be started"));
+    }
     QByteArray text;
+    bool ended = false;
+    QElapsedTimer clock;
+    clock.start();
     char buffer[4096];
-    for (ssize_t n; !failed && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+    while (!ended) {
+        const qint64 left = limitMs - clock.elapsed();
+        if (left <= 0)
+            break;
+        pollfd wait{out[0], POLLIN, 0};
+        const int ready = poll(&wait, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            break;
-        text.append(buffer, n);
+        if (n <= 0)
+            ended = true;
+        else
+            text.append(buffer, n);
     }
     close(out[0]);
-    if (!failed)
+    if (!ended) {
+        kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        return fail(QStringLiteral("did not answer within %1 ms").arg(limitMs));
+    }
+    waitpid(pid, nullptr, 0);
     return text;
 }
 
@@ -114,6 +148,7 @@ void Stop(pid_t& pid)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
+    kill(pid, SIGCONT);  // a held process takes its SIGTERM only once it runs
     waitpid(pid, nullptr, 0);
     pid = -1;
 }
@@ -131,9 +166,29 @@ QList<QByteArray> Fields(const QByteArray& xpropLine)
     return fields;
 }
 
+// The display the queries below ask about: the latest one started.
+ManagedDisplay* current = nullptr;
+
+// Runs xprop on the current display. A display that is lost, or an xprop that
+// does not answer, fails the test (fatally, so that a wait for a window's
+// place ends at once) and gives nothing.
+QByteArray Xprop(std::vector<const char*> argv)
+{
+    QString failure = current ? current->error() : QStringLiteral("no display is running");
+    QByteArray text;
+    if (failure.isEmpty()) {
+        argv.insert(argv.begin(), "xprop");
+        text = Output(argv, kXpropLimitMs, &failure);
+    }
+    if (!failure.isEmpty())
+        [&] { FAIL() << "the test display: " << failure.toStdString(); }();
+    return text;
+}
+
 } // namespace
 
 ManagedDisplay::ManagedDisplay()
+    : previous_(current), hadDisplay_(qEnvironmentVariableIsSet("DISPLAY")), previousDisplay_(qgetenv("DISPLAY"))
 {
     // On a loaded machine a start can fail by chance (openbox has been seen to
     // exit while it takes over a fresh display): a few more starts are made
@@ -146,11 +201,24 @@ ManagedDisplay::ManagedDisplay()
             if (!failures.isEmpty())
                 qWarning("The display started at try %d, after: %s", attempt + 1,
                          qPrintable(failures.join(QStringLiteral("; "))));
+            current = this;
             return;
         }
         failures << failure;
     }
     error_ = QStringLiteral("the display did not start in %1 tries: %2").arg(kStarts).arg(failures.join(QStringLiteral("; ")));
+}
+
+QString ManagedDisplay::error()
+{
+    // Both were running when the display was taken as ready.
+    if (error_.isEmpty()) {
+        if (const QString ended = ExitOf(manager_); !ended.isEmpty())
+            error_ = QStringLiteral("openbox ended (%1) after the display was ready").arg(ended);
+        else if (const QString ended = ExitOf(server_); !ended.isEmpty())
+            error_ = QStringLiteral("Xvfb ended (%1) after the display was ready").arg(ended);
+    }
+    return error_;
 }
 
 QString ManagedDisplay::start()
@@ -191,7 +259,7 @@ QString ManagedDisplay::start()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kStartLimitMs) {
-        if (Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+        if (Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, kXpropLimitMs).contains("window id"))
             return {};
         const QString ended = ExitOf(manager_);
         if (!ended.isEmpty())
@@ -206,6 +274,12 @@ QString ManagedDisplay::start()
 ManagedDisplay::~ManagedDisplay()
 {
     stop();
+    if (current == this)
+        current = previous_;
+    if (!hadDisplay_)
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", previousDisplay_.constData(), 1);
 }
 
 void ManagedDisplay::stop()
@@ -217,7 +291,7 @@ void ManagedDisplay::stop()
 QList<WId> StackingOrder()
 {
     QList<WId> windows;
-    for (const QByteArray& field : Fields(Output({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"})))
+    for (const QByteArray& field : Fields(Xprop({"-root", "_NET_CLIENT_LIST_STACKING"})))
         windows << field.toULongLong(nullptr, 16);
     return windows;
 }
@@ -226,7 +300,7 @@ QStringList WindowStates(WId window)
 {
     const QByteArray id = "0x" + QByteArray::number(qulonglong(window), 16);
     QStringList states;
-    for (const QByteArray& field : Fields(Output({"xprop", "-id", id.constData(), "_NET_WM_STATE"})))
+    for (const QByteArray& field : Fields(Xprop({"-id", id.constData(), "_NET_WM_STATE"})))
         states << QString::fromLatin1(field);
     return states;
 }
