@@ -174,15 +174,14 @@ TEST_F(MessageBoxWindow, BoxesWrapALongPathInsteadOfCuttingItOff)
 
     bool shown = false;
     QString text;
-    guitest::onNextModal([&](QWidget* w) {
+    EXPECT_TRUE(guitest::onNextModal([&] { DesktopServices().errorBox(nullptr, saved.error); }, [&](QWidget* w) {
         if (const QLabel* label = w->findChild<QLabel*>("qt_msgbox_label")) {
             shown = true;
             EXPECT_TRUE(ShowsAllItsText(*label));
             text = label->text();
         }
         static_cast<QDialog*>(w)->done(0);
-    });
-    DesktopServices().errorBox(nullptr, saved.error);
+    }));
     EXPECT_TRUE(shown);
     EXPECT_EQ(plain(text), saved.error);
 }
